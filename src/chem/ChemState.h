@@ -1,0 +1,8 @@
+// Process-wide state of the chem subsystem.
+#pragma once
+
+namespace korvant {
+
+struct ChemState {};
+
+}  // namespace korvant

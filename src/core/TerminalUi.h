@@ -1,0 +1,49 @@
+// Ui on the terminal for korvant-cli: boxes go to standard error as "<title>: <text>",
+// questions are answered from --answer (default: the question's default button), file
+// choices come from the command's arguments in order.
+#pragma once
+
+#include <deque>
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+#include "core/Ui.h"
+
+namespace korvant {
+
+class TerminalUi : public Ui {
+ public:
+  explicit TerminalUi(std::ostream& err);
+
+  void setAnswer(std::optional<Answer> answer) { answer_ = answer; }
+  void queueFile(const std::string& path) { files_.push_back(path); }
+  void queueInput(const std::string& text) { inputs_.push_back(text); }
+
+  void messageBox(BoxKind kind, const std::string& title, const std::string& text) override;
+  Answer ask(const std::string& title, const std::string& text, Answer defaultButton,
+             bool allowCancel) override;
+  std::optional<std::string> inputBox(const std::string& title, const std::string& prompt,
+                                      const std::string& defaultText) override;
+  std::optional<std::string> chooseFile(const FileRequest& request) override;
+  void statusShow() override {}
+  void statusHide() override {}
+  void statusSetText(const std::string&) override {}
+  void pumpEvents() override {}
+  bool statusCancelled() override { return false; }
+  void setClipboardText(const std::string& text) override { clipboard_ = text; }
+  std::string clipboardText() override { return clipboard_; }
+  void setBusy(bool) override {}
+
+ private:
+  std::ostream& err_;
+  std::optional<Answer> answer_;
+  std::deque<std::string> files_;
+  std::deque<std::string> inputs_;
+  std::string clipboard_;
+};
+
+// "yes" / "no" / "cancel" (any case) -> Answer.
+std::optional<Answer> ParseAnswer(const std::string& text);
+
+}  // namespace korvant

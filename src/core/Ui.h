@@ -1,0 +1,76 @@
+// The one way the core talks to a person. The desktop implements it with Qt,
+// korvant-cli on the terminal, the tests with a scripted double.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace korvant {
+
+enum class BoxKind { Information, Warning, Error };
+enum class Answer { Yes, No, Cancel };
+
+// A common file dialog request. The filter uses the "Description (*.EXT)|*.EXT|..." form
+// of the program's texts; front ends translate it to their own syntax.
+struct FileRequest {
+  bool save = false;             // save dialog (true) or open dialog (false)
+  bool overwritePrompt = false;  // save: ask before replacing an existing file
+  bool mustExist = false;        // open: the chosen file must exist
+  std::string filter;
+  std::string title;
+  std::string startFolder;
+  std::string defaultName;
+  std::string defaultExtension;  // without the point, e.g. "DAT"
+};
+
+class Ui {
+ public:
+  virtual ~Ui() = default;
+
+  virtual void messageBox(BoxKind kind, const std::string& title, const std::string& text) = 0;
+  void information(const std::string& title, const std::string& text) {
+    messageBox(BoxKind::Information, title, text);
+  }
+  void warning(const std::string& title, const std::string& text) {
+    messageBox(BoxKind::Warning, title, text);
+  }
+  void error(const std::string& title, const std::string& text) {
+    messageBox(BoxKind::Error, title, text);
+  }
+
+  // Yes/No/Cancel question (Yes/No only when allowCancel is false); defaultButton is the
+  // preselected answer.
+  virtual Answer ask(const std::string& title, const std::string& text, Answer defaultButton,
+                     bool allowCancel = true) = 0;
+
+  // Input box: the typed text, or nullopt when cancelled.
+  virtual std::optional<std::string> inputBox(const std::string& title, const std::string& prompt,
+                                              const std::string& defaultText) = 0;
+
+  // Open / save file choice: the full path, or nullopt when cancelled.
+  virtual std::optional<std::string> chooseFile(const FileRequest& request) = 0;
+
+  // Status window of long operations. Showing it clears the cancelled state.
+  virtual void statusShow() = 0;
+  virtual void statusHide() = 0;
+  virtual void statusSetText(const std::string& text) = 0;
+  virtual void pumpEvents() = 0;
+  virtual bool statusCancelled() = 0;
+
+  virtual void setClipboardText(const std::string& text) = 0;
+  virtual std::string clipboardText() = 0;
+  virtual void setBusy(bool busy) = 0;
+};
+
+// Receiver of flushed log batches: the desktop's log widget, standard output in the CLI.
+class LogSink {
+ public:
+  virtual ~LogSink() = default;
+  virtual void append(const std::string& batch) = 0;
+  // Characters currently held (for the front trim of the log window).
+  virtual std::size_t length() const = 0;
+  // Remove the first n characters.
+  virtual void trimFront(std::size_t n) = 0;
+};
+
+}  // namespace korvant

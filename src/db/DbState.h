@@ -1,0 +1,8 @@
+// Process-wide state of the db subsystem.
+#pragma once
+
+namespace korvant {
+
+struct DbState {};
+
+}  // namespace korvant
