@@ -1,0 +1,13 @@
+// Start-up reading of the program folder's data files in their fixed order: crystals,
+// elements, motors and scalers, charges (created first when missing), detectors (created
+// first when missing), the three peak-calibration tables. A failure has already shown its
+// message; the start-up chain then ends the program.
+#pragma once
+
+namespace korvant {
+
+struct Context;
+
+bool InitDataFiles(Context& ctx);
+
+}  // namespace korvant
