@@ -1,0 +1,239 @@
+#include "ui/FormMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QVBoxLayout>
+
+#include "core/Context.h"
+#include "ui/LogView.h"
+#include "ui/QtUi.h"
+#include "ui/WindowUtil.h"
+
+namespace korvant {
+
+static const char* kCaptionNoDatabase = "KORVANT (Compositional Database)";
+
+FormMain::FormMain(Context& ctx, QtUi& ui, QWidget* parent)
+    : QMainWindow(parent), ctx_(ctx), ui_(ui) {
+  setObjectName("FormMAIN");
+  setWindowTitle(kCaptionNoDatabase);
+  setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+  MiscLoadIcon(this);
+  buildMenus();
+  buildBody();
+  timerLogWindow_.setInterval(500);
+  connect(&timerLogWindow_, &QTimer::timeout, this, [this] { flushLog(); });
+  resize(900, 680);
+}
+
+FormMain::~FormMain() = default;
+
+QAction* FormMain::action(const QString& path) const {
+  auto it = actions_.find(path);
+  return it == actions_.end() ? nullptr : it->second;
+}
+
+QAction* FormMain::addItem(QMenu* menu, const QString& menuName, const QString& caption,
+                           const QKeySequence& shortcut, bool checkable) {
+  QAction* a = menu->addAction(caption);
+  if (!shortcut.isEmpty()) a->setShortcut(shortcut);
+  a->setCheckable(checkable);
+  actions_[menuName + "/" + caption] = a;
+  return a;
+}
+
+void FormMain::buildMenus() {
+  QMenu* file = menuBar()->addMenu("&File");
+  addItem(file, "File", "&New");
+  addItem(file, "File", "&Open", QKeySequence::Open);
+  addItem(file, "File", "Save &As");
+  addItem(file, "File", "&Close");
+  file->addSeparator();
+  addItem(file, "File", "&Import");
+  addItem(file, "File", "&Export");
+  file->addSeparator();
+  addItem(file, "File", "&File Information");
+  file->addSeparator();
+  addItem(file, "File", "&Print Log", QKeySequence::Print);
+  addItem(file, "File", "Print Set&up");
+  file->addSeparator();
+  addItem(file, "File", "E&xit", QKeySequence::Quit);
+
+  QMenu* edit = menuBar()->addMenu("&Edit");
+  addItem(edit, "Edit", "Cu&t", QKeySequence::Cut);
+  addItem(edit, "Edit", "&Copy", QKeySequence::Copy);
+  addItem(edit, "Edit", "&Paste", QKeySequence::Paste);
+  edit->addSeparator();
+  addItem(edit, "Edit", "&Select All", QKeySequence::SelectAll);
+  addItem(edit, "Edit", "Clear &All");
+
+  QMenu* standard = menuBar()->addMenu("&Standard");
+  addItem(standard, "Standard", "&New");
+  addItem(standard, "Standard", "&Modify");
+  addItem(standard, "Standard", "&Duplicate");
+  standard->addSeparator();
+  addItem(standard, "Standard", "Delete");
+  addItem(standard, "Standard", "Delete Selected");
+  standard->addSeparator();
+  addItem(standard, "Standard", "&List Standard Names");
+  addItem(standard, "Standard", "List &Selected Standards");
+  addItem(standard, "Standard", "List &All Standards");
+
+  QMenu* options = menuBar()->addMenu("&Options");
+  addItem(options, "Options", "&Search");
+  addItem(options, "Options", "&Find");
+  addItem(options, "Options", "&Match");
+  addItem(options, "Options", "Modal &Analysis");
+  addItem(options, "Options", "&Interferences");
+
+  QMenu* xray = menuBar()->addMenu("&Xray");
+  addItem(xray, "Xray", "&Xray Database");
+  xray->addSeparator();
+  addItem(xray, "Xray", "&Emission Table");
+  addItem(xray, "Xray", "E&dge Table");
+  addItem(xray, "Xray", "&Fluorescent Yield Table");
+  addItem(xray, "Xray", "&MAC Table");
+
+  QMenu* analytical = menuBar()->addMenu("&Analytical");
+  addItem(analytical, "Analytical", "Empirical &MACs");
+  addItem(analytical, "Analytical", "&ZAF Selections");
+  addItem(analytical, "Analytical", "&Operating Conditions");
+  addItem(analytical, "Analytical", "&MQ (Monte-Carlo) Options");
+
+  QMenu* output = menuBar()->addMenu("O&utput");
+  addItem(output, "Output", "&Log Window Font");
+  output->addSeparator();
+  addItem(output, "Output", "&Debug Mode", {}, true);
+  addItem(output, "Output", "&Extended Format", {}, true);
+  output->addSeparator();
+  addItem(output, "Output", "&Save To Disk Log", {}, true);
+  addItem(output, "Output", "&View Disk Log");
+  output->addSeparator();
+  addItem(output, "Output", "Calculate Electron and X-ray Ranges", {}, true);
+  addItem(output, "Output", "Calculate Alternative Zbars", {}, true);
+  addItem(output, "Output", "Calculate Continuum Absorption", {}, true);
+  addItem(output, "Output", "Calculate Charge Balance", {}, true);
+
+  QMenu* help = menuBar()->addMenu("&Help");
+  addItem(help, "Help", "&About KORVANT");
+  addItem(help, "Help", "&Help on KORVANT", QKeySequence::HelpContents);
+
+  // Edit menu works on the log window.
+  connect(action("Edit/Cu&t"), &QAction::triggered, this, [this] {
+    QApplication::clipboard()->clear();
+    log_->cut();
+  });
+  connect(action("Edit/&Copy"), &QAction::triggered, this, [this] {
+    QApplication::clipboard()->clear();
+    log_->copy();
+  });
+  connect(action("Edit/&Paste"), &QAction::triggered, this, [this] { log_->paste(); });
+  connect(action("Edit/&Select All"), &QAction::triggered, this, [this] {
+    log_->setFocus();
+    log_->selectAll();
+  });
+  connect(action("Edit/Clear &All"), &QAction::triggered, this, [this] { log_->clear(); });
+
+  // Output toggles copy their check mark into their flag; nothing else happens then.
+  auto toggle = [this](const QString& path, bool AppState::*flag) {
+    connect(action(path), &QAction::toggled, this, [this, flag](bool on) { ctx_.app.*flag = on; });
+  };
+  toggle("Output/&Debug Mode", &AppState::DebugMode);
+  toggle("Output/&Extended Format", &AppState::ExtendedFormat);
+  toggle("Output/Calculate Electron and X-ray Ranges", &AppState::CalculateRanges);
+  toggle("Output/Calculate Alternative Zbars", &AppState::CalculateAlternativeZbars);
+  toggle("Output/Calculate Continuum Absorption", &AppState::CalculateContinuumAbsorption);
+  toggle("Output/Calculate Charge Balance", &AppState::CalculateChargeBalance);
+
+  connect(action("File/E&xit"), &QAction::triggered, this, &QWidget::close);
+}
+
+void FormMain::buildBody() {
+  auto* central = new QWidget(this);
+  auto* top = new QHBoxLayout;
+
+  auto* frame = new QGroupBox("Standards (double-click to see composition data)", central);
+  list_ = new QListWidget(frame);
+  list_->setObjectName("ListAvailableStandards");
+  list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  list_->setSortingEnabled(true);
+  QFont listFont("Courier New");
+  listFont.setStyleHint(QFont::TypeWriter);
+  list_->setFont(listFont);
+  auto* frameLayout = new QVBoxLayout(frame);
+  frameLayout->addWidget(list_);
+  top->addWidget(frame, 3);
+
+  auto* right = new QVBoxLayout;
+  labelStandard_ = new QLabel(central);
+  labelStandard_->setObjectName("LabelStandard");
+  labelStandard_->setFrameShape(QFrame::Panel);
+  labelStandard_->setFrameShadow(QFrame::Sunken);
+  labelStandard_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  labelStandard_->setWordWrap(true);
+  labelStandard_->setMinimumHeight(90);
+  labelStandard_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  right->addWidget(labelStandard_, 1);
+
+  static const char* captions[6] = {"Total Weight %",    "Total Oxygen", "Calculated Oxygen",
+                                    "Excess Oxygen",     "Z - Bar",      "Atomic Weight"};
+  static const char* names[6] = {"LabelTotal",  "LabelTotalOxygen", "LabelCalculated",
+                                 "LabelExcess", "LabelZbar",        "LabelAtomic"};
+  auto* grid = new QGridLayout;
+  QFont fixed("Courier New");
+  fixed.setStyleHint(QFont::TypeWriter);
+  for (int i = 0; i < 6; ++i) {
+    auto* caption = new QLabel(captions[i], central);
+    summary_[i] = new QLabel(central);
+    summary_[i]->setObjectName(names[i]);
+    summary_[i]->setFrameShape(QFrame::Panel);
+    summary_[i]->setFrameShadow(QFrame::Sunken);
+    summary_[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    summary_[i]->setFont(fixed);
+    summary_[i]->setMinimumWidth(QFontMetrics(fixed).horizontalAdvance("00000000") + 12);
+    const int row = i % 3, col = (i / 3) * 2;
+    grid->addWidget(caption, row, col, Qt::AlignRight);
+    grid->addWidget(summary_[i], row, col + 1);
+  }
+  right->addLayout(grid);
+  top->addLayout(right, 4);
+
+  log_ = new LogView(central);
+  auto* layout = new QVBoxLayout(central);
+  layout->addLayout(top, 2);
+  layout->addWidget(log_, 3);
+  setCentralWidget(central);
+}
+
+void FormMain::flushLog() {}
+
+bool FormMain::runStartupChain() { return false; }
+
+void FormMain::StanFormUpdate() {}
+
+void FormMain::StanFormClear() {
+  setWindowTitle(QString());
+  list_->clear();
+  labelStandard_->clear();
+  log_->clear();
+  for (QLabel* l : summary_) l->clear();
+}
+
+void FormMain::showEvent(QShowEvent* event) { QMainWindow::showEvent(event); }
+
+void FormMain::closeEvent(QCloseEvent* event) {
+  timerLogWindow_.stop();
+  event->accept();
+}
+
+void FormMain::resizeEvent(QResizeEvent* event) { QMainWindow::resizeEvent(event); }
+
+}  // namespace korvant

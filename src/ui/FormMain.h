@@ -1,0 +1,65 @@
+// The main window: standards list, description block, six summary boxes and the log.
+#pragma once
+
+#include <QMainWindow>
+#include <QTimer>
+#include <map>
+#include <string>
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QMenu;
+
+namespace korvant {
+
+struct Context;
+class LogView;
+class QtUi;
+
+class FormMain : public QMainWindow {
+  Q_OBJECT
+ public:
+  FormMain(Context& ctx, QtUi& ui, QWidget* parent = nullptr);
+  ~FormMain() override;
+
+  // Menu item by its caption path, e.g. "File/&New" (for tests and the enable rules).
+  QAction* action(const QString& path) const;
+  QListWidget* standardsList() const { return list_; }
+  LogView* logView() const { return log_; }
+  QLabel* labelStandard() const { return labelStandard_; }
+  QLabel* summaryLabel(int i) const { return summary_[i]; }
+
+  // Runs the start-up chain once (first activation); true when it has completed.
+  bool runStartupChain();
+  bool startupEnded() const { return startupEnded_; }
+
+  void StanFormUpdate();
+  void StanFormClear();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  QAction* addItem(QMenu* menu, const QString& menuName, const QString& caption,
+                   const QKeySequence& shortcut = {}, bool checkable = false);
+  void buildMenus();
+  void buildBody();
+  void flushLog();
+
+  Context& ctx_;
+  QtUi& ui_;
+  std::map<QString, QAction*> actions_;
+  QListWidget* list_ = nullptr;
+  QLabel* labelStandard_ = nullptr;
+  QLabel* summary_[6] = {};
+  LogView* log_ = nullptr;
+  QTimer timerLogWindow_;
+  bool startupEnded_ = false;
+  bool activating_ = false;
+};
+
+}  // namespace korvant

@@ -1,0 +1,123 @@
+#include "ui/QtUi.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QStringList>
+
+#include "ui/FormStatus.h"
+
+namespace korvant {
+
+QtUi::QtUi(QWidget* parent) : parent_(parent) {}
+QtUi::~QtUi() { delete status_; }
+
+static QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+void QtUi::messageBox(BoxKind kind, const std::string& title, const std::string& text) {
+  QMessageBox::Icon icon = kind == BoxKind::Error     ? QMessageBox::Critical
+                           : kind == BoxKind::Warning ? QMessageBox::Warning
+                                                      : QMessageBox::Information;
+  QMessageBox box(icon, Q(title), Q(text), QMessageBox::Ok, parent_);
+  box.exec();
+}
+
+Answer QtUi::ask(const std::string& title, const std::string& text, Answer defaultButton,
+                 bool allowCancel) {
+  QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
+  if (allowCancel) buttons |= QMessageBox::Cancel;
+  QMessageBox box(QMessageBox::Question, Q(title), Q(text), buttons, parent_);
+  box.setDefaultButton(defaultButton == Answer::Yes  ? QMessageBox::Yes
+                       : defaultButton == Answer::No ? QMessageBox::No
+                                                     : QMessageBox::Cancel);
+  if (allowCancel) box.setEscapeButton(QMessageBox::Cancel);
+  const int r = box.exec();
+  if (r == QMessageBox::Yes) return Answer::Yes;
+  if (r == QMessageBox::No) return Answer::No;
+  return allowCancel ? Answer::Cancel : Answer::No;
+}
+
+std::optional<std::string> QtUi::inputBox(const std::string& title, const std::string& prompt,
+                                          const std::string& defaultText) {
+  bool ok = false;
+  QString v = QInputDialog::getText(parent_, Q(title), Q(prompt), QLineEdit::Normal,
+                                    Q(defaultText), &ok);
+  if (!ok) return std::nullopt;
+  return v.toStdString();
+}
+
+QString QtFilterFromPipes(const std::string& filter) {
+  const QStringList parts = Q(filter).split('|', Qt::SkipEmptyParts);
+  QStringList out;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    QString desc = parts[i];
+    QString patterns = parts[i + 1];
+    patterns.replace(";", " ");
+    if (patterns == "*.*") {
+      patterns = "*";
+      desc.replace("(*.*)", "(*)");
+    }
+    // Linux file names are case-sensitive: offer both cases of an extension.
+    QStringList pats = patterns.split(' ', Qt::SkipEmptyParts);
+    QStringList both;
+    for (const QString& p : pats) {
+      both << p;
+      if (p != p.toLower()) both << p.toLower();
+    }
+    out << desc.section('(', 0, 0).trimmed() + " (" + both.join(' ') + ")";
+  }
+  return out.join(";;");
+}
+
+std::optional<std::string> QtUi::chooseFile(const FileRequest& r) {
+  QFileDialog dialog(parent_, Q(r.title), Q(r.startFolder));
+  dialog.setNameFilter(QtFilterFromPipes(r.filter));
+  dialog.setOption(QFileDialog::ReadOnly, false);
+  if (!r.defaultExtension.empty()) dialog.setDefaultSuffix(Q(r.defaultExtension));
+  if (r.save) {
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !r.overwritePrompt);
+  } else {
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(r.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  }
+  if (!r.defaultName.empty()) dialog.selectFile(Q(r.defaultName));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().first().toStdString();
+}
+
+FormStatus* QtUi::statusWindow() {
+  if (!status_) status_ = new FormStatus(nullptr);
+  return status_;
+}
+
+void QtUi::statusShow() { statusWindow()->open(statusOnTop_); }
+void QtUi::statusHide() {
+  if (status_) status_->hide();
+}
+void QtUi::statusSetText(const std::string& text) { statusWindow()->setMessage(Q(text)); }
+void QtUi::pumpEvents() { QApplication::processEvents(); }
+bool QtUi::statusCancelled() { return status_ && status_->cancelled(); }
+
+void QtUi::setClipboardText(const std::string& text) {
+  QClipboard* cb = QGuiApplication::clipboard();
+  cb->clear();
+  cb->setText(Q(text));
+}
+std::string QtUi::clipboardText() { return QGuiApplication::clipboard()->text().toStdString(); }
+
+void QtUi::setBusy(bool busy) {
+  if (busy) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ++busyDepth_;
+  } else if (busyDepth_ > 0) {
+    QApplication::restoreOverrideCursor();
+    --busyDepth_;
+  }
+}
+
+}  // namespace korvant

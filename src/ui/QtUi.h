@@ -1,0 +1,49 @@
+// The desktop's Ui: Qt message boxes, questions, input boxes, file dialogs, the Status
+// window, the clipboard and the busy cursor.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include "core/Ui.h"
+
+namespace korvant {
+
+class FormStatus;
+
+class QtUi : public Ui {
+ public:
+  explicit QtUi(QWidget* parent = nullptr);
+  ~QtUi() override;
+
+  void setParent(QWidget* parent) { parent_ = parent; }
+  void setStatusAlwaysOnTop(bool onTop) { statusOnTop_ = onTop; }
+
+  void messageBox(BoxKind kind, const std::string& title, const std::string& text) override;
+  Answer ask(const std::string& title, const std::string& text, Answer defaultButton,
+             bool allowCancel) override;
+  std::optional<std::string> inputBox(const std::string& title, const std::string& prompt,
+                                      const std::string& defaultText) override;
+  std::optional<std::string> chooseFile(const FileRequest& request) override;
+  void statusShow() override;
+  void statusHide() override;
+  void statusSetText(const std::string& text) override;
+  void pumpEvents() override;
+  bool statusCancelled() override;
+  void setClipboardText(const std::string& text) override;
+  std::string clipboardText() override;
+  void setBusy(bool busy) override;
+
+  FormStatus* statusWindow();
+
+ private:
+  QPointer<QWidget> parent_;
+  FormStatus* status_ = nullptr;
+  bool statusOnTop_ = false;
+  int busyDepth_ = 0;
+};
+
+// "Description (*.EXT)|*.EXT|All Files (*.*)|*.*|" -> "Description (*.EXT);;All Files (*)"
+QString QtFilterFromPipes(const std::string& filter);
+
+}  // namespace korvant

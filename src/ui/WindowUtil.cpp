@@ -1,0 +1,119 @@
+#include "ui/WindowUtil.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QIcon>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+#include <QTableWidget>
+#include <QTimer>
+
+namespace korvant {
+
+void MiscCenterForm(QWidget* form) {
+  if (!form) return;
+  QScreen* screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect avail = screen->availableGeometry();
+  const QSize size = form->frameGeometry().size();
+  form->move(avail.x() + (avail.width() - size.width()) / 2,
+             avail.y() + (avail.height() - size.height()) / 2);
+}
+
+void MiscAlwaysOnTop(bool onTop, QWidget* form) {
+  if (!form) return;
+  const bool visible = form->isVisible();
+  const QRect geometry = form->geometry();
+  form->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+  form->setAttribute(Qt::WA_ShowWithoutActivating, true);
+  if (visible) {
+    form->setGeometry(geometry);
+    form->show();
+  }
+}
+
+// The program's icon: a probe beam striking a specimen, drawn once.
+static QIcon ProgramIcon() {
+  static QIcon icon = [] {
+    QIcon i;
+    for (int size : {16, 32, 48, 64}) {
+      QPixmap pm(size, size);
+      pm.fill(Qt::transparent);
+      QPainter p(&pm);
+      p.setRenderHint(QPainter::Antialiasing);
+      const double s = size / 64.0;
+      p.setPen(Qt::NoPen);
+      p.setBrush(QColor(40, 70, 120));
+      p.drawRoundedRect(QRectF(2 * s, 2 * s, 60 * s, 60 * s), 10 * s, 10 * s);
+      p.setBrush(QColor(250, 200, 60));
+      p.drawPolygon(QPolygonF({QPointF(26 * s, 6 * s), QPointF(38 * s, 6 * s),
+                               QPointF(33 * s, 40 * s), QPointF(31 * s, 40 * s)}));
+      p.setBrush(QColor(200, 210, 225));
+      p.drawRect(QRectF(8 * s, 42 * s, 48 * s, 14 * s));
+      p.setBrush(QColor(250, 120, 60));
+      p.drawEllipse(QPointF(32 * s, 42 * s), 6 * s, 6 * s);
+      p.end();
+      i.addPixmap(pm);
+    }
+    return i;
+  }();
+  return icon;
+}
+
+void MiscLoadIcon(QWidget* form) {
+  if (form) form->setWindowIcon(ProgramIcon());
+}
+
+void MiscCopyList(int mode, QListWidget* list) {
+  if (!list) return;
+  QString text;
+  for (int i = 0; i < list->count(); ++i) {
+    QListWidgetItem* item = list->item(i);
+    if (mode == 2 && !item->isSelected()) continue;
+    text += item->text() + "\r\n";
+  }
+  QClipboard* cb = QGuiApplication::clipboard();
+  cb->clear();
+  cb->setText(text);
+}
+
+void MiscBlankGrid(QTableWidget* grid) {
+  if (!grid) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  for (int r = 0; r < grid->rowCount(); ++r)
+    for (int c = 0; c < grid->columnCount(); ++c)
+      if (QTableWidgetItem* item = grid->item(r, c)) item->setText(QString());
+  for (int c = 0; c < grid->columnCount(); ++c)
+    if (QTableWidgetItem* h = grid->horizontalHeaderItem(c)) h->setText(QString());
+  for (int r = 0; r < grid->rowCount(); ++r)
+    if (QTableWidgetItem* h = grid->verticalHeaderItem(r)) h->setText(QString());
+  if (grid->rowCount() > 0 && grid->columnCount() > 0) grid->setCurrentCell(0, 0);
+  QApplication::restoreOverrideCursor();
+}
+
+namespace {
+class SelectAllOnFocus : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::FocusIn) {
+      if (auto* edit = qobject_cast<QLineEdit*>(watched))
+        QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });
+    }
+    return false;
+  }
+};
+}  // namespace
+
+void MiscSelectText(QWidget* control) {
+  if (auto* edit = qobject_cast<QLineEdit*>(control))
+    edit->installEventFilter(new SelectAllOnFocus(edit));
+}
+
+}  // namespace korvant

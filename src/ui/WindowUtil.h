@@ -1,0 +1,23 @@
+// Window helpers shared by every form.
+#pragma once
+
+class QWidget;
+class QTableWidget;
+class QListWidget;
+
+namespace korvant {
+
+// Centre the form on its screen.
+void MiscCenterForm(QWidget* form);
+// Keep the form above all other windows (or release it) without moving or resizing it.
+void MiscAlwaysOnTop(bool onTop, QWidget* form);
+// Give the form the program's icon.
+void MiscLoadIcon(QWidget* form);
+// Copy a list to the clipboard: mode 1 all items, mode 2 the selected ones, each + CR LF.
+void MiscCopyList(int mode, QListWidget* list);
+// Blank every cell (fixed rows and columns included) and select the first cell.
+void MiscBlankGrid(QTableWidget* grid);
+// Select the whole text of a line edit when it receives the focus (installs a filter).
+void MiscSelectText(QWidget* control);
+
+}  // namespace korvant
