@@ -1,23 +1,39 @@
 // korvant-cli: the headless front end. Runs the start-up chain on the program folder,
-// then one command, printing exactly what the log window would receive to standard output.
-#include <filesystem>
+// printing exactly what the log window would receive to standard output.
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "app/Config.h"
+#include "app/Log.h"
+#include "app/LogSinks.h"
+#include "app/ProgramFiles.h"
+#include "app/Startup.h"
 #include "core/Context.h"
 #include "core/TerminalUi.h"
 
 namespace {
 
 const char* kUsage =
-    "Usage: korvant-cli [options] [command [arguments]]\n"
+    "Usage: korvant-cli [options]\n"
+    "\n"
+    "Runs the start-up chain (program files, QUELLMRK.INI, data initialisation) on the\n"
+    "program folder and prints the log text to standard output as the log window shows it:\n"
+    "each CR LF line end of the log is written as one line break (\"\\n\"); a disk log keeps\n"
+    "the CR LF bytes. Messages and questions go to standard error.\n"
     "\n"
     "Options:\n"
     "  --home DIR                 program folder (default: the folder of this executable)\n"
     "  --answer yes|no|cancel     answer to every question (default: its default button)\n"
     "  --help                     show this text\n"
-    "  --version                  show the program name and version\n";
+    "  --version                  show the program name and version\n"
+    "\n"
+    "Exit status: 0 done, 1 the start-up failed (after its message), 2 usage error.\n";
+
+int usageError(const std::string& text) {
+  std::cerr << "korvant-cli: " << text << "\n" << kUsage;
+  return 2;
+}
 
 }  // namespace
 
@@ -34,25 +50,31 @@ int main(int argc, char** argv) {
       return 0;
     } else if (a == "--version") {
       showVersion = true;
-    } else if (a == "--home" && i + 1 < args.size()) {
+    } else if (a == "--home") {
+      if (i + 1 >= args.size()) return usageError("--home takes a folder");
       home = args[++i];
-    } else if (a == "--answer" && i + 1 < args.size()) {
-      auto ans = ParseAnswer(args[++i]);
-      if (!ans) {
-        std::cerr << "korvant-cli: --answer takes yes, no or cancel\n" << kUsage;
-        return 2;
-      }
-      ui.setAnswer(ans);
+    } else if (a == "--answer") {
+      auto answer = i + 1 < args.size() ? ParseAnswer(args[++i]) : std::nullopt;
+      if (!answer) return usageError("--answer takes yes, no or cancel");
+      ui.setAnswer(answer);
     } else {
-      std::cerr << "korvant-cli: unknown argument " << a << "\n" << kUsage;
-      return 2;
+      return usageError("unknown argument " + a);
     }
   }
+
+  Context ctx(ui);
   if (showVersion) {
-    std::cout << "KORVANT v. " << KORVANT_VERSION << "\n";
+    std::cout << ProgramNameAndVersion(ctx) << "\n";
     return 0;
   }
-  Context ctx(ui);
-  (void)home;
-  return 0;
+  if (home.empty()) home = ExecutableFolder(argv[0]);
+  StreamLogSink sink(std::cout);
+  ctx.logSink = &sink;
+
+  // The first three links of the start-up chain; a failure ends the program after its
+  // message.
+  bool started = InitFiles(ctx, home) && InitINI(ctx) && InitData(ctx);
+  IODumpLog(ctx);
+  IOCloseOUTFile(ctx);
+  return started ? 0 : 1;
 }

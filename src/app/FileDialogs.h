@@ -1,0 +1,21 @@
+// The common file dialog for the program's text files and the reserved-file-name check.
+#pragma once
+
+#include <string>
+
+namespace korvant {
+
+struct Context;
+class Ui;
+
+// Common file dialog for text files of kind "DAT" or "OUT". Mode 0: save; mode 1: save with
+// the overwrite question, an existing file of the chosen name is deleted; mode 2: open an
+// existing file. path gives the default name and receives the chosen path. false when the
+// dialog is cancelled (silently), the extension is not the kind, or the name is reserved.
+bool IOGetFileName(Context& ctx, int mode, const std::string& kind, std::string& path);
+
+// Refuse a path that contains (case-sensitively) the name of one of the program's own
+// files; STANDARD.MDB is allowed in mode 1 and USER.MDB in mode 2. true when allowed.
+bool MiscCheckName(Ui& ui, int mode, const std::string& path);
+
+}  // namespace korvant

@@ -1,0 +1,88 @@
+#include "app/ProgramFiles.h"
+
+#include <filesystem>
+
+#include "app/PrivateProfile.h"
+#include "core/Context.h"
+#include "core/Failure.h"
+
+namespace korvant {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kSeparator = static_cast<char>(fs::path::preferred_separator);
+
+// Create the user data folder and copy the examples into it. When a copy fails the new
+// folder is removed again, so that the next start creates it anew with every example
+// instead of keeping a half-filled folder for good.
+void CreateUserDataFolder(const std::string& programPath, const std::string& userData) {
+  fs::create_directory(userData);
+  try {
+    for (const char* name : kOptionalExampleFiles)
+      if (fs::exists(programPath + name))
+        fs::copy_file(programPath + name, userData + kSeparator + name);
+    for (const char* name : kExampleDataFiles)
+      fs::copy_file(programPath + name, userData + kSeparator + name);
+  } catch (...) {
+    std::error_code ec;
+    fs::remove_all(userData, ec);
+    throw;
+  }
+}
+
+}  // namespace
+
+bool InitFiles(Context& ctx, const std::string& programFolder) {
+  return guard(ctx.ui, "InitFiles", [&] {
+    AppState& app = ctx.app;
+    std::string path = fs::absolute(programFolder).lexically_normal().string();
+    if (path.empty() || path.back() != kSeparator) path += kSeparator;
+    app.ProgramPath = path;
+    fs::current_path(app.ProgramPath);
+
+    app.IniFile = app.ProgramPath + kIniFileName;
+    app.HelpFile = app.ProgramPath + kHelpFileName;
+    app.HelpContextFile = app.ProgramPath + kHelpContextFileName;
+
+    const std::string userData = app.ProgramPath + kUserDataFolderName;
+    if (!fs::exists(userData)) CreateUserDataFolder(app.ProgramPath, userData);
+    app.UserDataDirectory = userData;
+    return true;
+  });
+}
+
+bool InitCheckFiles(Context& ctx) {
+  return guard(ctx.ui, "InitCheckFiles", [&] {
+    for (const char* name : kRequiredFiles) {
+      std::string path = ctx.app.ProgramPath + name;
+      if (!fs::exists(path)) {
+        ctx.ui.warning("InitCheckFiles", "The " + path + " file was not found");
+        return false;
+      }
+    }
+    return true;
+  });
+}
+
+int32_t IOGetHelpContextID(Context& ctx, const std::string& formName) {
+  return guard(ctx.ui, "IOGetHelpContextID", [&]() -> int32_t {
+    auto file = PrivateProfile::load(ctx.app.HelpContextFile);
+    if (!file) return 1;
+    const std::string& section = ctx.app.ExecutableName;
+    int32_t id = file->getInt(section, "FormMAIN", 1);
+    if (!formName.empty()) id = file->getInt(section, formName, id);
+    return id;
+  });
+}
+
+std::string ExecutableFolder(const char* argv0) {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec && argv0) exe = fs::absolute(argv0, ec);
+  if (ec || exe.empty()) return {};
+  return exe.parent_path().string();
+}
+
+}  // namespace korvant

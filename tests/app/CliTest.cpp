@@ -1,0 +1,84 @@
+// korvant-cli as a user runs it: exit codes, the version line, and the log on stdout.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "AppFixture.h"
+
+namespace korvant {
+namespace {
+
+using test::ReadFileBytes;
+
+struct CliRun {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+CliRun runCli(const test::TempDir& scratch, const std::string& arguments) {
+  const std::string cli = KORVANT_TEST_HOME "/korvant-cli";
+  EXPECT_TRUE(std::filesystem::exists(cli)) << "korvant-cli is not built";
+  std::string command = "'" + cli + "' " + arguments + " >'" + scratch.file("out") + "' 2>'" +
+                        scratch.file("err") + "' </dev/null";
+  int status = std::system(command.c_str());
+  CliRun run;
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.out = ReadFileBytes(scratch.file("out"));
+  run.err = ReadFileBytes(scratch.file("err"));
+  return run;
+}
+
+const char* kBannerOnTerminal =
+    "Welcome to KORVANT, Quellmark NT/2000 (32 bit, Enterprise Edition) v. 6.09\n"
+    "\n"
+    "Press the F1 key in any window for context sensitive help\n"
+    "\n";
+
+TEST(KorvantCli, VersionAndUsageErrors) {
+  test::TempDir scratch;
+  CliRun version = runCli(scratch, "--home /nonexistent --version");
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out, "KORVANT v. 6.09\n");
+  for (const char* bad : {"--bogus", "--home", "--answer maybe"}) {
+    CliRun run = runCli(scratch, bad);
+    EXPECT_EQ(run.exitCode, 2) << bad;
+    EXPECT_NE(run.err.find("Usage: korvant-cli"), std::string::npos) << bad;
+  }
+}
+
+TEST(KorvantCli, StartUpPrintsTheLogAndFailsWithExitOne) {
+  test::TempDir scratch;
+  test::ProgramFolder p;
+  p.makeUserData();
+  const std::string home = "--home '" + p.dir.path() + "'";
+  CliRun noIni = runCli(scratch, home);
+  EXPECT_EQ(noIni.exitCode, 1);
+  EXPECT_EQ(noIni.out, "");
+  EXPECT_EQ(noIni.err, "InitINI: Unable to open file " + p.iniPath() + "\n");
+
+  test::WriteFileBytes(p.iniPath(), "[General]\n");
+  CliRun noData = runCli(scratch, home);
+  EXPECT_EQ(noData.exitCode, 1);
+  EXPECT_EQ(noData.err, "InitCheckFiles: The " + p.home() + "STANDARD.MDB file was not found\n");
+
+  p.provideDataFiles();
+  CliRun started = runCli(scratch, home);
+  EXPECT_EQ(started.exitCode, 0) << started.err;
+  EXPECT_EQ(started.out, kBannerOnTerminal);
+  EXPECT_EQ(started.err, "");
+
+  // Debug Mode: the disk log keeps the CR LF line ends the terminal shows as "\n".
+  test::WriteFileBytes(p.iniPath(), "[General]\nDebugMode=1\n");
+  CliRun debug = runCli(scratch, home);
+  EXPECT_EQ(debug.exitCode, 0) << debug.err;
+  EXPECT_EQ(debug.out, std::string("\n") + kBannerOnTerminal);
+  EXPECT_EQ(ReadFileBytes(p.dir.file("KORVANT.OUT")),
+            "\r\nWelcome to KORVANT, Quellmark NT/2000 (32 bit, Enterprise Edition) v. 6.09\r\n"
+            "\r\nPress the F1 key in any window for context sensitive help\r\n\r\n");
+}
+
+}  // namespace
+}  // namespace korvant
