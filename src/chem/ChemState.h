@@ -1,15 +1,33 @@
 // Process-wide state of the chemistry subsystem: the element table read from
-// ELEMENTS.DAT / CHARGES.DAT and the fixed X-ray line and edge symbol tables.
+// ELEMENTS.DAT / CHARGES.DAT, the fixed X-ray line and edge symbol tables, and the data of
+// the program folder that the element checks need: the crystal list of CRYSTALS.DAT, the
+// in-memory copies of XLINE.DAT / XEDGE.DAT / XFLUR.DAT, and the instrument description.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
 #include "core/Array1.h"
+#include "xray/Crystals.h"
+#include "xray/ElementFiles.h"
+#include "xray/Hardware.h"
 
 namespace korvant {
 
 inline constexpr int MaxElm = 100;
+inline constexpr int MaxRay = 6;  // analytical X-ray lines; index 7 means "no line"
+inline constexpr int MaxEdg = 9;  // absorption edges
+inline constexpr int NoXrayLine = 7;
+
+// The fixed symbol tables, in the order of the line and edge indexes.
+inline constexpr std::array<const char*, MaxRay> kXrayLineNames = {"ka", "kb", "la",
+                                                                   "lb", "ma", "mb"};
+inline constexpr std::array<const char*, MaxEdg> kEdgeNames = {"k",  "l1", "l2", "l3", "m1",
+                                                               "m2", "m3", "m4", "m5"};
+// The absorption edge (1..9) that belongs to each line (1..6): the K edge for Ka and Kb,
+// L3 for La, L2 for Lb, M5 for Ma, M4 for Mb.
+inline constexpr std::array<int, MaxRay> kLineEdge = {1, 1, 4, 3, 9, 8};
 
 struct ElementEntry {
   std::string Symbol;         // lower case, e.g. "fe": the key of every symbol look-up
@@ -29,7 +47,18 @@ struct ChemState {
   // 1 ka, 2 kb, 3 la, 4 lb, 5 ma, 6 mb, 7 blank (no line).
   Array1<std::string, 7> XraySymbols;
   // 1 k, 2 l1, 3 l2, 4 l3, 5 m1, 6 m2, 7 m3, 8 m4, 9 m5.
-  Array1<std::string, 9> EdgeSymbols;
+  Array1<std::string, MaxEdg> EdgeSymbols;
+
+  // Analysing crystals of CRYSTALS.DAT (the third is the reference crystal).
+  CrystalList Crystals;
+  // XLINE.DAT, XEDGE.DAT, XFLUR.DAT, each read once per start-up on first use.
+  ElementFileCache ElementFiles;
+  // Spectrometers, motors, detectors and peak calibration of the instrument.
+  SpectrometerHardware Hardware;
 };
+
+// Position 1..6 of a line symbol among the six line symbols (case and surrounding blanks
+// ignored); 0 when it is none of them.
+int XrayLineIndex(const std::string& symbol);
 
 }  // namespace korvant

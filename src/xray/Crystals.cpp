@@ -1,0 +1,55 @@
+#include "xray/Crystals.h"
+
+#include <array>
+
+#include "chem/ChemState.h"
+#include "chem/ListRecord.h"
+#include "chem/TextUtil.h"
+#include "core/Context.h"
+#include "core/Failure.h"
+
+namespace korvant {
+
+int CrystalIndex(const CrystalList& crystals, const std::string& name) {
+  std::array<std::string, MaxCrystals> names;
+  for (int i = 1; i <= MaxCrystals; ++i) names[i - 1] = crystals[i].Name;
+  return IPOS1(MaxCrystals, name, std::span<const std::string>(names));
+}
+
+bool InitCrystals(Ui& ui, ListInput& in, CrystalList& crystals) {
+  return guard(ui, "InitCrystals", [&] {
+    crystals = CrystalList{};
+    for (int n = 1; n <= MaxCrystals && !in.atEnd(); ++n) {
+      CrystalEntry& c = crystals[n];
+      ListRecord record(in);
+      c.Name = record.text();
+      c.TwoD = record.single();
+      c.K = record.single();
+      c.Note = record.text();
+      c.Line = record.text();
+      const bool complete = record.finish();
+      // An unused entry: kept as it stands.
+      if (Trim(c.Name).empty()) continue;
+      if (!complete || !(c.TwoD > 1.0f && c.TwoD <= 300.0f) || c.K < 0.0f ||
+          XrayLineIndex(c.Line) == 0) {
+        ui.warning("InitCrystals", InvalidLineMessage("crystal", in, n));
+        return false;
+      }
+    }
+    return true;
+  });
+}
+
+std::optional<CrystalEntry> MiscGetCrystalParameters(Context& ctx, const std::string& name) {
+  return guard(ctx.ui, "MiscGetCrystalParameters", [&]() -> std::optional<CrystalEntry> {
+    const int index = CrystalIndex(ctx.chem.Crystals, name);
+    if (index == 0) {
+      ctx.ui.warning("MiscGetCrystalParameters", "Crystal name not found in crystal list from " +
+                                                     ctx.app.ProgramPath + kCrystalsFileName);
+      return std::nullopt;
+    }
+    return ctx.chem.Crystals[index];
+  });
+}
+
+}  // namespace korvant
