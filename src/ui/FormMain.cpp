@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFontDatabase>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -12,7 +13,14 @@
 #include <QMenuBar>
 #include <QVBoxLayout>
 
+#include "app/Config.h"
+#include "app/Log.h"
+#include "app/ProgramFiles.h"
+#include "app/Startup.h"
 #include "core/Context.h"
+#include "db/StandardDatabase.h"
+#include "db/Transaction.h"
+#include "matrix/ZafSetup.h"
 #include "ui/LogView.h"
 #include "ui/QtUi.h"
 #include "ui/WindowUtil.h"
@@ -21,8 +29,8 @@ namespace korvant {
 
 static const char* kCaptionNoDatabase = "KORVANT (Compositional Database)";
 
-FormMain::FormMain(Context& ctx, QtUi& ui, QWidget* parent)
-    : QMainWindow(parent), ctx_(ctx), ui_(ui) {
+FormMain::FormMain(Context& ctx, QtUi* qtUi, QWidget* parent)
+    : QMainWindow(parent), ctx_(ctx), qtUi_(qtUi) {
   setObjectName("FormMAIN");
   setWindowTitle(kCaptionNoDatabase);
   setWindowFlag(Qt::WindowMaximizeButtonHint, false);
@@ -213,11 +221,88 @@ void FormMain::buildBody() {
   setCentralWidget(central);
 }
 
-void FormMain::flushLog() {}
+void FormMain::flushLog() { IODumpLog(ctx_); }
 
-bool FormMain::runStartupChain() { return false; }
+void FormMain::setProgramFolder(const std::string& folder) { programFolder_ = folder; }
 
-void FormMain::StanFormUpdate() {}
+// The start-up chain of the first activation. A failure in the first three links ends the
+// program after its message; a ZAFInitZAF failure leaves the chain incomplete so that the
+// next activation runs it again.
+bool FormMain::runStartupChain() {
+  if (ctx_.app.StartupComplete || activating_) return ctx_.app.StartupComplete;
+  activating_ = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{activating_};
+  ctx_.logSink = log_;
+  if (!InitFiles(ctx_, programFolder_) || !InitINI(ctx_) || !applyConfiguration() ||
+      !InitData(ctx_)) {
+    startupEnded_ = true;
+    QTimer::singleShot(0, this, [this] { close(); });
+    return false;
+  }
+  syncMenuChecks();
+  IODumpLog(ctx_);
+  if (!ZAFInitZAF(ctx_)) return false;
+  ctx_.app.StartupComplete = true;
+  timerLogWindow_.setInterval(static_cast<int>(ctx_.app.LogWindowInterval * 1000.0f));
+  timerLogWindow_.start();
+  QApplication::processEvents();
+  if (StandardOpenMDBFile(ctx_, ctx_.db.StandardList)) reloadList();
+  StanFormUpdate();
+  IODumpLog(ctx_);
+  return true;
+}
+
+// Log font and Status window settings from the configuration: the font name only when a
+// screen font of exactly that name exists; size and bold always.
+bool FormMain::applyConfiguration() {
+  QFont font = log_->logFont();
+  const QString name = QString::fromStdString(ctx_.app.LogWindowFont.Name);
+  if (!name.isEmpty() && QFontDatabase::families().contains(name)) font.setFamily(name);
+  font.setPointSize(ctx_.app.LogWindowFont.Size);
+  font.setBold(ctx_.app.LogWindowFont.Bold);
+  log_->setLogFont(font);
+  if (qtUi_) qtUi_->setStatusAlwaysOnTop(ctx_.app.StatusAlwaysOnTop);
+  return true;
+}
+
+void FormMain::syncMenuChecks() {
+  const QSignalBlocker b1(action("Output/&Debug Mode"));
+  action("Output/&Debug Mode")->setChecked(ctx_.app.DebugMode);
+  action("Output/&Extended Format")->setChecked(ctx_.app.ExtendedFormat);
+  action("Output/&Save To Disk Log")->setChecked(ctx_.app.DiskLogOpen);
+  action("Output/Calculate Electron and X-ray Ranges")->setChecked(ctx_.app.CalculateRanges);
+  action("Output/Calculate Alternative Zbars")->setChecked(ctx_.app.CalculateAlternativeZbars);
+  action("Output/Calculate Continuum Absorption")
+      ->setChecked(ctx_.app.CalculateContinuumAbsorption);
+  action("Output/Calculate Charge Balance")->setChecked(ctx_.app.CalculateChargeBalance);
+}
+
+// Redraw the standards list from the shared list model (already sorted by its text).
+void FormMain::reloadList() {
+  list_->clear();
+  for (const ListEntry& e : ctx_.db.StandardList.entries()) {
+    auto* item = new QListWidgetItem(QString::fromStdString(e.Text), list_);
+    item->setData(Qt::UserRole, e.ItemData);
+  }
+}
+
+void FormMain::StanFormUpdate() {
+  const bool open = !ctx_.db.DatabasePath.empty();
+  for (const char* p : {"File/Save &As", "File/&Close", "File/&Import", "File/&Export",
+                        "File/&File Information", "Options/&Find", "Options/&Match",
+                        "Options/Modal &Analysis", "Options/&Interferences"})
+    action(p)->setEnabled(open);
+  for (const auto& [path, a] : actions_)
+    if (path.startsWith("Standard/")) a->setEnabled(open);
+  action("File/&New")->setEnabled(!open);
+  action("File/&Open")->setEnabled(!open);
+  setWindowTitle(open ? QString("KORVANT For Windows [%1]")
+                            .arg(QString::fromStdString(ctx_.db.DatabasePath))
+                      : QString(kCaptionNoDatabase));
+}
 
 void FormMain::StanFormClear() {
   setWindowTitle(QString());
@@ -227,10 +312,22 @@ void FormMain::StanFormClear() {
   for (QLabel* l : summary_) l->clear();
 }
 
-void FormMain::showEvent(QShowEvent* event) { QMainWindow::showEvent(event); }
+void FormMain::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!ctx_.app.StartupComplete) QTimer::singleShot(0, this, [this] { runStartupChain(); });
+}
+
+bool FormMain::event(QEvent* e) {
+  if (e->type() == QEvent::WindowActivate && !ctx_.app.StartupComplete && !startupEnded_ &&
+      isVisible())
+    QTimer::singleShot(0, this, [this] { runStartupChain(); });
+  return QMainWindow::event(e);
+}
 
 void FormMain::closeEvent(QCloseEvent* event) {
   timerLogWindow_.stop();
+  if (!startupEnded_) TransactionUnload(ctx_, "FormMAIN.Form_QueryUnload");
+  IODumpLog(ctx_);
   event->accept();
 }
 

@@ -21,7 +21,8 @@ class QtUi;
 class FormMain : public QMainWindow {
   Q_OBJECT
  public:
-  FormMain(Context& ctx, QtUi& ui, QWidget* parent = nullptr);
+  // qtUi: the desktop's Ui when ctx.ui is one (Status window settings); null in tests.
+  FormMain(Context& ctx, QtUi* qtUi, QWidget* parent = nullptr);
   ~FormMain() override;
 
   // Menu item by its caption path, e.g. "File/&New" (for tests and the enable rules).
@@ -35,10 +36,13 @@ class FormMain : public QMainWindow {
   bool runStartupChain();
   bool startupEnded() const { return startupEnded_; }
 
+  void setProgramFolder(const std::string& folder);
+  void reloadList();
   void StanFormUpdate();
   void StanFormClear();
 
  protected:
+  bool event(QEvent* e) override;
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -49,9 +53,11 @@ class FormMain : public QMainWindow {
   void buildMenus();
   void buildBody();
   void flushLog();
+  bool applyConfiguration();
+  void syncMenuChecks();
 
   Context& ctx_;
-  QtUi& ui_;
+  QtUi* qtUi_;
   std::map<QString, QAction*> actions_;
   QListWidget* list_ = nullptr;
   QLabel* labelStandard_ = nullptr;
@@ -60,6 +66,7 @@ class FormMain : public QMainWindow {
   QTimer timerLogWindow_;
   bool startupEnded_ = false;
   bool activating_ = false;
+  std::string programFolder_;
 };
 
 }  // namespace korvant

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QTest>
+#include <filesystem>
+
+#include "core/Context.h"
+#include "support/ScriptedUi.h"
+#include "ui/FormMain.h"
+#include "ui/LogView.h"
+
+namespace korvant {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A copy of the built program folder, so start-up may create UserData and logs freely.
+struct ProgramFolder {
+  test::TempDir dir;
+  ProgramFolder() {
+    for (const auto& e : fs::directory_iterator(KORVANT_TEST_HOME)) {
+      if (e.is_regular_file() && e.path().filename() != "korvant" &&
+          e.path().filename() != "korvant-cli")
+        fs::copy_file(e.path(), fs::path(dir.path()) / e.path().filename());
+    }
+  }
+  std::string home() const { return dir.path() + "/"; }
+};
+
+TEST(FormMain, StartupWithTheDefaultDatabaseEnablesTheStandardMenu) {
+  ProgramFolder folder;
+  test::ScriptedUi ui;
+  Context ctx(ui);
+  FormMain form(ctx, nullptr);
+  form.setProgramFolder(folder.home());
+  ui.files.push_back(folder.home() + "STANDARD.MDB");
+  ASSERT_TRUE(form.runStartupChain()) << ::testing::PrintToString(ui.boxLines());
+  EXPECT_EQ(form.windowTitle().toStdString(),
+            "KORVANT For Windows [" + folder.home() + "STANDARD.MDB]");
+  EXPECT_FALSE(form.action("File/&New")->isEnabled());
+  EXPECT_FALSE(form.action("File/&Open")->isEnabled());
+  EXPECT_TRUE(form.action("Standard/&Modify")->isEnabled());
+  EXPECT_TRUE(form.action("Options/&Find")->isEnabled());
+  EXPECT_GT(form.standardsList()->count(), 100);
+  // The welcome banner reached the log window.
+  EXPECT_TRUE(form.logView()->toPlainText().contains("Welcome to KORVANT"));
+}
+
+TEST(FormMain, CancellingTheDatabaseDialogLeavesTheNoDatabaseState) {
+  ProgramFolder folder;
+  test::ScriptedUi ui;
+  Context ctx(ui);
+  FormMain form(ctx, nullptr);
+  form.setProgramFolder(folder.home());
+  ui.files.push_back(std::nullopt);
+  ASSERT_TRUE(form.runStartupChain());
+  EXPECT_EQ(form.windowTitle().toStdString(), "KORVANT (Compositional Database)");
+  EXPECT_TRUE(form.action("File/&New")->isEnabled());
+  EXPECT_TRUE(form.action("File/&Open")->isEnabled());
+  EXPECT_FALSE(form.action("Standard/&New")->isEnabled());
+  EXPECT_FALSE(form.action("File/&Close")->isEnabled());
+  EXPECT_TRUE(form.action("Options/&Search")->isEnabled());
+  EXPECT_EQ(form.standardsList()->count(), 0);
+}
+
+TEST(FormMain, MissingRequiredFileEndsTheStartup) {
+  ProgramFolder folder;
+  fs::remove(fs::path(folder.dir.path()) / "EMPPHA.DAT");
+  test::ScriptedUi ui;
+  Context ctx(ui);
+  FormMain form(ctx, nullptr);
+  form.setProgramFolder(folder.home());
+  EXPECT_FALSE(form.runStartupChain());
+  EXPECT_TRUE(form.startupEnded());
+  EXPECT_TRUE(ui.hasBox("InitCheckFiles", "The " + folder.home() + "EMPPHA.DAT file was not found"))
+      << ::testing::PrintToString(ui.boxLines());
+}
+
+TEST(FormMain, LogFlushTrimsTheOldestTextPastTheBufferSize) {
+  LogView view;
+  std::string big(9000, 'a');
+  view.append(big);
+  view.trimFront(4000);
+  EXPECT_EQ(view.length(), 5000u);
+}
+
+}  // namespace
+}  // namespace korvant
