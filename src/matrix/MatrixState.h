@@ -1,8 +1,31 @@
 // Process-wide state of the matrix subsystem.
 #pragma once
 
+#include "matrix/AnalyticalConditions.h"
+#include "matrix/EmpiricalMac.h"
+#include "matrix/MacCache.h"
+#include "matrix/ZafOptions.h"
+#include "matrix/ZafState.h"
+
 namespace korvant {
 
-struct MatrixState {};
+struct MatrixState {
+  ZafOptions Options;
+  // Set whenever the selections, the operating conditions or the empirical coefficients
+  // are accepted; cleared when the alpha-factor tables are rebuilt.
+  bool FactorsNeedUpdate = true;
+
+  AnalyticalConditions Conditions;
+
+  ZafState Zaf;
+  FluorescenceState Fluorescence;
+
+  // Empirical MACs of the run; MacOverridesActive stays set once a non-empty list is saved.
+  EmpiricalMacList EmpiricalMacs;
+  bool MacOverridesActive = false;
+
+  MacTableCache MacTable;
+  McMasterCache McMaster;
+};
 
 }  // namespace korvant

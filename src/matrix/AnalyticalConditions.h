@@ -1,0 +1,23 @@
+// The default operating conditions of the run.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace korvant {
+
+struct AnalyticalConditions {
+  float KiloVolts = 15.0f;    // beam energy, keV
+  float Takeoff = 40.0f;      // X-ray take-off angle, degrees
+  float BeamCurrent = 30.0f;  // nA
+  float BeamSize = 2.0f;      // micrometres
+  bool ForceBeamSize = false;
+  int16_t ColumnConditionMethod = 0;  // 0 analytical conditions, 1 column-condition string
+  std::string ColumnConditionString;  // at most 64 characters
+  std::string SX50PreAcquireString;   // at most 256 characters
+  std::string SX50PostAcquireString;  // at most 256 characters
+
+  bool operator==(const AnalyticalConditions&) const = default;
+};
+
+}  // namespace korvant

@@ -1,0 +1,263 @@
+#include "matrix/MassAbsorption.h"
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "app/Log.h"
+#include "chem/Format.h"
+#include "chem/ListInput.h"
+#include "core/Context.h"
+#include "core/Failure.h"
+#include "matrix/EmpiricalMac.h"
+#include "matrix/ZafSetup.h"
+
+namespace korvant {
+
+namespace {
+
+constexpr int kMacRecordValues = 600;  // 100 absorbers x 6 lines
+constexpr std::size_t kMacRecordBytes = kMacRecordValues * sizeof(float);
+
+// Key of a cached file: its path, size and modification time, so a file replaced on disk
+// (a user's own table dropped in place) is read again.
+std::string FileKey(const std::string& path) {
+  std::error_code ec;
+  auto size = std::filesystem::file_size(path, ec);
+  if (ec) fault("File not found: " + path);
+  auto time = std::filesystem::last_write_time(path, ec);
+  if (ec) fault("File not found: " + path);
+  return path + "|" + std::to_string(size) + "|" + std::to_string(time.time_since_epoch().count());
+}
+
+// The whole MAC table, read once per file. Records beyond the end of a short file hold
+// no tabulated values.
+const std::vector<float>& MacTable(Context& ctx) {
+  const std::string path = MacTablePath(ctx, ctx.matrix.Options.MACTypeFlag);
+  const std::string key = FileKey(path);
+  MacTableCache& cache = ctx.matrix.MacTable;
+  if (cache.Path == key) return cache.Values;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) fault("File not found: " + path);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<float> values(100 * kMacRecordValues, 0.0f);
+  std::size_t whole = std::min(bytes.size(), values.size() * sizeof(float)) / sizeof(float);
+  std::memcpy(values.data(), bytes.data(), whole * sizeof(float));
+  cache.Values = std::move(values);
+  cache.Path = key;
+  return cache.Values;
+}
+
+const McMasterCache& McMaster(Context& ctx) {
+  const std::string path = (std::filesystem::path(ctx.app.ProgramPath) / "ABSORB.DAT").string();
+  const std::string key = FileKey(path);
+  McMasterCache& cache = ctx.matrix.McMaster;
+  if (cache.Path == key) return cache;
+  auto input = ListInput::open(path);
+  if (!input) fault("File not found: " + path);
+  McMasterCache fresh;
+  for (int z = 1; z <= 100; ++z)
+    for (int k = 1; k <= 9; ++k) fresh.Elements[z].Edges[k] = input->readSingle();
+  for (int z = 1; z <= 100; ++z) {
+    McMasterCoefficients& e = fresh.Elements[z];
+    e.C = input->readSingle();
+    e.N0 = input->readSingle();
+    e.N1 = input->readSingle();
+    e.M0 = input->readSingle();
+    e.M1 = input->readSingle();
+  }
+  for (int z = 1; z <= 100; ++z) {
+    McMasterCoefficients& e = fresh.Elements[z];
+    e.L0 = input->readSingle();
+    e.L1 = input->readSingle();
+    e.L2 = input->readSingle();
+    e.K0 = input->readSingle();
+    e.K1 = input->readSingle();
+  }
+  for (int z = 1; z <= 100; ++z) {
+    McMasterCoefficients& e = fresh.Elements[z];
+    e.K2 = input->readSingle();
+    e.K3 = input->readSingle();
+    for (int k = 1; k <= 3; ++k) e.Coherent[k] = input->readSingle();
+  }
+  for (int z = 1; z <= 100; ++z) {
+    McMasterCoefficients& e = fresh.Elements[z];
+    e.Coherent[4] = input->readSingle();
+    for (int k = 1; k <= 4; ++k) e.Incoherent[k] = input->readSingle();
+  }
+  fresh.Path = key;
+  cache = std::move(fresh);
+  return cache;
+}
+
+bool HasNoFit(int z) {
+  static constexpr int kNoFit[] = {84, 85, 87, 88, 89, 91, 93, 95, 96, 97, 98, 99, 100};
+  for (int n : kNoFit)
+    if (n == z) return true;
+  return false;
+}
+
+AbsorbResult AbsorbCalculate(Context& ctx, int absorberZ, float energy);
+
+std::string Symbol2(const Context& ctx, const ZafState& zaf, int i) {
+  return FormatText(ZafSymbol(ctx, zaf, i), kAlign2);
+}
+
+int IntegerZ(const ZafState& zaf, int i) {
+  return static_cast<int>(zaf.AtomicNumber[i]);
+}
+
+float LoadMac(Context& ctx, const ZafState& zaf, int emitter, int line, int absorber) {
+  const int emitterZ = IntegerZ(zaf, emitter);
+  const int absorberZ = IntegerZ(zaf, absorber);
+  if (emitterZ < 1 || emitterZ > 100 || absorberZ < 1 || absorberZ > 100 || line < 1 || line > 6)
+    fault("Invalid emitter, line or absorber (" + std::to_string(emitterZ) + ", " +
+          std::to_string(line) + ", " + std::to_string(absorberZ) + ")");
+  const std::string label =
+      Symbol2(ctx, zaf, emitter) + " " + ZafLineSymbol(line) + " in " + Symbol2(ctx, zaf, absorber);
+
+  if (ctx.matrix.MacOverridesActive) {
+    EmpiricalMacValue empirical = EmpLookup(ctx.matrix.EmpiricalMacs, emitterZ, line, absorberZ);
+    if (empirical.Value > 0.0f) {
+      if (ctx.app.DebugMode)
+        IOWriteLog(ctx, "WARNING in ZAFLoadMac- Loading empirical MAC for " + label);
+      return empirical.Value;
+    }
+  }
+
+  const std::vector<float>& table = MacTable(ctx);
+  float tabulated = table[static_cast<std::size_t>((emitterZ - 1) * kMacRecordValues +
+                                                   (absorberZ - 1) * 6 + (line - 1))];
+  if (tabulated > 0.0f) return tabulated;
+
+  const AbsorbResult calculated = AbsorbCalculate(ctx, absorberZ, zaf.LineEnergies[emitter][line]);
+  if (ctx.app.DebugMode && calculated.Total > 0.0f)
+    IOWriteLog(
+        ctx, "WARNING in ZAFLoadMac- MAC calculated for " + label + " using McMaster expressions.");
+  return calculated.Total;
+}
+
+AbsorbResult AbsorbCalculate(Context& ctx, int absorberZ, float energy) {
+  AbsorbResult result;
+  if (absorberZ < 1 || absorberZ > 100)
+    fault("Invalid absorber atomic number " + std::to_string(absorberZ));
+  if (energy < 1.0f) {
+    if (ctx.app.DebugMode)
+      IOWriteLog(ctx,
+                 "WARNING in AbsorbGetMAC- energy " + FormatColumn(energy, kDec3) + " is too low.");
+    return result;
+  }
+  if (HasNoFit(absorberZ)) {
+    if (ctx.app.DebugMode) {
+      const ElementEntry& e = ctx.chem.ElementTable[absorberZ];
+      IOWriteLog(ctx, "WARNING in AbsorbGetMAC- unable to fit " +
+                          (e.DisplaySymbol.empty() ? e.Symbol : e.DisplaySymbol) + " as absorber.");
+    }
+    return result;
+  }
+  const McMasterCoefficients& c = McMaster(ctx).Elements[absorberZ];
+
+  // McMaster et al. (1969): the photo-absorption fit of the edge interval holding E;
+  // an energy equal to an edge counts as above it.
+  int interval = 10;
+  for (int k = 1; k <= 9; ++k) {
+    if (c.Edges[k] <= energy) {
+      interval = k;
+      break;
+    }
+  }
+  const double x = std::log(static_cast<double>(energy));
+  const double z = absorberZ;
+  double sigma = 0.0;  // barns/atom
+  if (interval == 1) {
+    sigma = std::exp(c.K0 + c.K1 * x + c.K2 * x * x + c.K3 * x * x * x);
+  } else if (interval <= 4) {
+    sigma = std::exp(c.L0 + c.L1 * x + c.L2 * x * x);
+    // L1 and L2 sub-shell jumps (Rivers).
+    if (interval >= 3) sigma /= 1.16;
+    if (interval == 4) sigma /= 1.14;
+  } else if (interval <= 9) {
+    sigma = std::exp(c.M0 + c.M1 * x);
+    if (interval == 6) sigma /= (1.0393 + 0.00047132 * z);
+    if (interval == 7) sigma /= (1.0711 + 0.0017851 * z);
+    if (interval == 8) sigma /= (1.3809 + 0.003106 * z);
+    if (interval == 9) sigma /= (2.343 - 0.0009287 * z);
+  } else {
+    sigma = std::exp(c.N0 + c.N1 * x);
+  }
+  const double coherent = std::exp(c.Coherent[1] + c.Coherent[2] * x + c.Coherent[3] * x * x +
+                                   c.Coherent[4] * x * x * x);
+  const double incoherent = std::exp(c.Incoherent[1] + c.Incoherent[2] * x +
+                                     c.Incoherent[3] * x * x + c.Incoherent[4] * x * x * x);
+  if (c.C == 0.0f)
+    fault("Division by zero (conversion factor of Z = " + std::to_string(absorberZ) + " is 0)");
+  result.Photo = checkFinite(static_cast<float>(sigma / c.C), "AbsorbGetMAC");
+  result.Coherent = checkFinite(static_cast<float>(coherent / c.C), "AbsorbGetMAC");
+  result.Incoherent = checkFinite(static_cast<float>(incoherent / c.C), "AbsorbGetMAC");
+  result.Total = result.Photo + result.Coherent + result.Incoherent;
+  return result;
+}
+
+}  // namespace
+
+std::optional<float> ZAFLoadMac(Context& ctx, const ZafState& zaf, int emitter, int line,
+                                int absorber) {
+  return guard(ctx.ui, "ZAFLoadMac", [&]() -> std::optional<float> {
+    return LoadMac(ctx, zaf, emitter, line, absorber);
+  });
+}
+
+std::optional<AbsorbResult> AbsorbGetMAC(Context& ctx, int absorberZ, float energy) {
+  return guard(ctx.ui, "AbsorbGetMAC", [&]() -> std::optional<AbsorbResult> {
+    return AbsorbCalculate(ctx, absorberZ, energy);
+  });
+}
+
+bool ZAFReadMu(Context& ctx, ZafState& zaf) {
+  return guard(ctx.ui, "ZAFReadMu", [&] {
+    auto analysedLine = [&](int i) {
+      return zaf.LineIndex[i] >= kZafLineKa && zaf.LineIndex[i] <= kZafLineMb;
+    };
+    if (ctx.app.DebugMode) {
+      // Edges of an absorber just below or just above the emitted line make the
+      // tabulated MAC least reliable.
+      for (int i = 1; i <= zaf.AnalyzedCount; ++i) {
+        if (!analysedLine(i)) continue;
+        const int line = zaf.LineIndex[i];
+        const float energy = zaf.LineEnergies[i][line];
+        for (int j = 1; j <= zaf.ElementCount; ++j) {
+          for (int k = 1; k <= MaxZafEdges; ++k) {
+            const float edge = zaf.EdgeEnergies[j][k];
+            if (edge == 0.0f) continue;
+            if (edge > energy - 0.1f && edge < energy + 0.03f)
+              IOWriteLog(ctx, "WARNING in ZAFReadMu- " + ZafSymbol(ctx, zaf, i) + " " +
+                                  ZafLineSymbol(line) + " is close to the " + ZafEdgeSymbol(k) +
+                                  " edge of " + ZafSymbol(ctx, zaf, j));
+          }
+        }
+      }
+      IOWriteLog(ctx, "Now loading MACs for primary lines...");
+    }
+    for (int i = 1; i <= zaf.AnalyzedCount; ++i) {
+      if (!analysedLine(i)) continue;
+      for (int j = 1; j <= zaf.ElementCount; ++j) {
+        auto loaded = ZAFLoadMac(ctx, zaf, i, zaf.LineIndex[i], j);
+        if (!loaded) return false;
+        float mac = *loaded;
+        if (mac == 0.0f) {
+          mac = 1.0f;
+          IOWriteLog(ctx, "WARNING in ZAFReadMu- MAC not loaded for " + ZafSymbol(ctx, zaf, i) +
+                              " " + ZafLineSymbol(zaf.LineIndex[i]) + " in " +
+                              ZafSymbol(ctx, zaf, j) +
+                              ", will assume a MAC value of 1.0 for this line.");
+        }
+        zaf.Mac[i][j] = mac;
+      }
+    }
+    return true;
+  });
+}
+
+}  // namespace korvant

@@ -1,0 +1,31 @@
+// Mass absorption coefficients: the empirical run list first, then the chosen MAC table,
+// then the McMaster fit calculation.
+#pragma once
+
+#include <optional>
+
+namespace korvant {
+
+struct Context;
+struct ZafState;
+
+struct AbsorbResult {
+  float Photo = 0.0f;
+  float Coherent = 0.0f;
+  float Incoherent = 0.0f;
+  float Total = 0.0f;  // cm2/g
+};
+
+// MAC of line 1..6 of element position emitter in element position absorber of zaf.
+// nullopt after an error box titled "ZAFLoadMac" (missing or unreadable table file).
+std::optional<float> ZAFLoadMac(Context& ctx, const ZafState& zaf, int emitter, int line,
+                                int absorber);
+
+// McMaster cross sections of absorber atomic number at energy (keV), cm2/g; zeros below
+// 1 keV and for the elements without fits. nullopt after an error box titled "AbsorbGetMAC".
+std::optional<AbsorbResult> AbsorbGetMAC(Context& ctx, int absorberZ, float energy);
+
+// Fill zaf.Mac for every analysed element and every element of the composition.
+bool ZAFReadMu(Context& ctx, ZafState& zaf);
+
+}  // namespace korvant

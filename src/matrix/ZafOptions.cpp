@@ -1,0 +1,181 @@
+#include "matrix/ZafOptions.h"
+
+#include <filesystem>
+#include <vector>
+
+#include "core/Context.h"
+#include "core/Failure.h"
+
+namespace korvant {
+
+namespace {
+
+struct CaptionTable {
+  int first;
+  std::vector<std::string> captions;
+};
+
+const CaptionTable& Table(ZafList list) {
+  static const CaptionTable kMethod{
+      0,
+      {"ZAF or Phi-Rho-Z calculations", "Constant Alpha Factors (single coefficient)",
+       "Linear Alpha Factors (double coefficient)", "Polynomial Alpha Factors (triple coefficient)",
+       "Calibration Curve (multi-standard)"}};
+  static const CaptionTable kEmpiricalAlpha{
+      1, {"Empirical Alpha Factors Not Used", "Empirical Alpha Factors Used"}};
+  static const CaptionTable kMacType{1,
+                                     {"LINEMU   Henke (1985) < 10KeV / CITZMU > 10KeV",
+                                      "CITZMU   Heinrich (1966) and Henke and Ebisu (1974)",
+                                      "MCMASTER McMaster (modified by Rivers)",
+                                      "MAC30    Heinrich (1987)", "MACJTA   Armstrong (1992)"}};
+  static const CaptionTable kPreset{
+      0,
+      {"Select Individual Corrections", "Armstrong/Love Scott (default)",
+       "Conventional Philibert/Duncumb-Reed", "Heinrich/Duncumb-Reed", "Love-Scott I",
+       "Love-Scott II", "Packwood Phi(pz) (EPQ-91)", "Bastin (original) Phi(pz)",
+       "Bastin PROZA Phi(pz) (EPQ-91)", "Pouchou and Pichoir - Full",
+       "Pouchou and Pichoir - Simplified"}};
+  static const CaptionTable kAbsorption{
+      1,
+      {"Absorption of Philibert (FRAME)", "Absorption of Heinrich (Quadratic Anal. Chem.)",
+       "Absorption of Heinrich (Duplex 1989 MAS)", "Absorption of Love-Scott (1983 J. Phys. D.)",
+       "Absorption of Sewell-Love-Scott (1985-I J. Phys. D.)",
+       "Absorption of Sewell-Love-Scott (1985-II J. Phys. D.)",
+       "Phi(pz) Absorption of Packwood-Brown 1982/XRS Alpha",
+       "Phi(pz) Absorption of Bastin 1984/XRS Alpha",
+       "Phi(pz) Absorption of Armstrong/Packwood-Brown 1981 MAS",
+       "Phi(pz) Absorption of Bastin 1986/Scanning", "Phi(pz) Absorption of Riveros 1987/XRS",
+       "Phi(pz) Absorption of Pouchou and Pichoir (Full)",
+       "Phi(pz) Absorption of Pouchou and Pichoir (Simplified)",
+       "Phi(pz) Absorption of Packwood (New)", "Phi(pz) Absorption of Bastin Proza (EPQ-91)"}};
+  static const CaptionTable kStoppingPower{
+      1,
+      {"Stopping Power of Duncumb-Reed (FRAME)", "Stopping Power of Philibert and Tixier",
+       "Stopping Power (Numerical Integration)", "Stopping Power of Love-Scott",
+       "Stopping Power of Pouchou and Pichoir", "Stopping Power of Phi(pz) Integration"}};
+  static const CaptionTable kBackscatter{
+      0,
+      {"No Backscatter (used for Packwood and Bastin original)",
+       "Backscatter of Duncumb-Reed (FRAME-I)", "Backscatter of Duncumb-Reed (COR-II) and Heinrich",
+       "Backscatter of Duncumb-Reed (COR-II) and Heinrich", "Backscatter of Love-Scott",
+       "Backscatter of Myklebust-I", "Backscatter of Myklebust and Fiori (not implemented)",
+       "Backscatter of Pouchou and Pichoir", "Backscatter of August, Razka and Wernisch",
+       "Backscatter of Springer"}};
+  static const CaptionTable kMeanIonization{
+      1,
+      {"Mean Ionization of Berger-Seltzer", "Mean Ionization of Duncumb-Da Casa",
+       "Mean Ionization of Ruste and Zeller", "Mean Ionization of Springer",
+       "Mean Ionization of Wilson", "Mean Ionization of Heinrich",
+       "Mean Ionization of Bloch (Love-Scott)", "Mean Ionization of Armstrong (Springer-Berger)",
+       "Mean Ionization of Joy (Wilson-Berger)"}};
+  static const CaptionTable kPhiEquation{
+      1,
+      {"Phi(pz) Equation of Reuter", "Phi(pz) Equation of Love-Scott",
+       "Phi(pz) Equation of Riveros", "Phi(pz) Equation of Pouchou and Pichoir",
+       "Phi(pz) Equation of Karduck and Rehbach", "Phi(pz) Equation of August and Wernisch",
+       "Phi(pz) Equation of Packwood"}};
+  static const CaptionTable kBackscatterCoefficient{
+      1,
+      {"Backscatter Coefficient of Heinrich", "Backscatter Coefficient of Love-Scott",
+       "Backscatter Coefficient of Pouchou and Pichoir",
+       "Backscatter Coefficient of Hungler-Kuchler (A-W Mod.)"}};
+  static const CaptionTable kFluorescence{
+      1,
+      {"Reed/JTA w/ M-Line Correction and JTA Intensity Mod.",
+       "Reed/JTA (CITZAF.BAS- original with no M-Line Correction)",
+       "Reed/JTA w/ M-Line Correction Only",
+       "Reed/JTA w/ M-Line Correction and Reed Intensity Mod."}};
+  switch (list) {
+    case ZafList::Method:
+      return kMethod;
+    case ZafList::EmpiricalAlpha:
+      return kEmpiricalAlpha;
+    case ZafList::MacType:
+      return kMacType;
+    case ZafList::Preset:
+      return kPreset;
+    case ZafList::Absorption:
+      return kAbsorption;
+    case ZafList::StoppingPower:
+      return kStoppingPower;
+    case ZafList::Backscatter:
+      return kBackscatter;
+    case ZafList::MeanIonization:
+      return kMeanIonization;
+    case ZafList::PhiEquation:
+      return kPhiEquation;
+    case ZafList::BackscatterCoefficient:
+      return kBackscatterCoefficient;
+    case ZafList::Fluorescence:
+      return kFluorescence;
+  }
+  fault("Unknown correction option list");
+}
+
+void CheckRange(ZafList list, int value) {
+  if (value < ZafListFirst(list) || value > ZafListLast(list))
+    fault("Option number " + std::to_string(value) + " is out of range");
+}
+
+}  // namespace
+
+int ZafListFirst(ZafList list) {
+  return Table(list).first;
+}
+
+int ZafListLast(ZafList list) {
+  const CaptionTable& t = Table(list);
+  return t.first + static_cast<int>(t.captions.size()) - 1;
+}
+
+const std::string& ZafCaption(ZafList list, int value) {
+  CheckRange(list, value);
+  const CaptionTable& t = Table(list);
+  return t.captions[static_cast<std::size_t>(value - t.first)];
+}
+
+const std::string& MacTableFileName(int macTypeFlag) {
+  static const std::vector<std::string> kFiles{"LINEMU.DAT", "CITZMU.DAT", "MCMASTER.DAT",
+                                               "MAC30.DAT", "MACJTA.DAT"};
+  CheckRange(ZafList::MacType, macTypeFlag);
+  return kFiles[static_cast<std::size_t>(macTypeFlag - 1)];
+}
+
+std::string MacTablePath(const Context& ctx, int macTypeFlag) {
+  return (std::filesystem::path(ctx.app.ProgramPath) / MacTableFileName(macTypeFlag)).string();
+}
+
+const ZafPreset& ZafPresetOptions(int selection) {
+  // Abs, Stp, Bks, Mip, Phi, Bsc of presets 1..10.
+  static const ZafPreset kPresets[10] = {
+      {9, 4, 4, 1, 2, 2},  {1, 1, 1, 2, 5, 1},  {1, 1, 2, 1, 5, 1},  {4, 4, 4, 1, 2, 2},
+      {6, 4, 4, 1, 2, 2},  {14, 6, 0, 5, 7, 1}, {10, 6, 0, 3, 2, 2}, {15, 5, 7, 3, 4, 3},
+      {12, 5, 7, 3, 4, 3}, {13, 5, 7, 3, 4, 3}};
+  if (selection < 1 || selection > 10)
+    fault("Preset " + std::to_string(selection) + " is out of range");
+  return kPresets[selection - 1];
+}
+
+void ApplyZafPreset(ZafOptions& options, int selection) {
+  if (selection == 0) return;
+  const ZafPreset& p = ZafPresetOptions(selection);
+  options.AbsorptionOption = p.Absorption;
+  options.StoppingPowerOption = p.StoppingPower;
+  options.BackscatterOption = p.Backscatter;
+  options.MeanIonizationOption = p.MeanIonization;
+  options.PhiEquationOption = p.PhiEquation;
+  options.BackscatterCoefficientOption = p.BackscatterCoefficient;
+}
+
+ZafOptions DefaultZafOptions(int16_t macTypeFlagFromConfiguration) {
+  ZafOptions options;
+  options.MACTypeFlag = macTypeFlagFromConfiguration;
+  return options;
+}
+
+void InitZafOptions(Context& ctx) {
+  ctx.matrix.Options = DefaultZafOptions(ctx.app.MACTypeFlag);
+  ctx.matrix.FactorsNeedUpdate = true;
+}
+
+}  // namespace korvant
