@@ -1,0 +1,280 @@
+#include "db/StandardStore.h"
+
+#include <optional>
+
+#include "chem/Convert.h"
+#include "chem/Format.h"
+#include "chem/TextUtil.h"
+#include "core/Context.h"
+#include "core/Failure.h"
+#include "db/Hourglass.h"
+#include "db/Sample.h"
+#include "db/Schema.h"
+#include "db/Sqlite.h"
+#include "db/StandardDatabase.h"
+#include "db/Transaction.h"
+
+namespace korvant {
+
+namespace {
+
+const std::string kCrLf = "\r\n";
+// StandardGetNumber looks no further than this for a free number.
+constexpr int kHighestNewNumber = 32000;
+
+std::size_t idx(int i) {
+  return static_cast<std::size_t>(i);
+}
+
+// The Standard row of a number (the seek on index "Standard Numbers").
+std::optional<StandardRow> FindStandard(Database& db, int16_t number) {
+  Statement st = db.prepare(
+      "SELECT \"Numbers\", \"Names\", \"Descriptions\" FROM \"Standard\" WHERE \"Numbers\" = ?");
+  st.bindInt16(1, number, "Numbers");
+  if (!st.step()) return std::nullopt;
+  return StandardRow{st.columnInt16(0, "Numbers"), Trim(st.columnText(1)), Trim(st.columnText(2))};
+}
+
+// The Standard row and, in channel order, the Element rows of the sample.
+void InsertStandard(Database& db, const Sample& s) {
+  db.prepare(
+        "INSERT INTO \"Standard\" (\"Numbers\", \"Names\", \"Descriptions\", "
+        "\"DisplayAsOxideFlags\") VALUES (?, ?, ?, ?)")
+      .bindInt16(1, s.Number, "Numbers")
+      .bindText(2, s.Name, kNameLength)
+      .bindText(3, s.Description, kDescriptionLength)
+      .bindInt16(4, s.DisplayAsOxide, "DisplayAsOxideFlags")
+      .run();
+  Statement el = db.prepare(
+      "INSERT INTO \"Element\" (\"Number\", \"Symbol\", \"Percent\", \"NumCat\", \"NumOxd\") "
+      "VALUES (?, ?, ?, ?, ?)");
+  for (int c = 1; c <= s.ChannelCount; ++c) {
+    el.bindInt16(1, s.Number, "Number")
+        .bindText(2, s.ElementSymbols[idx(c)], kSymbolLength)
+        .bindSingle(3, s.WeightPercents[idx(c)], "Percent")
+        .bindInt16(4, s.NumCations[idx(c)], "NumCat")
+        .bindInt16(5, s.NumOxygens[idx(c)], "NumOxd")
+        .run();
+    el.reset();
+  }
+}
+
+void DeleteStandard(Database& db, int16_t number) {
+  db.prepare("DELETE FROM \"Standard\" WHERE \"Numbers\" = ?")
+      .bindInt16(1, number, "Numbers")
+      .run();
+  db.prepare("DELETE FROM \"Element\" WHERE \"Number\" = ?").bindInt16(1, number, "Number").run();
+}
+
+// The Yes/No/Cancel question of replace and delete ("No" preselected).
+Answer AskAboutStandard(Context& ctx, const std::string& title, const std::string& action,
+                        const StandardRow& stored, const std::string& path) {
+  return ctx.ui.ask(title,
+                    "Are you sure that you want to " + action + " standard :" + kCrLf +
+                        NumStr(stored.Number) + " " + stored.Name + kCrLf +
+                        " from database :" + kCrLf + path + "?",
+                    Answer::No, true);
+}
+
+}  // namespace
+
+bool StandardGetMDBStandard(Context& ctx, int16_t number, Sample& sample) {
+  if (!InitSample(ctx.ui, sample)) return false;
+  return guard(ctx.ui, "StandardGetMDBStandard", [&] {
+    Hourglass busy(ctx.ui);
+    const std::string path = CurrentDatabasePath(ctx);
+    {
+      Database db(path, OpenMode::ReadOnly);
+      Statement st = db.prepare(
+          "SELECT \"Numbers\", \"Names\", \"Descriptions\", \"DisplayAsOxideFlags\" FROM "
+          "\"Standard\" WHERE \"Numbers\" = ?");
+      st.bindInt16(1, number, "Numbers");
+      if (!st.step()) {
+        ctx.ui.warning("StandardGetMDBStandard", "Standard number " + NumStr(number) +
+                                                     " was not found in the standard database");
+        return false;
+      }
+      sample.Number = st.columnInt16(0, "Numbers");
+      sample.Name = Trim(st.columnText(1));
+      sample.Description = Trim(st.columnText(2));
+      sample.DisplayAsOxide = st.columnInt16(3, "DisplayAsOxideFlags");
+
+      // No order field: a standard's channels are its rows in insertion order.
+      Statement el = db.prepare(
+          "SELECT \"Symbol\", \"Percent\", \"NumCat\", \"NumOxd\" FROM \"Element\" "
+          "WHERE \"Number\" = ? ORDER BY rowid");
+      el.bindInt16(1, number, "Number");
+      while (el.step()) {
+        if (sample.ChannelCount >= MaxChannels) {
+          ctx.ui.warning("StandardGetMDBStandard",
+                         "Too many elements in standard number " + NumStr(number) + " in " + path);
+          return false;
+        }
+        const auto c = idx(++sample.ChannelCount);
+        sample.ElementSymbols[c] = Trim(el.columnText(0));
+        sample.WeightPercents[c] = el.columnSingle(1);
+        sample.NumCations[c] = el.columnInt16(2, "NumCat");
+        sample.NumOxygens[c] = el.columnInt16(3, "NumOxd");
+      }
+    }
+
+    const AnalyticalConditions& cond = ctx.matrix.Conditions;
+    sample.Type = 1;
+    sample.AnalyzedChannelCount = sample.ChannelCount;
+    sample.OxideOrElemental = 2;
+    sample.TakeOff = cond.Takeoff;
+    sample.KiloVolts = cond.KiloVolts;
+    sample.BeamCurrent = cond.BeamCurrent;
+    sample.BeamSize = cond.BeamSize;
+    sample.ColumnConditionMethod = cond.ColumnConditionMethod;
+    sample.ColumnConditionString = cond.ColumnConditionString;
+    for (int i = 1; i <= sample.ChannelCount; ++i) {
+      const auto c = idx(i);
+      if (const int e = ConvertSymbolEntry(ctx.chem.ElementTable, sample.ElementSymbols[c])) {
+        const ElementEntry& element = ctx.chem.ElementTable[idx(e)];
+        sample.XrayLines[c] = element.DefaultXray;
+        sample.CrystalNames[c] = element.DefaultCrystal;
+        sample.Charges[c] = element.Charge;
+      }
+      sample.ElementTakeOff[c] = sample.TakeOff;
+      sample.ElementKiloVolts[c] = sample.KiloVolts;
+      sample.ElementBeamCurrent[c] = sample.BeamCurrent;
+      sample.ElementBeamSize[c] = sample.BeamSize;
+    }
+    return true;
+  });
+}
+
+bool StandardAddRecord(Context& ctx, const Sample& sample) {
+  return WriteGuard(ctx, "StandardAddRecord", [&] {
+    Hourglass busy(ctx.ui);
+    const std::string path = CurrentDatabasePath(ctx);
+    Database db(path, OpenMode::ReadWrite);
+    if (FindStandard(db, sample.Number)) {
+      ctx.ui.warning("StandardAddRecord",
+                     "Standard number " + NumStr(sample.Number) + " already exists in " + path);
+      return false;
+    }
+    if (!TransactionBegin(ctx, db, "StandardAddRecord", path)) return false;
+    InsertStandard(db, sample);
+    return TransactionCommit(ctx, "StandardAddRecord", path);
+  });
+}
+
+bool StandardReplaceRecord(Context& ctx, const Sample& sample) {
+  return WriteGuard(ctx, "StandardReplaceRecord", [&] {
+    const std::string path = CurrentDatabasePath(ctx);
+    Database db(path, OpenMode::ReadWrite);
+    const auto stored = FindStandard(db, sample.Number);
+    if (!stored) {
+      ctx.ui.warning("StandardReplaceRecord",
+                     "Standard number " + NumStr(sample.Number) + " is not found in " + path);
+      return false;
+    }
+    const Answer a =
+        AskAboutStandard(ctx, "StandardReplaceRecord", "replace/modify", *stored, path);
+    if (a == Answer::No) return true;
+    if (a == Answer::Cancel) return false;
+    Hourglass busy(ctx.ui);
+    if (!TransactionBegin(ctx, db, "StandardReplaceRecord", path)) return false;
+    DeleteStandard(db, sample.Number);
+    InsertStandard(db, sample);
+    return TransactionCommit(ctx, "StandardReplaceRecord", path);
+  });
+}
+
+bool StandardDeleteRecord(Context& ctx, int16_t number) {
+  return WriteGuard(ctx, "StandardDeleteRecord", [&] {
+    const std::string path = CurrentDatabasePath(ctx);
+    Database db(path, OpenMode::ReadWrite);
+    const auto stored = FindStandard(db, number);
+    if (!stored) {
+      ctx.ui.warning("StandardDeleteRecord",
+                     "Standard number " + NumStr(number) + " was not found in " + path);
+      return false;
+    }
+    const Answer a = AskAboutStandard(ctx, "StandardDeleteRecord", "delete", *stored, path);
+    if (a == Answer::No) return true;
+    if (a == Answer::Cancel) return false;
+    Hourglass busy(ctx.ui);
+    if (!TransactionBegin(ctx, db, "StandardDeleteRecord", path)) return false;
+    DeleteStandard(db, number);
+    return TransactionCommit(ctx, "StandardDeleteRecord", path);
+  });
+}
+
+bool StandardGetMDBIndex(Context& ctx) {
+  return guard(ctx.ui, "StandardGetMDBIndex", [&] {
+    Hourglass busy(ctx.ui);
+    const std::string path = CurrentDatabasePath(ctx);
+    Database db(path, OpenMode::ReadOnly);
+    Statement st = db.prepare(
+        "SELECT \"Numbers\", \"Names\", \"Descriptions\" FROM \"Standard\" ORDER BY rowid");
+    InitStandardIndex(ctx);
+    StandardIndexTable& index = ctx.db.StandardIndex;
+    while (st.step()) {
+      if (index.Count >= MaxStandards) {
+        ctx.ui.warning("StandardGetMDBIndex", "Too many standards were found in " + path);
+        return false;
+      }
+      StandardRow& row = index.Rows[idx(++index.Count)];
+      row.Number = st.columnInt16(0, "Numbers");
+      row.Name = Trim(st.columnText(1));
+      row.Description = Trim(st.columnText(2));
+    }
+    return true;
+  });
+}
+
+bool StandardLoadList(Context& ctx, ListModel& list) {
+  return guard(ctx.ui, "StandardLoadList", [&] {
+    Hourglass busy(ctx.ui);
+    list.clear();
+    const StandardIndexTable& index = ctx.db.StandardIndex;
+    for (int i = 1; i <= index.Count; ++i) {
+      const int16_t number = index.Rows[idx(i)].Number;
+      if (number > 0) list.addItem(StandardGetString(ctx, i), number);
+    }
+    return true;
+  });
+}
+
+std::string StandardGetString(const Context& ctx, int row) {
+  const StandardRow& r = ctx.db.StandardIndex.Rows[idx(row)];
+  return FormatText(std::to_string(r.Number), kAlign4) + " " + r.Name;
+}
+
+int StandardGetRow(const Context& ctx, int16_t number) {
+  const StandardIndexTable& index = ctx.db.StandardIndex;
+  for (int i = 1; i <= index.Count; ++i)
+    if (index.Rows[idx(i)].Number == number) return i;
+  return 0;
+}
+
+int16_t StandardGetNumber(Context& ctx) {
+  for (int n = 1; n <= kHighestNewNumber; ++n)
+    if (StandardGetRow(ctx, static_cast<int16_t>(n)) == 0) return static_cast<int16_t>(n);
+  ctx.ui.warning("StandardGetNumber",
+                 "No room in the standard database for a new standard composition");
+  return 0;
+}
+
+void StandardSelectList(int16_t number, ListModel& list) {
+  list.clearSelection();
+  const int i = list.findItemData(number);
+  if (i < 0) return;
+  list.setCurrentIndex(i);
+  list.setSelected(i, true);
+}
+
+void InitStandardIndex(Context& ctx) {
+  ctx.db.StandardIndex.Rows.fill(StandardRow{});
+  ctx.db.StandardIndex.Count = 0;
+}
+
+void InitStandard(Context& ctx) {
+  ctx.db.StandardsInRun.Rows.fill(StandardRow{});
+  ctx.db.StandardsInRun.Count = 0;
+}
+
+}  // namespace korvant

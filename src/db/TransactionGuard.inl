@@ -1,0 +1,29 @@
+// Template body of WriteGuard (included by Transaction.h).
+#pragma once
+
+#include <exception>
+
+#include "core/Context.h"
+
+namespace korvant {
+
+template <class F>
+bool WriteGuard(Context& ctx, const std::string& procedure, F&& body) {
+  bool ok = false;
+  bool faulted = false;
+  try {
+    ok = body();
+  } catch (const std::exception& e) {
+    ctx.ui.error(procedure, e.what());
+    faulted = true;
+  } catch (...) {
+    ctx.ui.error(procedure, "Unknown run-time error");
+    faulted = true;
+  }
+  ctx.ui.setBusy(false);
+  if (faulted || (!ok && ctx.db.Transactions.TransactionPending))
+    TransactionRollback(ctx, procedure, ctx.db.DatabasePath);
+  return ok;
+}
+
+}  // namespace korvant

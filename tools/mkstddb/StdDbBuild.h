@@ -1,0 +1,37 @@
+// Building the default standard database from the seed list of reference materials.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "db/Sample.h"
+
+namespace korvant {
+
+struct Context;
+
+// One line of the seed list.
+struct SeedStandard {
+  int Number = 0;
+  std::string Name;
+  std::string Formula;
+  int DisplayAsOxide = 0;
+  std::string OxideForms;  // "fe:1:1 mn:1:2"
+  std::string Kind;        // E element, M mineral, S synthetic compound
+  std::string Note;
+  int Line = 0;  // line of the seed file, for messages
+};
+
+// Read the seed list (list input, lines beginning with "!" are comments). Throws Fault
+// naming the file and line for a malformed line.
+std::vector<SeedStandard> ReadSeedList(const std::string& path);
+
+// The standard of a seed line: composition from the formula by the program's formula
+// arithmetic, oxide forms, description with the provenance. Throws Fault when the line
+// cannot be made into a standard.
+Sample MakeSeedStandard(Context& ctx, const SeedStandard& seed);
+
+// Load the element table (crystals, then elements) from the program folder.
+void LoadElementTable(Context& ctx);
+
+}  // namespace korvant
