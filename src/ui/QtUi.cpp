@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QInputDialog>
@@ -85,7 +86,17 @@ std::optional<std::string> QtUi::chooseFile(const FileRequest& r) {
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(r.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   }
-  if (!r.defaultName.empty()) dialog.selectFile(Q(r.defaultName));
+  QString name = Q(r.defaultName);
+  if (!r.save && !name.isEmpty() && !name.contains('*')) {
+    // File names are case-sensitive here: offer the existing file whose name differs from
+    // the default only in case (STANDARD.MDB for "standard.mdb").
+    const QDir folder(Q(r.startFolder));
+    if (!folder.exists(name)) {
+      for (const QString& entry : folder.entryList(QDir::Files))
+        if (entry.compare(name, Qt::CaseInsensitive) == 0) name = entry;
+    }
+  }
+  if (!name.isEmpty()) dialog.selectFile(name);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return dialog.selectedFiles().first().toStdString();
 }
