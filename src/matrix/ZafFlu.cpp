@@ -1,0 +1,226 @@
+#include "matrix/ZafFlu.h"
+
+#include <cmath>
+#include <string>
+
+#include "app/Log.h"
+#include "chem/Format.h"
+#include "core/Context.h"
+#include "core/Failure.h"
+#include "matrix/MassAbsorption.h"
+#include "matrix/ZafPrint.h"
+#include "matrix/ZafSetup.h"
+#include "matrix/ZafTerms.h"
+
+namespace korvant {
+
+namespace {
+
+// The alpha lines that excite (in this order) and are excited.
+constexpr int kExcitingLines[] = {kZafLineKa, kZafLineLa, kZafLineMa};
+
+bool IsAlphaLine(int line) {
+  return line == kZafLineKa || line == kZafLineLa || line == kZafLineMa;
+}
+bool IsBetaLine(int line) {
+  return line == kZafLineKb || line == kZafLineLb || line == kZafLineMb;
+}
+
+bool FluorescenceSetup(Context& ctx, ZafState& zaf, FluorescenceState& fl) {
+  const ZafOptions& options = ctx.matrix.Options;
+  const bool debug = ctx.app.DebugMode;
+  const int n = zaf.ElementCount;
+  for (int j = 1; j <= n; ++j) {
+    const int lineJ = zaf.LineIndex[j];
+    if (!IsAlphaLine(lineJ)) continue;
+    const float window = lineJ == kZafLineKa ? 5.0f : 3.5f;
+    const float ecJ = zaf.CriticalEnergy[j];
+    const float e0J = zaf.BeamEnergy[j];
+    for (int k = 1; k <= n; ++k) {
+      fl.FluorescenceType[k][j] = 0;
+      if (IsBetaLine(zaf.LineIndex[k])) continue;
+      for (int l : kExcitingLines) {
+        if (l == kZafLineMa && options.FluorescenceOption == 2) continue;
+        const float energy = zaf.LineEnergies[k][l];
+        if (!(energy > ecJ && energy <= ecJ + window)) continue;
+        const int edge = ZafEdgeOfLine(l);
+        const float edgeEnergy = zaf.EdgeEnergies[k][edge];
+        if (!(edgeEnergy < e0J)) continue;
+        if (edgeEnergy == 0.0f) {
+          IOWriteLog(ctx, "WARNING in ZAFFlu- " + ZafSymbol(ctx, zaf, k) + " " +
+                              ZafEdgeSymbol(edge) + " absorption edge is zero");
+          continue;
+        }
+        if (static_cast<int>(zaf.AtomicNumber[k]) == static_cast<int>(zaf.AtomicNumber[j]))
+          continue;
+        fl.FluorescenceType[k][j] = static_cast<int16_t>((lineJ - 1) * 6 + l);
+        if (debug)
+          IOWriteLog(ctx, "WARNING in ZAFFLU- the " + ZafLineSymbol(lineJ) + " line of " +
+                              ZafSymbol(ctx, zaf, j) + " is excited by the " + ZafLineSymbol(l) +
+                              " line of " + ZafSymbol(ctx, zaf, k));
+        fl.FluorescerOvervoltage[k][j] =
+            ZafChecked(ctx, zaf, e0J / edgeEnergy, "fluorescer overvoltage", j);
+        for (int i = 1; i <= n; ++i) {
+          float mac = 0.0f;
+          if (l == zaf.LineIndex[k]) {
+            mac = zaf.Mac[k][i];
+          } else {
+            const std::optional<float> loaded = ZAFLoadMac(ctx, zaf, k, l, i);
+            if (!loaded) return false;
+            mac = *loaded;
+          }
+          if (!(mac > 0.0f)) {
+            mac = 1.0f;
+            fl.FluorescenceType[k][j] = 0;
+            if (debug)
+              IOWriteLog(ctx,
+                         "WARNING in ZAFFlu- MAC not loaded for " + ZafSymbol(ctx, zaf, k) + " " +
+                             ZafLineSymbol(l) + " in " + ZafSymbol(ctx, zaf, i) +
+                             ", fluorescence contribution will not be calculated for this line.");
+          }
+          fl.FluorescerMac[k][i][l] = mac;
+        }
+      }
+    }
+
+    // Edge-jump factor (r - 1)/r of the ionised shell of j.
+    const float z = zaf.AtomicNumber[j];
+    if (lineJ == kZafLineKa)
+      fl.JumpFactor[j] = static_cast<float>(1.11728 - 0.07368 * std::log(z));
+    else if (lineJ == kZafLineLa)
+      fl.JumpFactor[j] = 0.95478f - 0.00259f * z;
+    else
+      fl.JumpFactor[j] = 0.5f;
+
+    for (int k = 1; k <= n; ++k) {
+      const int type = fl.FluorescenceType[k][j];
+      if (type == 0) continue;
+      int yieldLine = kZafLineKa;
+      if (type == 3 || type == 15 || type == 27) yieldLine = kZafLineLa;
+      if (type == 5 || type == 17 || type == 29) yieldLine = kZafLineMa;
+      fl.FluorescerYield[k][j] = zaf.FluorescentYields[k][yieldLine];
+      fl.ShellFactor[k][j] = FluorescenceShellFactor(type);
+    }
+  }
+  return true;
+}
+
+bool FluorescenceRatios(Context& ctx, ZafState& zaf, FluorescenceState& fl) {
+  const int option = ctx.matrix.Options.FluorescenceOption;
+  const bool debug = ctx.app.DebugMode;
+  const int n = zaf.ElementCount;
+  for (int j = 1; j <= n; ++j) zaf.FluorescenceRatio[j] = 0.0f;
+  // A "#.00e+00" value fills its eight characters: a blank keeps it apart from the column
+  // before.
+  if (debug)
+    IOWriteLog(ctx, FormatText("", kAlign8) + "    " + FormatText("", kAlign2) +
+                        FormatText("FluTyp", kAlign8) + FormatText("LinWt", kAlign8) +
+                        FormatText("FluYld", kAlign8) + FormatText("JmpFac", kAlign8) + " " +
+                        FormatText("MACSmp", kAlign8) + FormatText("FluRay", kAlign8) + " " +
+                        FormatText("MACFlu", kAlign8));
+  for (int j = 1; j <= zaf.AnalyzedCount; ++j) {
+    const int lineJ = zaf.LineIndex[j];
+    if (!IsAlphaLine(lineJ) || !(zaf.MassFraction[j] > 0.0f)) continue;
+    const float muJ = ZAFSampleMac(zaf, j);
+    if (muJ < 0.0f) {
+      ctx.ui.warning("ZAFFlu", "Average MAC for " + ZafSymbol(ctx, zaf, j) +
+                                   " in this matrix is negative for line " +
+                                   NumStr(zaf.StandardNumber) +
+                                   ", and is probably a bad data point (epoxy, etc.). Delete the "
+                                   "analysis line and try again.");
+      return false;
+    }
+    const double e0 = zaf.BeamEnergy[j], ec = zaf.CriticalEnergy[j];
+    float ratio = 0.0f;
+    for (int k = 1; k <= n; ++k) {
+      const int type = fl.FluorescenceType[k][j];
+      if (type <= 0 || IsBetaLine(zaf.LineIndex[k])) continue;
+      const int l = type - (lineJ - 1) * 6;
+      float muK = 0.0f;
+      for (int i = 1; i <= n; ++i) muK += zaf.MassFraction[i] * fl.FluorescerMac[k][i][l];
+      fl.FluorescerMacSum = muK;
+      const double v = 333000.0 / (std::pow(e0, 1.65) - std::pow(ec, 1.65)) / muK;
+      const double u = zaf.Cosecant[j] * muJ / muK;
+      const double q = std::log(1.0 + u) / u + std::log(1.0 + v) / v;
+      const double base = zaf.MassFraction[k] * fl.ShellFactor[k][j] * fl.FluorescerYield[k][j] *
+                          fl.JumpFactor[j] / 2.0;
+      const double uk = fl.FluorescerOvervoltage[k][j], uj = zaf.Overvoltage[j];
+      const double x = (uk - 1.0) / (uj - 1.0);
+      double term = 0.0;
+      switch (option) {
+        case 1:  // Armstrong's intensity modification
+          term = x < 2.0 / 3.0 ? base * std::pow(x, 1.59) : base * 1.87 * std::pow(x, 3.19);
+          break;
+        case 2:
+        case 3:  // Reed (1965)
+          term = base * std::pow(x, 1.67);
+          break;
+        case 4:  // Reed's logarithmic intensity term
+          term = base * (uk * std::log(uk) - uk + 1.0) / (uj * std::log(uj) - uj + 1.0);
+          break;
+        default:
+          fault("Unknown fluorescence option " + std::to_string(option));
+      }
+      const double contribution =
+          term * (zaf.AtomicWeight[j] / zaf.AtomicWeight[k]) * q * fl.FluorescerMac[k][j][l] / muK;
+      ratio += ZafChecked(ctx, zaf, contribution, "fluorescence", j);
+      if (debug)
+        IOWriteLog(ctx, FormatText(ZafElementLine(ctx, zaf, j), kAlign8) + " by " +
+                            FormatText(ZafSymbol(ctx, zaf, k), kAlign2) +
+                            FormatText(std::to_string(type), kAlign8) +
+                            FormatColumn(fl.ShellFactor[k][j], kDec4) +
+                            FormatColumn(fl.FluorescerYield[k][j], kDec4) +
+                            FormatColumn(fl.JumpFactor[j], kDec4) + " " + FormatColumn(muJ, kSci2) +
+                            FormatText(std::to_string(l), kAlign8) + " " +
+                            FormatColumn(muK, kSci2));
+    }
+    zaf.FluorescenceRatio[j] = ZafChecked(ctx, zaf, ratio, "fluorescence", j);
+  }
+  return true;
+}
+
+}  // namespace
+
+float FluorescenceShellFactor(int type) {
+  switch (type) {
+    case 3:
+      return 4.2f;
+    case 5:
+      return 3.0f;
+    case 13:
+      return 0.24f;
+    case 17:
+      return 18.0f;
+    case 25:
+    case 27:
+      return 0.02f;
+    default:  // 1, 15, 29: the same shell
+      return 1.0f;
+  }
+}
+
+bool ZAFFlu(Context& ctx, ZafState& zaf, int mode) {
+  return guard(ctx.ui, "ZAFFlu", [&]() -> bool {
+    FluorescenceState& fl = ctx.matrix.Fluorescence;
+    return mode == 0 ? FluorescenceSetup(ctx, zaf, fl) : FluorescenceRatios(ctx, zaf, fl);
+  });
+}
+
+std::optional<ZafVector<float>> ZAFGetContinuumAbsorption(Context& ctx, const ZafState& zaf) {
+  return guard(ctx.ui, "ZAFGetContinuumAbsorption", [&]() -> std::optional<ZafVector<float>> {
+    ZafVector<float> result;
+    for (int i = 1; i <= zaf.ElementCount; ++i) {
+      const int line = zaf.LineIndex[i];
+      if (line < kZafLineKa || line > kZafLineMb) continue;
+      const double e0 = zaf.BeamEnergy[i], el = zaf.LineEnergies[i][line];
+      const double gamma = 1.2e-6 * (std::pow(e0, 1.65) - std::pow(el, 1.65));
+      const double p = std::pow(1.0 + gamma * zaf.Mac[i][i] * zaf.Cosecant[i], 2);
+      const double s = std::pow(1.0 + gamma * ZAFSampleMac(zaf, i) * zaf.Cosecant[i], 2);
+      result[i] = ZafChecked(ctx, zaf, (1.15 * s - 0.15 / s) / (1.15 * p - 0.15 / p),
+                             "continuum absorption", i);
+    }
+    return result;
+  });
+}
+
+}  // namespace korvant

@@ -1,0 +1,54 @@
+// Pouchou and Pichoir's phi(rho z) models (absorption options 12 and 13): the full model
+// of two parabolic branches (PAP, 1987-1991) and the simplified model of exponentials
+// (XPP, 1991), both normalised to the total generated intensity F.
+#pragma once
+
+namespace korvant {
+
+struct Context;
+struct ZafState;
+
+// f(chi) of analysed element i by model 1 (full) or 2 (simplified) from the composition
+// scalars in zaf.Pap (set by the absorption term); the result goes to zaf.Pap.FChi (the
+// full model also sets D2, D3 and P3 of zaf.Pap). Errors: box titled "ZAFPap", false.
+bool ZAFPap(Context& ctx, ZafState& zaf, int model, int i);
+
+// Total generated intensity F = (R/S) A / (66892 Q) Ec^2 U0^m / ln U0 of a line with
+// ionisation-cross-section constants m (PapExponent) and Q (PapIonizationFactor).
+double PapGeneratedIntensity(double rOverS, double a, double ec, double u0, double m, double q);
+
+// Inputs of one model evaluation (Pouchou and Pichoir's notation), in double precision.
+struct PapInputs {
+  double E0, Ec, U0, A;  // beam and edge energy (keV), overvoltage, atomic weight of i
+  double m, Q;           // PapExponent, PapIonizationFactor of i
+  double Zbar;           // mass-weighted mean Z
+  double ZbarB;          // exp(sum c ln Z), full model
+  double Zb;             // (sum c sqrt Z)^2, simplified model
+  double RoverS;         // backscatter / stopping ratio
+  double J;              // mean ionisation potential, keV
+  double Eta;            // backscatter coefficient
+  double Chi;            // mu/rho cosec(take-off)
+  double M;              // sum c Z/A
+};
+
+// f(chi) of the full and of the simplified model; the intermediate quantities are returned
+// for reports and tests.
+struct PapFullResult {
+  double F, R0, Rx, Rm, Rc, Phi0, A1, B1, A2, FChi, FPrime, f;
+};
+PapFullResult PapFullModel(const PapInputs& in);
+
+// epsilon = (a - b) / b of the simplified model; between -1e-6 and 1e-6 it becomes 1e-6
+// and a = b (1 + epsilon), so that the amplitudes never divide by zero.
+struct PapEpsilon {
+  double a;
+  double Epsilon;
+};
+PapEpsilon PapEpsilonGuard(double a, double b);
+
+struct PapSimplifiedResult {
+  double F, Phi0, Rbar, P, a, b, Epsilon, A, B, FChi, f;
+};
+PapSimplifiedResult PapSimplifiedModel(const PapInputs& in);
+
+}  // namespace korvant

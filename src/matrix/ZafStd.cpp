@@ -1,0 +1,207 @@
+#include "matrix/ZafStd.h"
+
+#include <string>
+
+#include "app/Log.h"
+#include "chem/Convert.h"
+#include "chem/Element.h"
+#include "chem/Format.h"
+#include "chem/Summary.h"
+#include "chem/TextUtil.h"
+#include "core/Context.h"
+#include "core/Failure.h"
+#include "matrix/ZafFlu.h"
+#include "matrix/ZafPrint.h"
+#include "matrix/ZafSetup.h"
+#include "matrix/ZafState.h"
+
+namespace korvant {
+
+namespace {
+
+bool IsAnalysed(const ZafState& zaf, int i) {
+  return zaf.LineIndex[i] >= kZafLineKa && zaf.LineIndex[i] <= kZafLineMb;
+}
+
+bool HasGaussianPhi(int absorptionOption) {
+  return (absorptionOption >= 7 && absorptionOption <= 11) || absorptionOption == 14 ||
+         absorptionOption == 15;
+}
+
+std::string Quoted(ZafList list, int option) {
+  return std::to_string(option) + " (\"" + ZafCaption(list, option) + "\")";
+}
+
+// The standard's channel holding the same element and X-ray line as channel c of sample,
+// or 0.
+int MatchingChannel(const Sample& sample, int c, const Sample& standard) {
+  return IPOS10(sample.ElementSymbols[c], sample.XrayLines[c], standard);
+}
+
+}  // namespace
+
+void InitStandardTables(StandardResultTables& tables) {
+  tables = StandardResultTables{};
+  for (auto& factor : tables.StdFactors) factor.fill(1.0f);
+  for (auto& channel : tables.StdChannelFactors)
+    for (auto& row : channel) row.fill(1.0f);
+  for (auto& channel : tables.StdBetaFactors) channel.fill(1.0f);
+}
+
+bool ZAFCheckOptionCombination(Context& ctx, const std::string& procName) {
+  const ZafOptions& o = ctx.matrix.Options;
+  if (o.StoppingPowerOption != 6) return true;
+  if (!HasGaussianPhi(o.AbsorptionOption)) {
+    ctx.ui.warning(procName, "Stopping power option " + Quoted(ZafList::StoppingPower, 6) +
+                                 " needs the phi(pz) integral of a Gaussian phi(pz) absorption "
+                                 "model, which absorption option " +
+                                 Quoted(ZafList::Absorption, o.AbsorptionOption) +
+                                 " does not compute. Please choose another combination.");
+    return false;
+  }
+  if (o.AbsorptionOption == 15) {
+    ctx.ui.warning(procName, "Absorption option " + Quoted(ZafList::Absorption, 15) +
+                                 " needs the backscatter and stopping power terms before it runs, "
+                                 "which stopping power option " +
+                                 Quoted(ZafList::StoppingPower, 6) +
+                                 " computes only after the absorption term. Please choose another "
+                                 "combination.");
+    return false;
+  }
+  return true;
+}
+
+bool ZAFCombineFactors(Context& ctx, ZafState& zaf, int i, const std::string& procName) {
+  return guard(ctx.ui, procName, [&]() -> bool {
+    zaf.SampleStopping[i] =
+        ZafChecked(ctx, zaf, zaf.SampleStopping[i] / zaf.StoppingPower[i][i], "stopping ratio", i);
+    zaf.SampleBackscatter[i] = ZafChecked(
+        ctx, zaf, zaf.Backscatter[i][i] / zaf.SampleBackscatter[i], "backscatter ratio", i);
+    zaf.AtomicNumberFactor[i] = ZafChecked(
+        ctx, zaf, zaf.SampleStopping[i] * zaf.SampleBackscatter[i], "atomic number factor", i);
+    const double k = static_cast<double>(zaf.MassFraction[i]) / zaf.AtomicNumberFactor[i] *
+                     (1.0 + zaf.FluorescenceRatio[i]) * zaf.PureAbsorption[i] /
+                     zaf.SampleAbsorption[i];
+    zaf.Concentration[i] = ZafChecked(ctx, zaf, k, "k-ratio", i);
+    if (zaf.MassFraction[i] > 0.0f && zaf.Concentration[i] <= 0.0f)
+      return ZafNonPhysical(ctx, zaf, procName, "k-ratio", i, 0, zaf.Concentration[i],
+                            ZafList::Preset, ctx.matrix.Options.ZafSelection);
+    return true;
+  });
+}
+
+bool ZAFStd(Context& ctx, int row, AnalysisRecord& results, StandardResultTables& tables,
+            Sample& sample, Sample& standard) {
+  ZafState& zaf = ctx.matrix.Zaf;
+  if (!ZAFCheckOptionCombination(ctx, "ZAFStd")) return false;
+
+  // 1-2. Element data, set-up and pure pass.
+  if (!ElementGetData(ctx, standard)) return false;
+  const bool started = guard(ctx.ui, "ZAFStd", [&]() -> bool {
+    if (ctx.app.DebugMode) {
+      IOWriteLog(ctx, "Entering ZAFStd...");
+      IOWriteLog(ctx, "Standard " + NumStr(standard.Number));
+      IOWriteLog(ctx, "DisplayAsOxideFlag = " + NumStr(standard.DisplayAsOxide));
+    }
+    return true;
+  });
+  if (!started) return false;
+  if (!ZAFSetupAndPurePass(ctx, zaf, standard, ZafVariant::Standard)) return false;
+
+  const bool loaded = guard(ctx.ui, "ZAFStd", [&]() -> bool {
+    // 3-6. Concentrations, total and stoichiometric oxygen.
+    zaf.StandardNumber = standard.Number;
+    zaf.IterationCount = 0;
+    results.ElementPercents = standard.WeightPercents;
+    for (int i = 1; i <= standard.ChannelCount; ++i)
+      zaf.Concentration[i] = standard.WeightPercents[i] / 100.0f;
+    // A negative concentration counts as 0 in the total but is kept (and divided by it).
+    zaf.Total = 0.0f;
+    for (int i = 1; i <= zaf.AnalyzedCount; ++i)
+      zaf.Total += zaf.Concentration[i] < 0.0f ? 0.0f : zaf.Concentration[i];
+    const int last = zaf.ElementCount;
+    if (last > zaf.AnalyzedCount && zaf.LineIndex[last] == kZafLineAddedOxygen) {
+      float oxygen = 0.0f;
+      for (int i = 1; i <= zaf.AnalyzedCount; ++i)
+        oxygen += zaf.Concentration[i] * zaf.OxygenRatio[i];
+      zaf.Concentration[last] = oxygen;
+      ChannelArray<float> fractions;
+      for (int i = 1; i <= standard.ChannelCount; ++i) fractions[i] = zaf.Concentration[i];
+      const std::optional<float> halogens =
+          ConvertHalogensToOxygen(ctx, standard.ChannelCount, standard.ElementSymbols, fractions);
+      if (!halogens) return false;
+      results.OxygenFromHalogens = 100.0f * *halogens;
+      zaf.Total += oxygen;
+    }
+
+    // 7. The total.
+    if (zaf.Total <= 0.0f) {
+      ctx.ui.warning("ZAFStd", "Sum of standard " + NumStr(zaf.StandardNumber) + " is " +
+                                   NumStr(100.0f * zaf.Total));
+      return false;
+    }
+    if (100.0f * zaf.Total < 98.0f)
+      IOWriteLog(ctx, "WARNING in ZAFSTD- Std # " + NumStr(zaf.StandardNumber) + " total is " +
+                          NumStr(100.0f * zaf.Total));
+
+    // 8. Normalised fractions.
+    for (int i = 1; i <= zaf.ElementCount; ++i)
+      zaf.MassFraction[i] = zaf.Concentration[i] / zaf.Total;
+    return true;
+  });
+  if (!loaded || !ZAFSamplePass(ctx, zaf)) return false;
+
+  const bool combined = guard(ctx.ui, "ZAFStd", [&]() -> bool {
+    // 9. Ratios, atomic-number factor and k-ratio of every analysed line.
+    for (int i = 1; i <= zaf.ElementCount; ++i)
+      if (IsAnalysed(zaf, i) && !ZAFCombineFactors(ctx, zaf, i, "ZAFStd")) return false;
+
+    // 10. Back to the un-normalised analysis.
+    for (int i = 1; i <= zaf.ElementCount; ++i) {
+      zaf.MassFraction[i] *= zaf.Total;
+      zaf.Concentration[i] *= zaf.Total;
+    }
+    return true;
+  });
+  if (!combined) return false;
+
+  // 11-12. Report and summary quantities.
+  if (ctx.app.DebugMode && !ZAFPrintSmp(ctx, zaf)) return false;
+  if (!ZAFCalZbar(ctx, 0.0f, results, standard)) return false;
+  tables.ZafIterations = 0.0f;
+
+  const std::optional<ZafVector<float>> continuum = ZAFGetContinuumAbsorption(ctx, zaf);
+  return guard(ctx.ui, "ZAFStd", [&]() -> bool {
+    // 13. The channels of the analysis assigned to this standard.
+    for (int c = 1; c <= sample.AnalyzedChannelCount; ++c) {
+      if (sample.StandardAssignments[c] != standard.Number) continue;
+      const int j = MatchingChannel(sample, c, standard);
+      if (j == 0) continue;
+      tables.StdPercents[c] = 100.0f * zaf.MassFraction[j];
+      tables.StdKRatios[c] = zaf.Concentration[j];
+      if (zaf.PureAbsorption[j] != 0.0f) {
+        const std::array<float, 6> factors = ZafSixFactors(zaf, j);
+        for (int f = 1; f <= ZafFactorCount; ++f) tables.StdFactors[f][c] = factors[f - 1];
+      }
+    }
+
+    // 14-15. Per channel and standard row.
+    for (int c = 1; c <= sample.ChannelCount; ++c) {
+      const int j = MatchingChannel(sample, c, standard);
+      if (j == 0) continue;
+      tables.StdChannelPercents[c][row] = standard.WeightPercents[j];
+      tables.StdChannelZbar[row] = results.Zbar;
+      if (c > sample.AnalyzedChannelCount) continue;
+      if (zaf.PureAbsorption[j] != 0.0f) {
+        tables.StdSymbols[c] = standard.ElementSymbols[j];
+        const std::array<float, 6> factors = ZafSixFactors(zaf, j);
+        for (int f = 1; f <= ZafFactorCount; ++f)
+          tables.StdChannelFactors[c][row][f] = factors[f - 1];
+      }
+      if (continuum) tables.StdContinuumAbsorption[c][row] = (*continuum)[j];
+    }
+    return continuum.has_value();
+  });
+}
+
+}  // namespace korvant

@@ -1,0 +1,186 @@
+// Which element pairs fluoresce (window ends, shells, lines that take no part), the
+// refusal of a negative composition MAC, and the continuum-absorption ratio.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "matrix/ZafFixture.h"
+#include "matrix/ZafFlu.h"
+#include "matrix/ZafTerms.h"
+
+namespace korvant::test {
+namespace {
+
+// Two elements at 20 kV: j analysed with its line and critical energy, k with the given
+// line energies and edges. MACs of the analysed lines all 100.
+struct Pair {
+  HandElement j{26, 55.845f, 1, 4.0f};
+  HandElement k{30, 65.38f, 1, 9.5f, 0, 0, 0, 0.47f};
+  std::array<float, 9> kEdges{};  // K, L1, L2, L3, M1..M5 of k
+
+  int16_t type(ZafFixture& fx) {
+    BuildHandState(fx.zaf, {j, k}, 20.0f, 40.0f, {{100, 100}, {100, 100}}, {0.5f, 0.5f});
+    for (int e = 1; e <= 9; ++e)
+      if (kEdges[static_cast<std::size_t>(e - 1)] != 0.0f)
+        fx.zaf.EdgeEnergies[2][e] = kEdges[static_cast<std::size_t>(e - 1)];
+    EXPECT_TRUE(ZAFFlu(fx.ctx, fx.zaf, 0)) << (fx.ui.boxLines().empty() ? "" : fx.ui.boxLines()[0]);
+    return fx.ctx.matrix.Fluorescence.FluorescenceType[2][1];
+  }
+};
+
+TEST(FluorescenceSetup, WindowEnds) {
+  struct Case {
+    int lineJ;
+    float ecJ, kaK, laK;
+    int16_t expected;
+  } cases[] = {
+      {1, 4.0f, 4.0f, 0, 0},                             // exactly at the critical energy: no
+      {1, 4.0f, 4.0001f, 0, 1},                          // just above
+      {1, 4.0f, 9.0f, 0, 1},                             // exactly Ec + 5 keV for a K line: yes
+      {1, 4.0f, 9.001f, 0, 0},                           // beyond the window
+      {3, 2.0f, 0, 5.5f, 15},                            // La by La exactly Ec + 3.5 keV
+      {3, 2.0f, 0, 5.501f, 0},  {3, 2.0f, 5.5f, 0, 13},  // La by Ka
+      {1, 4.0f, 8.0f, 5.0f, 3},  // both Ka and La qualify: the later line (La) is kept
+  };
+  for (const Case& c : cases) {
+    ZafFixture fx;
+    Pair p;
+    p.j.line = c.lineJ;
+    p.j.edge = c.ecJ;
+    p.k.ka = c.kaK;
+    p.k.la = c.laK;
+    p.kEdges = {9.5f, 0, 0, 5.6f};
+    EXPECT_EQ(p.type(fx), c.expected) << c.lineJ << " " << c.kaK << " " << c.laK;
+  }
+}
+
+TEST(FluorescenceSetup, EdgeBelowBeamEnergySameElementAndBetaLines) {
+  {  // the exciting edge must lie below the beam energy of j
+    ZafFixture fx;
+    Pair p;
+    p.k.ka = 8.0f;
+    p.kEdges = {20.0f};
+    EXPECT_EQ(p.type(fx), 0);
+  }
+  {  // an element never excites itself, even through another line
+    ZafFixture fx;
+    Pair p;
+    p.k = {26, 55.845f, 3, 0.7f, 8.0f, 0.7f};
+    p.kEdges = {9.5f};
+    EXPECT_EQ(p.type(fx), 0);
+  }
+  {  // an analysed Kb line excites nothing
+    ZafFixture fx;
+    Pair p;
+    p.k.line = 2;
+    p.k.ka = 8.0f;
+    p.kEdges = {9.5f};
+    EXPECT_EQ(p.type(fx), 0);
+  }
+  {  // a zero edge is skipped with a log line
+    ZafFixture fx;
+    Pair p;
+    p.k = {30, 65.38f, 7, 9.5f, 0, 5.0f};  // specified element, La qualifies, L3 edge 0
+    p.kEdges = {9.5f, 0, 0, 0};
+    EXPECT_EQ(p.type(fx), 0);
+    EXPECT_TRUE(fx.logHas("WARNING in ZAFFlu- Zn l3 absorption edge is zero"));
+  }
+}
+
+TEST(FluorescenceSetup, MaLinesAndOptionTwo) {
+  for (int option : {1, 2, 3, 4}) {
+    ZafFixture fx;
+    fx.ctx.matrix.Options.FluorescenceOption = static_cast<int16_t>(option);
+    Pair p;
+    p.j.edge = 2.0f;
+    p.k = {82, 207.2f, 7, 0, 0, 0, 2.5f};  // Pb Ma 2.5 keV, M5 edge 2.6
+    p.kEdges = {0, 0, 0, 0, 0, 0, 0, 0, 2.6f};
+    EXPECT_EQ(p.type(fx), option == 2 ? 0 : 5) << option;
+  }
+}
+
+TEST(FluorescenceSetup, ShellFactorsYieldsAndJumpFactors) {
+  EXPECT_EQ(FluorescenceShellFactor(1), 1.0f);
+  EXPECT_EQ(FluorescenceShellFactor(3), 4.2f);
+  EXPECT_EQ(FluorescenceShellFactor(5), 3.0f);
+  EXPECT_EQ(FluorescenceShellFactor(13), 0.24f);
+  EXPECT_EQ(FluorescenceShellFactor(15), 1.0f);
+  EXPECT_EQ(FluorescenceShellFactor(17), 18.0f);
+  EXPECT_EQ(FluorescenceShellFactor(25), 0.02f);
+  EXPECT_EQ(FluorescenceShellFactor(27), 0.02f);
+  EXPECT_EQ(FluorescenceShellFactor(29), 1.0f);
+
+  ZafFixture fx;
+  Pair p;
+  p.j.line = 3;  // La of j, excited by La of k: type 15, yield of k's La
+  p.j.edge = 2.0f;
+  p.k.la = 4.0f;
+  p.k.yieldLa = 0.123f;
+  p.kEdges = {9.5f, 0, 0, 4.1f};
+  ASSERT_EQ(p.type(fx), 15);
+  const FluorescenceState& fl = fx.ctx.matrix.Fluorescence;
+  EXPECT_EQ(fl.FluorescerYield[2][1], 0.123f);
+  EXPECT_EQ(fl.ShellFactor[2][1], 1.0f);
+  EXPECT_FLOAT_EQ(fl.JumpFactor[1], 0.95478f - 0.00259f * 26);
+  EXPECT_FLOAT_EQ(fl.FluorescerOvervoltage[2][1], 20.0f / 4.1f);
+}
+
+TEST(FluorescenceRatio, BetaLineAndZeroFractionGetNone) {
+  ZafFixture fx;
+  Pair p;
+  p.k.ka = 8.0f;
+  p.kEdges = {9.5f};
+  ASSERT_EQ(p.type(fx), 1);
+  ASSERT_TRUE(ZAFFlu(fx.ctx, fx.zaf, 1));
+  EXPECT_GT(fx.zaf.FluorescenceRatio[1], 0.0f);
+  // Stale ratios are cleared: a zero fraction gets 0.
+  fx.zaf.MassFraction[1] = 0.0f;
+  ASSERT_TRUE(ZAFFlu(fx.ctx, fx.zaf, 1));
+  EXPECT_EQ(fx.zaf.FluorescenceRatio[1], 0.0f);
+  // An analysed Kb line takes no part.
+  ZafFixture kb;
+  Pair q;
+  q.j.line = 2;
+  q.k.ka = 8.0f;
+  q.kEdges = {9.5f};
+  q.type(kb);
+  kb.zaf.FluorescenceRatio[1] = 0.5f;
+  ASSERT_TRUE(ZAFFlu(kb.ctx, kb.zaf, 1));
+  EXPECT_EQ(kb.zaf.FluorescenceRatio[1], 0.0f);
+}
+
+TEST(FluorescenceRatio, NegativeCompositionMacIsRefused) {
+  ZafFixture fx;
+  Pair p;
+  p.k.ka = 8.0f;
+  p.kEdges = {9.5f};
+  p.type(fx);
+  fx.zaf.StandardNumber = 12;
+  fx.zaf.MassFraction[2] = -1.5f;  // an epoxy-like bad point
+  EXPECT_FALSE(ZAFFlu(fx.ctx, fx.zaf, 1));
+  ASSERT_EQ(fx.ui.boxes.size(), 1u);
+  EXPECT_EQ(fx.ui.boxes[0].kind, BoxKind::Warning);
+  EXPECT_EQ(fx.ui.boxLines()[0],
+            "ZAFFlu: Average MAC for Fe in this matrix is negative for line  12, and is probably a "
+            "bad data point (epoxy, etc.). Delete the analysis line and try again.");
+}
+
+TEST(ContinuumAbsorption, RatioOfTheHeinrichQuadraticForms) {
+  ZafFixture fx;
+  BuildHandState(fx.zaf, {{26, 55.845f, 1, 7.112f, 6.404f}, {14, 28.085f, 1, 1.839f, 1.740f}},
+                 15.0f, 40.0f, {{71.4f, 118.7f}, {2311.0f, 353.0f}}, {0.3f, 0.7f});
+  const std::optional<ZafVector<float>> r = ZAFGetContinuumAbsorption(fx.ctx, fx.zaf);
+  ASSERT_TRUE(r.has_value());
+  const double csc = 1 / std::sin(40 * 3.14159 / 180);
+  auto form = [&](double mac, double el) {
+    const double g = 1.2e-6 * (std::pow(15.0, 1.65) - std::pow(el, 1.65));
+    const double p = std::pow(1 + g * mac * csc, 2);
+    return 1.15 * p - 0.15 / p;
+  };
+  EXPECT_NEAR((*r)[1], form(0.3 * 71.4 + 0.7 * 118.7, 6.404) / form(71.4, 6.404), 1e-5);
+  EXPECT_NEAR((*r)[2], form(0.3 * 2311 + 0.7 * 353, 1.740) / form(353, 1.740), 1e-5);
+  EXPECT_GT((*r)[2], 1.0f);
+}
+
+}  // namespace
+}  // namespace korvant::test
