@@ -1,6 +1,7 @@
 #include "matrix/MassAbsorption.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -21,22 +22,15 @@ namespace {
 constexpr int kMacRecordValues = 600;  // 100 absorbers x 6 lines
 constexpr std::size_t kMacRecordBytes = kMacRecordValues * sizeof(float);
 
-// Key of a cached file: its path, size and modification time, so a file replaced on disk
-// (a user's own table dropped in place) is read again.
-std::string FileKey(const std::string& path) {
-  std::error_code ec;
-  auto size = std::filesystem::file_size(path, ec);
-  if (ec) fault("File not found: " + path);
-  auto time = std::filesystem::last_write_time(path, ec);
-  if (ec) fault("File not found: " + path);
-  return path + "|" + std::to_string(size) + "|" + std::to_string(time.time_since_epoch().count());
-}
+// The tables are read-only data of the program folder: a cache is keyed by the file's path,
+// so it is read again only when the table choice changes (no file-system call per pair).
+const std::string& FileKey(const std::string& path) { return path; }
 
 // The whole MAC table, read once per file. Records beyond the end of a short file hold
 // no tabulated values.
 const std::vector<float>& MacTable(Context& ctx) {
   const std::string path = MacTablePath(ctx, ctx.matrix.Options.MACTypeFlag);
-  const std::string key = FileKey(path);
+  const std::string& key = FileKey(path);
   MacTableCache& cache = ctx.matrix.MacTable;
   if (cache.Path == key) return cache.Values;
   std::ifstream in(path, std::ios::binary);
@@ -44,7 +38,13 @@ const std::vector<float>& MacTable(Context& ctx) {
   std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::vector<float> values(100 * kMacRecordValues, 0.0f);
   std::size_t whole = std::min(bytes.size(), values.size() * sizeof(float)) / sizeof(float);
-  std::memcpy(values.data(), bytes.data(), whole * sizeof(float));
+  // Little-endian 32-bit floats, whatever the host's byte order.
+  for (std::size_t v = 0; v < whole; ++v) {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data()) + v * sizeof(float);
+    const uint32_t bits = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 |
+                          uint32_t(b[3]) << 24;
+    std::memcpy(&values[v], &bits, sizeof(float));
+  }
   cache.Values = std::move(values);
   cache.Path = key;
   return cache.Values;
@@ -52,7 +52,7 @@ const std::vector<float>& MacTable(Context& ctx) {
 
 const McMasterCache& McMaster(Context& ctx) {
   const std::string path = (std::filesystem::path(ctx.app.ProgramPath) / "ABSORB.DAT").string();
-  const std::string key = FileKey(path);
+  const std::string& key = FileKey(path);
   McMasterCache& cache = ctx.matrix.McMaster;
   if (cache.Path == key) return cache;
   auto input = ListInput::open(path);
