@@ -1,0 +1,384 @@
+#include "cli/Commands.h"
+
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <sstream>
+
+#include "app/Config.h"
+#include "app/Log.h"
+#include "app/LogSinks.h"
+#include "app/ProgramFiles.h"
+#include "app/Startup.h"
+#include "chem/Element.h"
+#include "chem/Format.h"
+#include "chem/Formula.h"
+#include "chem/GetCmp.h"
+#include "chem/TextUtil.h"
+#include "cli/CommandsArgs.h"
+#include "cli/CommandsJson.h"
+#include "core/Context.h"
+#include "core/TerminalUi.h"
+#include "db/FileInfo.h"
+#include "db/MainCommands.h"
+#include "db/StanFormCommands.h"
+#include "matrix/Conditions.h"
+#include "matrix/ZafDialogs.h"
+
+namespace korvant {
+
+namespace {
+
+// The terminal Ui whose file dialogs are answered from the command line in order; an answer
+// may be worked out only when the dialog opens (the default database of the program folder).
+class CliUi : public TerminalUi {
+ public:
+  using TerminalUi::TerminalUi;
+  void queueFile(std::function<std::optional<std::string>()> answer) {
+    files_.push_back(std::move(answer));
+  }
+  std::optional<std::string> chooseFile(const FileRequest&) override {
+    if (files_.empty()) return std::nullopt;  // nothing given: the dialog is cancelled
+    auto answer = std::move(files_.front());
+    files_.pop_front();
+    return answer();
+  }
+
+ private:
+  std::deque<std::function<std::optional<std::string>()>> files_;
+};
+
+// A command-line value that the dialogs refuse: a usage error after their message.
+struct Refused {};
+
+// --kv and --takeoff through the conditions dialog, validated as its OK validates them.
+void ApplyConditions(Context& ctx, const CliArgs& a) {
+  if (!a.KiloVolts && !a.Takeoff) return;
+  FormCond form;
+  if (!CondLoad(ctx, form)) throw Refused{};
+  if (a.KiloVolts) form.KiloVolts = *a.KiloVolts;
+  if (a.Takeoff) form.Takeoff = *a.Takeoff;
+  if (!CondSave(ctx, form)) throw Refused{};
+}
+
+// One option button clicked in a dialog: it must exist and be enabled there.
+void Click(Ui& ui, const OptionButtons& buttons, const char* option, int value,
+           const std::function<void()>& click) {
+  const int first = buttons.First, last = buttons.First + buttons.count() - 1;
+  if (value < first || value > last) {
+    ui.warning("korvant-cli", std::string(option) + " takes " + std::to_string(first) + " to " +
+                                  std::to_string(last));
+    throw Refused{};
+  }
+  if (!buttons.enabled(value)) {
+    ui.warning("korvant-cli", std::string(option) + " " + std::to_string(value) +
+                                  " is not available with the other selections" +
+                                  (buttons.List == ZafList::Method
+                                       ? ""
+                                       : " (--preset 0 chooses the individual corrections)"));
+    throw Refused{};
+  }
+  click();
+}
+
+// The correction selections through the three selection dialogs, in the order a person
+// clicks them: method; preset, then the individual expressions; the MAC table.
+void ApplySelections(Context& ctx, const CliArgs& a) {
+  Ui& ui = ctx.ui;
+  const bool individual = a.Preset || a.Absorption || a.StoppingPower || a.Backscatter ||
+                          a.MeanIonization || a.PhiEquation || a.BackscatterCoefficient ||
+                          a.Fluorescence || a.ElectronFractions;
+  if (a.Method || individual) {
+    FormGetZafAll all;
+    if (!ZafSelectionsCommandLoad(ctx, all)) throw Refused{};
+    if (a.Method)
+      Click(ui, all.Method, "--method", *a.Method, [&] { GetZAFAllClickMethod(all, *a.Method); });
+    if (individual) {
+      FormGetZaf sub;
+      if (!GetZAFAllOptions(ctx, all, sub)) throw Refused{};
+      if (a.Preset)
+        Click(ui, sub.Preset, "--preset", *a.Preset,
+              [&] { GetZAFClickPreset(ctx, sub, *a.Preset); });
+      if (a.Absorption)
+        Click(ui, sub.Absorption, "--abs", *a.Absorption,
+              [&] { GetZAFClickAbsorption(sub, *a.Absorption); });
+      if (a.Backscatter)
+        Click(ui, sub.Backscatter, "--bks", *a.Backscatter,
+              [&] { GetZAFClickBackscatter(ctx, sub, *a.Backscatter); });
+      const std::pair<OptionButtons*, std::pair<const char*, std::optional<int>>> others[] = {
+          {&sub.StoppingPower, {"--stp", a.StoppingPower}},
+          {&sub.MeanIonization, {"--mip", a.MeanIonization}},
+          {&sub.PhiEquation, {"--phi", a.PhiEquation}},
+          {&sub.BackscatterCoefficient, {"--bsc", a.BackscatterCoefficient}},
+          {&sub.Fluorescence, {"--flu", a.Fluorescence}}};
+      for (const auto& [buttons, option] : others)
+        if (option.second)
+          Click(ui, *buttons, option.first, *option.second,
+                [&] { GetZAFClickOption(*buttons, *option.second); });
+      if (a.ElectronFractions) {
+        if (!sub.ElectronFractionsEnabled) {
+          ui.warning("korvant-cli",
+                     "--electron-fractions is not available with this backscatter correction");
+          throw Refused{};
+        }
+        sub.ElectronFractionsChecked = true;
+      }
+      if (!GetZAFSave(ctx, sub)) throw Refused{};
+    }
+    if (!GetZAFAllSave(ctx, all)) throw Refused{};
+  }
+  if (a.MacTable) {
+    FormMac mac;
+    if (!GetZAFAllLoadMAC(ctx, mac)) throw Refused{};
+    Click(ui, mac.Table, "--mac", *a.MacTable, [&] { mac.Table.Selected = *a.MacTable; });
+    if (!GetZAFAllSaveMAC(ctx, mac)) throw Refused{};
+  }
+}
+
+// The Output-menu toggles.
+void ApplyOutputOptions(Context& ctx, const CliArgs& a) {
+  AppState& app = ctx.app;
+  app.DebugMode = app.DebugMode || a.Debug;
+  app.ExtendedFormat = app.ExtendedFormat || a.Extended;
+  app.CalculateChargeBalance = app.CalculateChargeBalance || a.ChargeBalance;
+  app.CalculateRanges = a.Ranges;
+  app.CalculateAlternativeZbars = a.Zbars;
+  app.CalculateContinuumAbsorption = a.Continuum;
+}
+
+// Select the list entries of the given standards, the first of them current. False (after
+// the message) when one is not in the list.
+bool SelectStandards(Context& ctx, const std::vector<int>& numbers) {
+  ListModel& list = ctx.db.StandardList;
+  list.clearSelection();
+  list.setCurrentIndex(-1);
+  for (int number : numbers) {
+    const int index = list.findItemData(number);
+    if (index < 0) {
+      ctx.ui.warning("korvant-cli", "Standard number " + NumStr(number) +
+                                        " is not in the standard list of " + ctx.db.DatabasePath);
+      return false;
+    }
+    list.setSelected(index, true);
+    if (list.currentIndex() < 0) list.setCurrentIndex(index);
+  }
+  return true;
+}
+
+// The elements of a composition given as a formula or a weight-percent string.
+std::optional<std::vector<CliElement>> ElementsOf(Context& ctx, const CliComposition& c) {
+  if (!c.Formula && !c.WeightString) return c.Elements;
+  Sample parsed;
+  if (!InitSample(ctx.ui, parsed)) return std::nullopt;
+  const bool ok = c.Formula ? FormulaFormulaToSample(ctx, *c.Formula, parsed)
+                            : FormulaWeightToSample(ctx, *c.WeightString, parsed);
+  if (!ok) return std::nullopt;
+  std::vector<CliElement> elements;
+  for (int i = 1; i <= parsed.ChannelCount; ++i) {
+    char weight[32];
+    std::snprintf(weight, sizeof weight, "%.9g", static_cast<double>(parsed.WeightPercents[i]));
+    elements.push_back({parsed.ElementSymbols[i], "", weight, std::nullopt, std::nullopt});
+  }
+  return elements;
+}
+
+// The composition dialog as a person fills it from the command line: number, name and
+// description boxes; the display option; the composition replaced row by row through the
+// element dialog, weights typed as elemental percents; then OK. Anything the dialog refuses
+// has shown its message; the dialog is then cancelled.
+void FillComposition(Context& ctx, const CliArgs& a, FormGetCmp& form) {
+  auto cancel = [&] { GetCmpCancel(form); };
+  if (a.Number) form.TextNumber = *a.Number;
+  if (a.Name) form.TextName = *a.Name;
+  if (a.Description) form.TextDescription = *a.Description;
+  if (a.DisplayAsOxide && !GetCmpClickDisplayAsOxide(ctx, form, *a.DisplayAsOxide)) return cancel();
+
+  if (a.Composition.given()) {
+    const auto elements = ElementsOf(ctx, a.Composition);
+    if (!elements) return cancel();
+    form.EnterOxide = false;
+    // Clearing from the last row keeps the rows before it where they are.
+    for (int row = form.Working.ChannelCount; row >= 1; --row) {
+      FormSetCmp sub;
+      if (!GetCmpSetCmpLoadElement(ctx, form, row, sub) || !GetCmpSetCmpClear(ctx, sub) ||
+          !GetCmpSetCmpSave(ctx, form, sub))
+        return cancel();
+    }
+    for (const CliElement& e : *elements) {
+      FormSetCmp sub;
+      if (!GetCmpSetCmpLoadElement(ctx, form, form.Working.ChannelCount + 1, sub)) return cancel();
+      sub.ComboElement = e.Symbol;
+      if (!GetCmpSetCmpUpdateCombo(ctx, form, sub)) return cancel();
+      if (!e.Line.empty()) sub.ComboXRay = e.Line;
+      if (e.Cations || e.Oxygens) {
+        if (!sub.CationsEnabled) {
+          ctx.ui.warning("korvant-cli",
+                         "Cations and oxygens are entered for oxide standards only (--oxide)");
+          return cancel();
+        }
+        sub.ComboCations = std::to_string(*e.Cations);
+        sub.ComboOxygens = std::to_string(*e.Oxygens);
+      }
+      sub.TextComposition = e.Weight;
+      if (!GetCmpSetCmpSave(ctx, form, sub)) return cancel();
+    }
+  }
+  if (!GetCmpSaveAll(ctx, form)) cancel();
+}
+
+// A composition that is not in the database, as a standard record (calc).
+std::optional<Sample> CalcSample(Context& ctx, const CliArgs& a) {
+  Sample s;
+  if (!InitSample(ctx.ui, s)) return std::nullopt;
+  const CliComposition& c = a.Composition;
+  if (c.Formula || c.WeightString) {
+    const bool ok = c.Formula ? FormulaFormulaToSample(ctx, *c.Formula, s)
+                              : FormulaWeightToSample(ctx, *c.WeightString, s);
+    if (!ok) return std::nullopt;
+  } else {
+    if (static_cast<int>(c.Elements.size()) > MaxChannels) {
+      ctx.ui.warning("calc", "Too many elements (at most " + std::to_string(MaxChannels) + ")");
+      return std::nullopt;
+    }
+    int n = 0;
+    for (const CliElement& e : c.Elements) {
+      const int element = ElementIndex(ctx.chem, e.Symbol);
+      if (element == 0) {
+        ctx.ui.warning("calc", "Element " + e.Symbol + " is not a valid element symbol");
+        return std::nullopt;
+      }
+      const ElementEntry& entry = ctx.chem.ElementTable[element];
+      ++n;
+      s.ElementSymbols[n] = entry.Symbol;
+      s.XrayLines[n] = e.Line;
+      s.WeightPercents[n] = std::stof(e.Weight);
+      s.NumCations[n] = static_cast<int16_t>(e.Cations.value_or(entry.DefaultCations));
+      s.NumOxygens[n] = static_cast<int16_t>(e.Oxygens.value_or(entry.DefaultOxygens));
+    }
+    s.ChannelCount = static_cast<int16_t>(n);
+  }
+  s.Name = a.Name.value_or(c.Formula ? *c.Formula : c.WeightString ? *c.WeightString : "");
+  s.DisplayAsOxide = a.DisplayAsOxide.value_or(false) ? -1 : 0;
+  StanFormPrepareStandard(ctx, s);
+  return s;
+}
+
+bool NeedsDatabase(const std::string& command) {
+  return command != "calc" && command != "selections" && command != "new-db";
+}
+
+int Usage(std::ostream& err, const std::string& text) {
+  err << "korvant-cli: " << text << "\n" << CliUsage();
+  return kCliUsage;
+}
+
+}  // namespace
+
+int RunCli(const std::vector<std::string>& args, const std::string& defaultHome, std::ostream& out,
+           std::ostream& err) {
+  std::string error;
+  const std::optional<CliArgs> parsed = ParseCliArgs(args, error);
+  if (!parsed) return Usage(err, error);
+  const CliArgs& a = *parsed;
+  if (a.Help) {
+    out << CliUsage();
+    return kCliOk;
+  }
+
+  CliUi ui(err);
+  ui.setAnswer(a.AnswerAll);
+  Context ctx(ui);
+  if (a.Version) {
+    out << ProgramNameAndVersion(ctx) << "\n";
+    return kCliOk;
+  }
+  const std::string home = a.Home.empty() ? defaultHome : a.Home;
+  StreamLogSink terminal(out);
+  StringLogSink discarded;  // --json: the document replaces the log text
+  ctx.logSink = a.Json ? static_cast<LogSink*>(&discarded) : &terminal;
+  MainWindowState form;
+  JsonListing json;
+  if (a.Json) form.OnDisplayed = [&](const MainWindowState& f) { json.add(ctx, f.Display); };
+
+  auto finish = [&](bool ok) {
+    IODumpLog(ctx);
+    IOCloseOUTFile(ctx);
+    if (a.Json && ok) out << json.text();
+    return ok ? kCliOk : kCliFailed;
+  };
+
+  if (a.Command.empty()) {
+    // The start-up links that need no database: the banner of a fresh start.
+    const bool started = InitFiles(ctx, home) && InitINI(ctx) && MainInitData(ctx);
+    return finish(started);
+  }
+
+  // The database dialog of the start-up chain: --db, or STANDARD.MDB of the program folder.
+  // A new database is created by File New, which needs none open.
+  if (a.Command != "new-db")
+    ui.queueFile([&]() -> std::optional<std::string> {
+      return a.Database.empty() ? ctx.app.ProgramPath + kStandardDatabaseName : a.Database;
+    });
+  if (MainStartupChain(ctx, form, home) != StartupResult::Complete) return finish(false);
+  try {
+    ApplyConditions(ctx, a);
+    ApplySelections(ctx, a);
+  } catch (const Refused&) {
+    IODumpLog(ctx);
+    return Usage(err, "the selections were refused");
+  }
+  ApplyOutputOptions(ctx, a);
+  if (NeedsDatabase(a.Command) && ctx.db.DatabasePath.empty()) {
+    ui.warning("korvant-cli", "No standard database is open");
+    return finish(false);
+  }
+
+  const std::string& c = a.Command;
+  ModalDialogs dialogs;
+  // A refusal inside the dialog cancels it; Modify displays the standard after a Cancel as
+  // well, so the command's result also carries the refusal.
+  bool dialogCancelled = false;
+  dialogs.Composition = [&](FormGetCmp& dialog) {
+    FillComposition(ctx, a, dialog);
+    dialogCancelled = dialogCancelled || dialog.Cancelled;
+  };
+  bool ok = false;
+  if (c == "names") {
+    ok = StanFormListNames(ctx);
+  } else if (c == "list") {
+    ListModel& list = ctx.db.StandardList;
+    if (a.All) {
+      list.clearSelection();
+      list.setCurrentIndex(list.count() > 0 ? 0 : -1);
+      ok = MenuStandardList(ctx, form, 2);
+    } else {
+      ok = SelectStandards(ctx, a.Numbers) && MenuStandardList(ctx, form, 1);
+    }
+  } else if (c == "calc") {
+    const auto sample = CalcSample(ctx, a);
+    ok = sample && StanFormCalculateSample(ctx, form, *sample);
+  } else if (c == "new") {
+    ok = StanFormNew(ctx, form, dialogs);
+  } else if (c == "modify") {
+    ok = SelectStandards(ctx, a.Numbers) && StanFormModify(ctx, form, dialogs) && !dialogCancelled;
+  } else if (c == "duplicate") {
+    ok = SelectStandards(ctx, a.Numbers) && StanFormDuplicate(ctx, form, dialogs);
+  } else if (c == "delete") {
+    ok = SelectStandards(ctx, a.Numbers) &&
+         (a.Numbers.size() == 1 ? StanFormDeleteSingleStandard(ctx, form)
+                                : StanFormDeleteSelected(ctx, form));
+  } else if (c == "export" || c == "import") {
+    ui.queueFile([&] { return std::optional<std::string>(a.File); });
+    ok = c == "export" ? MenuFileExport(ctx) : MenuFileImport(ctx, form);
+  } else if (c == "new-db") {
+    ui.queueFile([&] { return std::optional<std::string>(a.File); });
+    ok = MenuFileNew(ctx, form, dialogs);
+  } else if (c == "selections") {
+    ok = TypeZAFSelections(ctx);
+  }
+  return finish(ok);
+}
+
+}  // namespace korvant

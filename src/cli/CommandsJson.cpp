@@ -1,0 +1,91 @@
+#include "cli/CommandsJson.h"
+
+#include <cstdio>
+
+#include "core/Context.h"
+#include "db/StanForm.h"
+
+namespace korvant {
+
+namespace {
+
+std::string Quoted(const std::string& text) {
+  std::string q = "\"";
+  for (unsigned char c : text) {
+    switch (c) {
+      case '"':
+        q += "\\\"";
+        break;
+      case '\\':
+        q += "\\\\";
+        break;
+      case '\n':
+        q += "\\n";
+        break;
+      case '\r':
+        q += "\\r";
+        break;
+      case '\t':
+        q += "\\t";
+        break;
+      default:
+        if (c < 0x20) {
+          char escaped[8];
+          std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+          q += escaped;
+        } else {
+          q += static_cast<char>(c);
+        }
+    }
+  }
+  return q + "\"";
+}
+
+// Nine significant digits: the float comes back bit for bit.
+std::string Number(float value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
+  return text;
+}
+
+std::string Field(const char* name, const std::string& value) {
+  return Quoted(name) + ": " + value;
+}
+
+}  // namespace
+
+void JsonListing::add(const Context&, const StanFormDisplay& d) {
+  const Sample& s = d.WorkingCopy;
+  const AnalysisRecord& a = d.Analysis;
+  std::string o = count_++ ? ",\n    {" : "\n    {";
+  o += Field("number", std::to_string(s.Number)) + ", " + Field("name", Quoted(s.Name)) + ",\n";
+  o += "      " + Quoted("summary") + ": {" + Field("TotalPercent", Number(a.TotalPercent)) + ", " +
+       Field("TotalOxygen", Number(a.TotalOxygen)) + ", " +
+       Field("CalculatedOxygen", Number(a.CalculatedOxygen)) + ", " +
+       Field("ExcessOxygen", Number(a.ExcessOxygen)) + ", " + Field("Zbar", Number(a.Zbar)) + ", " +
+       Field("AverageAtomicWeight", Number(a.AverageAtomicWeight)) + ", " +
+       Field("OxygenFromHalogens", Number(a.OxygenFromHalogens)) + ", " +
+       Field("ChargeBalance", Number(a.ChargeBalance)) + ", " +
+       Field("FeCharge", Number(a.FeCharge)) + "},\n";
+  o += "      " + Quoted("channels") + ": [";
+  static const char* kFactors[] = {"absorption", "fluorescence",  "atomicNumber",
+                                   "zaf",        "stoppingPower", "backscatter"};
+  for (int i = 1; i <= s.AnalyzedChannelCount; ++i) {
+    o += i > 1 ? ",\n        {" : "\n        {";
+    o += Field("symbol", Quoted(s.DisplaySymbols[i])) + ", " +
+         Field("line", Quoted(s.XrayLines[i])) + ", " +
+         Field("weight", Number(s.WeightPercents[i])) + ", " +
+         Field("kratio", Number(d.Tables.StdKRatios[i]));
+    for (int f = 1; f <= 6; ++f)
+      o += ", " + Field(kFactors[f - 1], Number(d.Tables.StdChannelFactors[i][1][f]));
+    o += "}";
+  }
+  o += s.AnalyzedChannelCount > 0 ? "\n      ]}" : "]}";
+  standards_ += o;
+}
+
+std::string JsonListing::text() const {
+  return "{\"standards\": [" + standards_ + (count_ ? "\n  ]}\n" : "]}\n");
+}
+
+}  // namespace korvant

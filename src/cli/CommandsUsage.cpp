@@ -1,0 +1,84 @@
+#include "cli/Commands.h"
+
+namespace korvant {
+
+const char* CliUsage() {
+  return R"(Usage: korvant-cli [options] [command [arguments]]
+
+Runs the start-up chain on the program folder (program files, QUELLMRK.INI, data
+initialisation, the matrix correction, the standard database), then one command, through
+the same procedures as the desktop's menus. Standard output receives exactly the text of
+the log window (each CR LF line end written as one line break "\n"; a disk log keeps the
+CR LF bytes). Message boxes go to standard error as "<title>: <text>", questions with the
+answer given.
+
+Without a command only the first start-up links run (the welcome banner).
+
+Commands:
+  names                    List Standard Names: the text of every standard list entry
+  list NUMBER...           List Selected Standards: display the given standards
+  list --all               List All Standards: display every standard of the database
+  calc FORMULA             display a composition that is not in the database, as a standard
+  calc --weight WTSTRING     is displayed: from a formula ("fe2sio4"), a weight-percent
+  calc --elem SPEC...        string ("fe55si14o31") or elements, each SPEC being
+                             SYMBOL:LINE:WT[:CATIONS:OXYGENS] (empty LINE: the element's
+                             default line; WT elemental weight percent)
+  new FORMULA | --weight WTSTRING | --elem SPEC...
+                           Standard New: a new standard through the composition dialog;
+                             the composition is entered element by element
+  modify NUMBER [FORMULA | --weight WTSTRING | --elem SPEC...]
+                           Standard Modify: change a standard's name, description,
+                             display or (given a composition) replace its composition
+  duplicate NUMBER         Standard Duplicate: store a copy under the next free number
+  delete NUMBER...         Standard Delete (one number) or Delete Selected (several)
+  export FILE              File Export: every standard to an exchange file (*.DAT)
+  import FILE              File Import: the standards of an exchange file (*.DAT)
+  new-db FILE              File New: create an empty standard database (*.MDB)
+  selections               the correction selections to the log (ZAF Selections)
+
+Command options:
+  --all                    list: every standard
+  --json                   list, calc: instead of the log text, a JSON document with, per
+                             standard, its number, name and summary values and, per
+                             analysed channel, symbol, line, weight %, k-ratio and the six
+                             factors (absorption, fluorescence, atomic number, ZAF,
+                             stopping power, backscatter) in full float precision
+  --name NAME              calc, new, modify, duplicate: the standard's name
+  --description TEXT       new, modify, duplicate: the standard's description
+  --number N               new, duplicate: the standard number (default: the next free)
+  --oxide | --elemental    calc, new, modify, duplicate: display as oxide / elemental
+  --weight WTSTRING        calc, new, modify: composition from a weight-percent string
+  --elem SPEC              calc, new, modify: one element (repeat, or list more SPECs)
+
+Global options:
+  --home DIR               program folder (default: the folder of this executable)
+  --db FILE                standard database (default: STANDARD.MDB of the program folder)
+  --answer yes|no|cancel   answer to every question (default: its default button)
+  --kv KV                  default kilovolts (1 to 50, as the conditions dialog accepts)
+  --takeoff DEG            default take-off angle (1 to 90 degrees)
+  --method N               correction method 0-3 (0 ZAF or phi(rho z); 1-3 alpha factors)
+  --preset N               ZAF or phi(rho z) selection 0-10 (0: individual corrections)
+  --abs N                  absorption correction 1-15 (with --preset 0)
+  --stp N                  stopping power correction 1-6 (with --preset 0)
+  --bks N                  backscatter correction 0-9 (with --preset 0)
+  --mip N                  mean ionization potential 1-9 (with --preset 0)
+  --phi N                  phi equation 1-7 (with --preset 0 and a Gaussian absorption)
+  --bsc N                  backscatter coefficient 1-4 (with --preset 0)
+  --flu N                  fluorescence correction 1-4
+  --mac N                  mass absorption coefficient table 1-5
+  --electron-fractions     electron fractions for the sample electron loss sum
+  --debug                  Debug Mode (the detailed correction reports)
+  --extended               Extended Format (all channels in one column group)
+  --charge-balance         Calculate Charge Balance
+  --ranges                 Calculate Electron and X-ray Ranges
+  --zbars                  Calculate Alternative Zbars
+  --continuum              Calculate Continuum Absorption
+  --help                   show this text
+  --version                show the program name and version
+
+Exit status: 0 done; 1 the start-up or the command ended with the error flag (after its
+message); 2 a usage error, or a selection the dialogs refuse.
+)";
+}
+
+}  // namespace korvant
