@@ -11,14 +11,19 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QVBoxLayout>
 
 #include "app/Config.h"
+#include "chem/GetCmp.h"
 #include "app/Log.h"
 #include "app/ProgramFiles.h"
 #include "app/Startup.h"
 #include "core/Context.h"
+#include "db/MainCommands.h"
+#include "db/StanFormCommands.h"
 #include "db/StandardDatabase.h"
+#include "ui/CompositionDialogs.h"
 #include "db/Transaction.h"
 #include "matrix/ZafSetup.h"
 #include "ui/LogView.h"
@@ -27,16 +32,16 @@
 
 namespace korvant {
 
-static const char* kCaptionNoDatabase = "KORVANT (Compositional Database)";
 
 FormMain::FormMain(Context& ctx, QtUi* qtUi, QWidget* parent)
     : QMainWindow(parent), ctx_(ctx), qtUi_(qtUi) {
   setObjectName("FormMAIN");
-  setWindowTitle(kCaptionNoDatabase);
+  setWindowTitle(kMainCaptionNoDatabase);
   setWindowFlag(Qt::WindowMaximizeButtonHint, false);
   MiscLoadIcon(this);
   buildMenus();
   buildBody();
+  wireCommands();
   timerLogWindow_.setInterval(500);
   connect(&timerLogWindow_, &QTimer::timeout, this, [this] { flushLog(); });
   resize(900, 680);
@@ -164,6 +169,53 @@ void FormMain::buildMenus() {
   connect(action("File/E&xit"), &QAction::triggered, this, &QWidget::close);
 }
 
+void FormMain::wireCommands() {
+  dialogs_.Composition = [this](FormGetCmp& form) {
+    CompositionWindow w(ctx_, form, this);
+    MiscCenterForm(&w);
+    w.exec();
+  };
+  auto on = [this](const QString& path, std::function<void()> body) {
+    connect(action(path), &QAction::triggered, this, [this, body] { command(body); });
+  };
+  on("File/&New", [this] { MenuFileNew(ctx_, state_, dialogs_); });
+  on("File/&Open", [this] { MenuFileOpen(ctx_, state_); });
+  on("File/Save &As", [this] { MenuFileSaveAs(ctx_, state_, dialogs_); });
+  on("File/&Close", [this] {
+    MenuFileClose(ctx_, state_);
+    log_->clear();
+  });
+  on("File/&Import", [this] { MenuFileImport(ctx_, state_); });
+  on("File/&Export", [this] { MenuFileExport(ctx_); });
+  on("File/&File Information", [this] { MenuFileInformation(ctx_, state_, dialogs_); });
+  on("Standard/&New", [this] { StanFormNew(ctx_, state_, dialogs_); });
+  on("Standard/&Modify", [this] { StanFormModify(ctx_, state_, dialogs_); });
+  on("Standard/&Duplicate", [this] { StanFormDuplicate(ctx_, state_, dialogs_); });
+  on("Standard/Delete", [this] { StanFormDeleteSingleStandard(ctx_, state_); });
+  on("Standard/Delete Selected", [this] { StanFormDeleteSelected(ctx_, state_); });
+  on("Standard/&List Standard Names", [this] { StanFormListNames(ctx_); });
+  on("Standard/List &Selected Standards", [this] { MenuStandardList(ctx_, state_, 1); });
+  on("Standard/List &All Standards", [this] { MenuStandardList(ctx_, state_, 2); });
+  on("Analytical/&ZAF Selections", [this] { MenuAnalyticalZafSelections(ctx_, dialogs_); });
+  on("Analytical/&Operating Conditions",
+     [this] { MenuAnalyticalOperatingConditions(ctx_, dialogs_); });
+  on("Output/&Save To Disk Log", [this] { MenuOutputSaveToDiskLog(ctx_); });
+  on("Output/&View Disk Log", [this] { IOViewLog(ctx_); });
+  on("Help/&About KORVANT", [this] {
+    QMessageBox::about(this, "About KORVANT",
+                       QString("Program %1 v. %2\n64 Bit for Linux (Qt %3)\n\n"
+                               "Compositional database of reference standards for "
+                               "electron-probe microanalysis.")
+                           .arg(QString::fromStdString(ctx_.app.ExecutableName))
+                           .arg(KORVANT_VERSION)
+                           .arg(qVersion()));
+  });
+  connect(list_, &QListWidget::itemDoubleClicked, this, [this] {
+    command([this] { ListAvailableStandardsDoubleClick(ctx_, state_); });
+  });
+  log_->onKeyTyped = [this](int code) { IOSendLog(ctx_, code); };
+}
+
 void FormMain::buildBody() {
   auto* central = new QWidget(this);
   auto* top = new QHBoxLayout;
@@ -225,34 +277,65 @@ void FormMain::flushLog() { IODumpLog(ctx_); }
 
 void FormMain::setProgramFolder(const std::string& folder) { programFolder_ = folder; }
 
-// The start-up chain of the first activation. A failure in the first three links ends the
-// program after its message; a ZAFInitZAF failure leaves the chain incomplete so that the
-// next activation runs it again.
+// The start-up chain of the first activation (the shared controller). A failure in the
+// first three links ends the program after its message; a ZAFInitZAF failure leaves the
+// chain incomplete so that the next activation runs it again.
 bool FormMain::runStartupChain() {
-  if (ctx_.app.StartupComplete || activating_) return ctx_.app.StartupComplete;
+  if (ctx_.app.StartupComplete || activating_ || startupEnded_) return ctx_.app.StartupComplete;
   activating_ = true;
   struct Reset {
     bool& flag;
     ~Reset() { flag = false; }
   } reset{activating_};
   ctx_.logSink = log_;
-  if (!InitFiles(ctx_, programFolder_) || !InitINI(ctx_) || !applyConfiguration() ||
-      !InitData(ctx_)) {
+  const StartupResult r = MainStartupChain(ctx_, state_, programFolder_);
+  if (r == StartupResult::Ended) {
     startupEnded_ = true;
     QTimer::singleShot(0, this, [this] { close(); });
     return false;
   }
+  applyConfiguration();
   syncMenuChecks();
   IODumpLog(ctx_);
-  if (!ZAFInitZAF(ctx_)) return false;
-  ctx_.app.StartupComplete = true;
+  if (r == StartupResult::Incomplete) return false;
   timerLogWindow_.setInterval(static_cast<int>(ctx_.app.LogWindowInterval * 1000.0f));
   timerLogWindow_.start();
-  QApplication::processEvents();
-  if (StandardOpenMDBFile(ctx_, ctx_.db.StandardList)) reloadList();
-  StanFormUpdate();
-  IODumpLog(ctx_);
+  redraw();
   return true;
+}
+
+// Copy the list box's selection into the shared list model before a command.
+void FormMain::pullSelection() {
+  ListModel& model = ctx_.db.StandardList;
+  model.clearSelection();
+  for (int i = 0; i < list_->count() && i < model.count(); ++i)
+    model.setSelected(i, list_->item(i)->isSelected());
+  model.setCurrentIndex(list_->currentRow() < model.count() ? list_->currentRow() : -1);
+}
+
+// Redraw every widget from the controller's state after a command.
+void FormMain::redraw() {
+  reloadList();
+  labelStandard_->setText(QString::fromStdString(state_.LabelStandard));
+  const std::string* texts[6] = {&state_.Summary.LabelTotal,      &state_.Summary.LabelTotalOxygen,
+                                 &state_.Summary.LabelCalculated, &state_.Summary.LabelExcess,
+                                 &state_.Summary.LabelZbar,       &state_.Summary.LabelAtomic};
+  for (int i = 0; i < 6; ++i) summary_[i]->setText(QString::fromStdString(*texts[i]));
+  StanFormUpdate();
+  syncMenuChecks();
+}
+
+// Run one menu command: selection in, command, pending log text out, redraw. While Debug
+// Mode is off an unexpected failure inside the handler is ignored; with it on, reported.
+void FormMain::command(const std::function<void()>& body) {
+  pullSelection();
+  try {
+    body();
+  } catch (const std::exception& e) {
+    if (ctx_.app.DebugMode) ctx_.ui.error("FormMAIN", e.what());
+  }
+  IODumpLog(ctx_);
+  redraw();
 }
 
 // Log font and Status window settings from the configuration: the font name only when a
@@ -282,14 +365,20 @@ void FormMain::syncMenuChecks() {
 
 // Redraw the standards list from the shared list model (already sorted by its text).
 void FormMain::reloadList() {
+  const QSignalBlocker block(list_);
   list_->clear();
-  for (const ListEntry& e : ctx_.db.StandardList.entries()) {
+  const ListModel& model = ctx_.db.StandardList;
+  for (const ListEntry& e : model.entries()) {
     auto* item = new QListWidgetItem(QString::fromStdString(e.Text), list_);
     item->setData(Qt::UserRole, e.ItemData);
+    item->setSelected(e.Selected);
   }
+  if (model.currentIndex() >= 0 && model.currentIndex() < list_->count())
+    list_->setCurrentRow(model.currentIndex(), QItemSelectionModel::NoUpdate);
 }
 
 void FormMain::StanFormUpdate() {
+  ::korvant::StanFormUpdate(ctx_, state_);
   const bool open = !ctx_.db.DatabasePath.empty();
   for (const char* p : {"File/Save &As", "File/&Close", "File/&Import", "File/&Export",
                         "File/&File Information", "Options/&Find", "Options/&Match",
@@ -299,13 +388,12 @@ void FormMain::StanFormUpdate() {
     if (path.startsWith("Standard/")) a->setEnabled(open);
   action("File/&New")->setEnabled(!open);
   action("File/&Open")->setEnabled(!open);
-  setWindowTitle(open ? QString("KORVANT For Windows [%1]")
-                            .arg(QString::fromStdString(ctx_.db.DatabasePath))
-                      : QString(kCaptionNoDatabase));
+  setWindowTitle(QString::fromStdString(state_.Caption));
 }
 
 void FormMain::StanFormClear() {
-  setWindowTitle(QString());
+  ::korvant::StanFormClear(ctx_, state_);
+  setWindowTitle(QString::fromStdString(state_.Caption));
   list_->clear();
   labelStandard_->clear();
   log_->clear();

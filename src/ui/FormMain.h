@@ -3,8 +3,11 @@
 
 #include <QMainWindow>
 #include <QTimer>
+#include <functional>
 #include <map>
 #include <string>
+
+#include "db/MainCommands.h"
 
 class QAction;
 class QGroupBox;
@@ -39,6 +42,7 @@ class FormMain : public QMainWindow {
   void setProgramFolder(const std::string& folder);
   void reloadList();
   void StanFormUpdate();
+  const MainWindowState& state() const { return state_; }
   void StanFormClear();
 
  protected:
@@ -53,6 +57,10 @@ class FormMain : public QMainWindow {
   void buildMenus();
   void buildBody();
   void flushLog();
+  void wireCommands();
+  void pullSelection();
+  void redraw();
+  void command(const std::function<void()>& body);
   bool applyConfiguration();
   void syncMenuChecks();
 
@@ -67,6 +75,8 @@ class FormMain : public QMainWindow {
   bool startupEnded_ = false;
   bool activating_ = false;
   std::string programFolder_;
+  MainWindowState state_;
+  ModalDialogs dialogs_;
 };
 
 }  // namespace korvant

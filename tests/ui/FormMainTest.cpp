@@ -89,3 +89,47 @@ TEST(FormMain, LogFlushTrimsTheOldestTextPastTheBufferSize) {
 
 }  // namespace
 }  // namespace korvant
+
+namespace korvant {
+namespace {
+
+TEST(FormMain, DoubleClickListsTheStandardIntoTheLogAndFillsTheSummary) {
+  ProgramFolder folder;
+  test::ScriptedUi ui;
+  Context ctx(ui);
+  FormMain form(ctx, nullptr);
+  form.setProgramFolder(folder.home());
+  ui.files.push_back(folder.home() + "STANDARD.MDB");
+  ASSERT_TRUE(form.runStartupChain());
+  QListWidget* list = form.standardsList();
+  int row = -1;
+  for (int i = 0; i < list->count(); ++i)
+    if (list->item(i)->text().contains("Iron")) row = i;
+  ASSERT_GE(row, 0);
+  list->setCurrentRow(row);
+  emit list->itemDoubleClicked(list->item(row));
+  const QString log = form.logView()->toPlainText();
+  EXPECT_TRUE(log.contains("Iron")) << log.toStdString();
+  EXPECT_EQ(form.summaryLabel(0)->text().trimmed().toStdString(), "100.000");
+  EXPECT_FALSE(form.labelStandard()->text().isEmpty());
+  EXPECT_TRUE(ui.boxes.empty()) << ::testing::PrintToString(ui.boxLines());
+}
+
+TEST(FormMain, FileCloseRestoresTheNoDatabaseStateWithoutASecondBanner) {
+  ProgramFolder folder;
+  test::ScriptedUi ui;
+  Context ctx(ui);
+  FormMain form(ctx, nullptr);
+  form.setProgramFolder(folder.home());
+  ui.files.push_back(folder.home() + "STANDARD.MDB");
+  ASSERT_TRUE(form.runStartupChain());
+  form.action("File/&Close")->trigger();
+  EXPECT_EQ(form.windowTitle().toStdString(), "KORVANT (Compositional Database)");
+  EXPECT_EQ(form.standardsList()->count(), 0);
+  EXPECT_FALSE(form.logView()->toPlainText().contains("Welcome"));
+  EXPECT_TRUE(form.action("File/&Open")->isEnabled());
+  EXPECT_FALSE(form.action("Standard/&Modify")->isEnabled());
+}
+
+}  // namespace
+}  // namespace korvant
