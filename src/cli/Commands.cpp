@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <functional>
 #include <ostream>
-#include <sstream>
 
 #include "app/Config.h"
 #include "app/Log.h"
@@ -279,8 +278,12 @@ int Usage(std::ostream& err, const std::string& text) {
 int RunCli(const std::vector<std::string>& args, const std::string& defaultHome, std::ostream& out,
            std::ostream& err) {
   std::string error;
-  const std::optional<CliArgs> parsed = ParseCliArgs(args, error);
+  std::optional<CliArgs> parsed = ParseCliArgs(args, error);
   if (!parsed) return Usage(err, error);
+  // Paths on the command line are taken from the working folder; the start-up chain then
+  // makes the program folder the current one.
+  for (std::string* path : {&parsed->Home, &parsed->Database, &parsed->File})
+    if (!path->empty()) *path = std::filesystem::absolute(*path).string();
   const CliArgs& a = *parsed;
   if (a.Help) {
     out << CliUsage();

@@ -1,7 +1,6 @@
 #include "cli/CommandsArgs.h"
 
 #include <charconv>
-#include <functional>
 #include <map>
 #include <set>
 

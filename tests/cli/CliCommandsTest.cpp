@@ -30,12 +30,13 @@ std::string Unix(std::string text) {
 
 class Cli : public ::testing::Test {
  protected:
-  // korvant-cli on the copied program folder; arguments are passed to the shell as given.
+  // korvant-cli on the copied program folder, run in the scratch folder; arguments are passed
+  // to the shell as given.
   CliRun run(const std::string& arguments) {
     const std::string cli = KORVANT_TEST_HOME "/korvant-cli";
-    const std::string command = "'" + cli + "' --home '" + p.dir.path() + "' " + arguments + " >'" +
-                                scratch.file("out") + "' 2>'" + scratch.file("err") +
-                                "' </dev/null";
+    const std::string command = "cd '" + scratch.path() + "' && '" + cli + "' --home '" +
+                                p.dir.path() + "' " + arguments + " >'" + scratch.file("out") +
+                                "' 2>'" + scratch.file("err") + "' </dev/null";
     const int status = std::system(command.c_str());
     CliRun r;
     r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -262,6 +263,9 @@ TEST_F(Cli, NewDatabaseExportAndImport) {
   ASSERT_EQ(exported.exit, 0) << exported.err;
   const CliRun bad = run("export '" + p.home() + "ALL.TXT'");
   EXPECT_EQ(bad.exit, 1);
+  // A relative name is taken from the folder korvant-cli was started in.
+  ASSERT_EQ(run("export relative.dat").exit, 0);
+  EXPECT_EQ(ReadFileBytes(scratch.file("relative.dat")), ReadFileBytes(file));
 
   // A small exchange file of two standards into the new database.
   WriteFileBytes(file,

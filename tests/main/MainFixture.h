@@ -12,8 +12,8 @@
 
 #include "app/Log.h"
 #include "app/LogSinks.h"
-#include "core/Context.h"
 #include "chem/GetCmp.h"
+#include "core/Context.h"
 #include "db/MainCommands.h"
 #include "db/StandardStore.h"
 #include "support/ScriptedUi.h"

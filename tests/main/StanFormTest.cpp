@@ -64,7 +64,7 @@ TEST_F(StanFormTest, TenElementsMakeTwoColumnGroupsOrOneWithExtendedFormat) {
   EXPECT_EQ((at + 5)->substr(0, 26), "Average Total Oxygen:     ");
   EXPECT_EQ(p.form.LabelStandard,
             "St    7 Basalt glass\r\nTakeOff =  40   KiloVolts =  15\r\n"
-            "Ten elements");
+            "Ten elements, iron as FeO");
   EXPECT_EQ(p.form.Summary.LabelTotal, FormatColumn(p.form.Display.Analysis.TotalPercent, kDec3));
 
   p.ctx.app.ExtendedFormat = true;
