@@ -42,8 +42,8 @@ std::vector<std::string> Split(const std::string& text, char separator) {
   }
 }
 
-std::optional<CliElement> ParseElement(const std::string& spec) {
-  const std::vector<std::string> f = Split(spec, ':');
+std::optional<CliElement> ParseElement(const std::string& text) {
+  const std::vector<std::string> f = Split(text, ':');
   if (f.size() != 3 && f.size() != 5) return std::nullopt;
   if (f[0].empty() || !IsDecimal(f[2])) return std::nullopt;
   CliElement e{f[0], f[1], f[2], std::nullopt, std::nullopt};
@@ -157,8 +157,8 @@ std::optional<CliArgs> ParseCliArgs(const std::vector<std::string>& args, std::s
       if (!text(target)) return fail(arg + " takes a value");
     } else if (arg == "--elem") {
       commandOptions.push_back(arg);
-      const auto spec = value();
-      const auto element = spec ? ParseElement(*spec) : std::nullopt;
+      const auto text = value();
+      const auto element = text ? ParseElement(*text) : std::nullopt;
       if (!element) return fail("--elem takes SYMBOL:LINE:WT[:CATIONS:OXYGENS]");
       a.Composition.Elements.push_back(*element);
     } else if (arg.size() > 1 && arg[0] == '-' && !IsDecimal(arg)) {

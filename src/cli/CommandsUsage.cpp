@@ -20,13 +20,13 @@ Commands:
   list --all               List All Standards: display every standard of the database
   calc FORMULA             display a composition that is not in the database, as a standard
   calc --weight WTSTRING     is displayed: from a formula ("fe2sio4"), a weight-percent
-  calc --elem SPEC...        string ("fe55si14o31") or elements, each SPEC being
+  calc --elem ELEMENT...     string ("fe55si14o31") or elements, each ELEMENT being
                              SYMBOL:LINE:WT[:CATIONS:OXYGENS] (empty LINE: the element's
                              default line; WT elemental weight percent)
-  new FORMULA | --weight WTSTRING | --elem SPEC...
+  new FORMULA | --weight WTSTRING | --elem ELEMENT...
                            Standard New: a new standard through the composition dialog;
                              the composition is entered element by element
-  modify NUMBER [FORMULA | --weight WTSTRING | --elem SPEC...]
+  modify NUMBER [FORMULA | --weight WTSTRING | --elem ELEMENT...]
                            Standard Modify: change a standard's name, description,
                              display or (given a composition) replace its composition
   duplicate NUMBER         Standard Duplicate: store a copy under the next free number
@@ -48,7 +48,7 @@ Command options:
   --number N               new, duplicate: the standard number (default: the next free)
   --oxide | --elemental    calc, new, modify, duplicate: display as oxide / elemental
   --weight WTSTRING        calc, new, modify: composition from a weight-percent string
-  --elem SPEC              calc, new, modify: one element (repeat, or list more SPECs)
+  --elem ELEMENT           calc, new, modify: one element (repeat, or list more ELEMENTs)
 
 Global options:
   --home DIR               program folder (default: the folder of this executable)

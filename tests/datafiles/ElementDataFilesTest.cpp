@@ -197,7 +197,7 @@ TEST(GeneratedTables, EveryDefaultLineIsReachableOnItsDefaultCrystal) {
     EXPECT_TRUE(reached) << e.DisplaySymbol << " " << e.DefaultXray << " on " << e.DefaultCrystal;
     ++checked;
   }
-  EXPECT_EQ(checked, 96);
+  EXPECT_EQ(checked, 97);  // every element but H, He and Li (no line energy)
 }
 
 TEST(GeneratedTables, CrystalListHoldsTheUsualCrystals) {
