@@ -1,10 +1,11 @@
 // korvant: the desktop program. One running copy at a time (a lock file stands in for the
 // window-class check of other platforms); --home DIR runs on another program folder.
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QLockFile>
 #include <QMessageBox>
-#include <unistd.h>
 
 #include "app/ProgramFiles.h"
 #include "core/Context.h"

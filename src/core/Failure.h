@@ -19,7 +19,9 @@ class Fault : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-[[noreturn]] inline void fault(const std::string& text) { throw Fault(text); }
+[[noreturn]] inline void fault(const std::string& text) {
+  throw Fault(text);
+}
 
 // Turn a non-finite physics result into a fault so that NaN or infinity never reaches a
 // listing, a file or the database.

@@ -21,8 +21,12 @@
 
 namespace korvant {
 
-static QString Q(const std::string& s) { return QString::fromStdString(s); }
-static std::string S(const QString& s) { return s.toStdString(); }
+static QString Q(const std::string& s) {
+  return QString::fromStdString(s);
+}
+static std::string S(const QString& s) {
+  return s.toStdString();
+}
 
 static QDialogButtonBox* OkCancel(QDialog* d) {
   auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, d);
@@ -38,9 +42,8 @@ FormulaWindow::FormulaWindow(Context& ctx, FormulaDialog& dialog, Sample& record
   setObjectName(dialog.Kind == FormulaDialogKind::Formula ? "FormFORMULA" : "FormWEIGHT");
   setWindowTitle(Q(dialog.Caption));
   MiscLoadIcon(this);
-  auto* frame = new QGroupBox(Q(dialog.Kind == FormulaDialogKind::Formula ? dialog.FrameCaption
-                                                                          : kWeightFrame),
-                              this);
+  auto* frame = new QGroupBox(
+      Q(dialog.Kind == FormulaDialogKind::Formula ? dialog.FrameCaption : kWeightFrame), this);
   text_ = new QLineEdit(Q(dialog.Text), frame);
   text_->setMinimumWidth(380);
   MiscSelectText(text_);
@@ -232,8 +235,7 @@ CompositionWindow::CompositionWindow(Context& ctx, FormGetCmp& form, QWidget* pa
     totals_[i]->setFont(fixed);
     totals_[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     totals_[i]->setMinimumWidth(90);
-    totalsLayout->addWidget(new QLabel(captions[i], totalsBox), i % 3, (i / 3) * 2,
-                            Qt::AlignRight);
+    totalsLayout->addWidget(new QLabel(captions[i], totalsBox), i % 3, (i / 3) * 2, Qt::AlignRight);
     totalsLayout->addWidget(totals_[i], i % 3, (i / 3) * 2 + 1);
   }
 
@@ -259,8 +261,8 @@ CompositionWindow::CompositionWindow(Context& ctx, FormGetCmp& form, QWidget* pa
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(ident);
   layout->addLayout(options);
-  layout->addWidget(new QLabel("Click an element row to edit it; click an empty row to add one",
-                               this));
+  layout->addWidget(
+      new QLabel("Click an element row to edit it; click an empty row to add one", this));
   layout->addWidget(grid_, 1);
   layout->addLayout(bottom);
   layout->addWidget(OkCancel(this));
@@ -295,9 +297,12 @@ void CompositionWindow::redraw() {
   }
   grid_->resizeColumnsToContents();
   excess_->setText(Q(form_.TextExcessOxygen));
-  const std::string* totals[6] = {&form_.LabelElemental,         &form_.LabelOxide,
-                                  &form_.LabelAtomic,            &form_.LabelOxygenFromCations,
-                                  &form_.LabelOxygenFromHalogens, &form_.LabelHalogenCorrectedOxygen};
+  const std::string* totals[6] = {&form_.LabelElemental,
+                                  &form_.LabelOxide,
+                                  &form_.LabelAtomic,
+                                  &form_.LabelOxygenFromCations,
+                                  &form_.LabelOxygenFromHalogens,
+                                  &form_.LabelHalogenCorrectedOxygen};
   for (int i = 0; i < 6; ++i) totals_[i]->setText(Q(*totals[i]));
 }
 

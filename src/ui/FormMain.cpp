@@ -3,8 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QFontDatabase>
 #include <QCloseEvent>
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -15,23 +15,22 @@
 #include <QVBoxLayout>
 
 #include "app/Config.h"
-#include "chem/GetCmp.h"
 #include "app/Log.h"
 #include "app/ProgramFiles.h"
 #include "app/Startup.h"
+#include "chem/GetCmp.h"
 #include "core/Context.h"
 #include "db/MainCommands.h"
 #include "db/StanFormCommands.h"
 #include "db/StandardDatabase.h"
-#include "ui/CompositionDialogs.h"
 #include "db/Transaction.h"
 #include "matrix/ZafSetup.h"
+#include "ui/CompositionDialogs.h"
 #include "ui/LogView.h"
 #include "ui/QtUi.h"
 #include "ui/WindowUtil.h"
 
 namespace korvant {
-
 
 FormMain::FormMain(Context& ctx, QtUi* qtUi, QWidget* parent)
     : QMainWindow(parent), ctx_(ctx), qtUi_(qtUi) {
@@ -210,9 +209,8 @@ void FormMain::wireCommands() {
                            .arg(KORVANT_VERSION)
                            .arg(qVersion()));
   });
-  connect(list_, &QListWidget::itemDoubleClicked, this, [this] {
-    command([this] { ListAvailableStandardsDoubleClick(ctx_, state_); });
-  });
+  connect(list_, &QListWidget::itemDoubleClicked, this,
+          [this] { command([this] { ListAvailableStandardsDoubleClick(ctx_, state_); }); });
   log_->onKeyTyped = [this](int code) { IOSendLog(ctx_, code); };
 }
 
@@ -243,8 +241,8 @@ void FormMain::buildBody() {
   labelStandard_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   right->addWidget(labelStandard_, 1);
 
-  static const char* captions[6] = {"Total Weight %",    "Total Oxygen", "Calculated Oxygen",
-                                    "Excess Oxygen",     "Z - Bar",      "Atomic Weight"};
+  static const char* captions[6] = {"Total Weight %", "Total Oxygen", "Calculated Oxygen",
+                                    "Excess Oxygen",  "Z - Bar",      "Atomic Weight"};
   static const char* names[6] = {"LabelTotal",  "LabelTotalOxygen", "LabelCalculated",
                                  "LabelExcess", "LabelZbar",        "LabelAtomic"};
   auto* grid = new QGridLayout;
@@ -273,9 +271,13 @@ void FormMain::buildBody() {
   setCentralWidget(central);
 }
 
-void FormMain::flushLog() { IODumpLog(ctx_); }
+void FormMain::flushLog() {
+  IODumpLog(ctx_);
+}
 
-void FormMain::setProgramFolder(const std::string& folder) { programFolder_ = folder; }
+void FormMain::setProgramFolder(const std::string& folder) {
+  programFolder_ = folder;
+}
 
 // The start-up chain of the first activation (the shared controller). A failure in the
 // first three links ends the program after its message; a ZAFInitZAF failure leaves the
@@ -380,9 +382,9 @@ void FormMain::reloadList() {
 void FormMain::StanFormUpdate() {
   ::korvant::StanFormUpdate(ctx_, state_);
   const bool open = !ctx_.db.DatabasePath.empty();
-  for (const char* p : {"File/Save &As", "File/&Close", "File/&Import", "File/&Export",
-                        "File/&File Information", "Options/&Find", "Options/&Match",
-                        "Options/Modal &Analysis", "Options/&Interferences"})
+  for (const char* p :
+       {"File/Save &As", "File/&Close", "File/&Import", "File/&Export", "File/&File Information",
+        "Options/&Find", "Options/&Match", "Options/Modal &Analysis", "Options/&Interferences"})
     action(p)->setEnabled(open);
   for (const auto& [path, a] : actions_)
     if (path.startsWith("Standard/")) a->setEnabled(open);
@@ -419,6 +421,8 @@ void FormMain::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void FormMain::resizeEvent(QResizeEvent* event) { QMainWindow::resizeEvent(event); }
+void FormMain::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+}
 
 }  // namespace korvant

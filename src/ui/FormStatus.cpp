@@ -45,7 +45,9 @@ void FormStatus::open(bool alwaysOnTop) {
   raise();
 }
 
-void FormStatus::setMessage(const QString& text) { label_->setText(text); }
+void FormStatus::setMessage(const QString& text) {
+  label_->setText(text);
+}
 
 void FormStatus::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) {

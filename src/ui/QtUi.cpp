@@ -14,9 +14,13 @@
 namespace korvant {
 
 QtUi::QtUi(QWidget* parent) : parent_(parent) {}
-QtUi::~QtUi() { delete status_; }
+QtUi::~QtUi() {
+  delete status_;
+}
 
-static QString Q(const std::string& s) { return QString::fromStdString(s); }
+static QString Q(const std::string& s) {
+  return QString::fromStdString(s);
+}
 
 void QtUi::messageBox(BoxKind kind, const std::string& title, const std::string& text) {
   QMessageBox::Icon icon = kind == BoxKind::Error     ? QMessageBox::Critical
@@ -44,8 +48,8 @@ Answer QtUi::ask(const std::string& title, const std::string& text, Answer defau
 std::optional<std::string> QtUi::inputBox(const std::string& title, const std::string& prompt,
                                           const std::string& defaultText) {
   bool ok = false;
-  QString v = QInputDialog::getText(parent_, Q(title), Q(prompt), QLineEdit::Normal,
-                                    Q(defaultText), &ok);
+  QString v =
+      QInputDialog::getText(parent_, Q(title), Q(prompt), QLineEdit::Normal, Q(defaultText), &ok);
   if (!ok) return std::nullopt;
   return v.toStdString();
 }
@@ -106,20 +110,30 @@ FormStatus* QtUi::statusWindow() {
   return status_;
 }
 
-void QtUi::statusShow() { statusWindow()->open(statusOnTop_); }
+void QtUi::statusShow() {
+  statusWindow()->open(statusOnTop_);
+}
 void QtUi::statusHide() {
   if (status_) status_->hide();
 }
-void QtUi::statusSetText(const std::string& text) { statusWindow()->setMessage(Q(text)); }
-void QtUi::pumpEvents() { QApplication::processEvents(); }
-bool QtUi::statusCancelled() { return status_ && status_->cancelled(); }
+void QtUi::statusSetText(const std::string& text) {
+  statusWindow()->setMessage(Q(text));
+}
+void QtUi::pumpEvents() {
+  QApplication::processEvents();
+}
+bool QtUi::statusCancelled() {
+  return status_ && status_->cancelled();
+}
 
 void QtUi::setClipboardText(const std::string& text) {
   QClipboard* cb = QGuiApplication::clipboard();
   cb->clear();
   cb->setText(Q(text));
 }
-std::string QtUi::clipboardText() { return QGuiApplication::clipboard()->text().toStdString(); }
+std::string QtUi::clipboardText() {
+  return QGuiApplication::clipboard()->text().toStdString();
+}
 
 void QtUi::setBusy(bool busy) {
   if (busy) {
