@@ -87,19 +87,21 @@ TEST(FormMain, LogFlushTrimsTheOldestTextPastTheBufferSize) {
   EXPECT_EQ(view.length(), 5000u);
 }
 
-}  // namespace
-}  // namespace korvant
-
-namespace korvant {
-namespace {
-
-TEST(FormMain, DoubleClickListsTheStandardIntoTheLogAndFillsTheSummary) {
+// The main window started on a copy of the program folder with its default database open.
+struct OpenedForm {
   ProgramFolder folder;
   test::ScriptedUi ui;
-  Context ctx(ui);
-  FormMain form(ctx, nullptr);
-  form.setProgramFolder(folder.home());
-  ui.files.push_back(folder.home() + "STANDARD.MDB");
+  Context ctx{ui};
+  FormMain form{ctx, nullptr};
+  OpenedForm() {
+    form.setProgramFolder(folder.home());
+    ui.files.push_back(folder.home() + "STANDARD.MDB");
+  }
+};
+
+TEST(FormMain, DoubleClickListsTheStandardIntoTheLogAndFillsTheSummary) {
+  OpenedForm f;
+  FormMain& form = f.form;
   ASSERT_TRUE(form.runStartupChain());
   QListWidget* list = form.standardsList();
   int row = -1;
@@ -112,16 +114,12 @@ TEST(FormMain, DoubleClickListsTheStandardIntoTheLogAndFillsTheSummary) {
   EXPECT_TRUE(log.contains("Iron")) << log.toStdString();
   EXPECT_EQ(form.summaryLabel(0)->text().trimmed().toStdString(), "100.000");
   EXPECT_FALSE(form.labelStandard()->text().isEmpty());
-  EXPECT_TRUE(ui.boxes.empty()) << ::testing::PrintToString(ui.boxLines());
+  EXPECT_TRUE(f.ui.boxes.empty()) << ::testing::PrintToString(f.ui.boxLines());
 }
 
 TEST(FormMain, FileCloseRestoresTheNoDatabaseStateWithoutASecondBanner) {
-  ProgramFolder folder;
-  test::ScriptedUi ui;
-  Context ctx(ui);
-  FormMain form(ctx, nullptr);
-  form.setProgramFolder(folder.home());
-  ui.files.push_back(folder.home() + "STANDARD.MDB");
+  OpenedForm f;
+  FormMain& form = f.form;
   ASSERT_TRUE(form.runStartupChain());
   form.action("File/&Close")->trigger();
   EXPECT_EQ(form.windowTitle().toStdString(), "KORVANT (Compositional Database)");
