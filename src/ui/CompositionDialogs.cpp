@@ -203,6 +203,8 @@ CompositionWindow::CompositionWindow(Context& ctx, FormGetCmp& form, QWidget* pa
   QFont fixed("Courier New");
   fixed.setStyleHint(QFont::TypeWriter);
   grid_->setFont(fixed);
+  grid_->verticalHeader()->setDefaultSectionSize(QFontMetrics(fixed).height() + 6);
+  grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   grid_->setMinimumWidth(640);
   grid_->setMinimumHeight(260);
   connect(grid_, &QTableWidget::cellClicked, this, [this](int r, int) { editRow(r + 1); });
@@ -295,7 +297,6 @@ void CompositionWindow::redraw() {
       grid_->setItem(r - 1, c, item);
     }
   }
-  grid_->resizeColumnsToContents();
   excess_->setText(Q(form_.TextExcessOxygen));
   const std::string* totals[6] = {&form_.LabelElemental,
                                   &form_.LabelOxide,

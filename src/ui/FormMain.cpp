@@ -26,6 +26,7 @@
 #include "db/Transaction.h"
 #include "matrix/ZafSetup.h"
 #include "ui/CompositionDialogs.h"
+#include "ui/ConditionsWindow.h"
 #include "ui/LogView.h"
 #include "ui/QtUi.h"
 #include "ui/WindowUtil.h"
@@ -173,6 +174,12 @@ void FormMain::wireCommands() {
     CompositionWindow w(ctx_, form, this);
     MiscCenterForm(&w);
     w.exec();
+  };
+  dialogs_.Conditions = [this](FormCond& form) {
+    ConditionsWindow w(ctx_, form, this);
+    MiscCenterForm(&w);
+    w.exec();
+    return w.saved();
   };
   auto on = [this](const QString& path, std::function<void()> body) {
     connect(action(path), &QAction::triggered, this, [this, body] { command(body); });

@@ -18,6 +18,7 @@ namespace korvant {
 
 void MiscCenterForm(QWidget* form) {
   if (!form) return;
+  if (!form->isVisible()) form->adjustSize();  // a form not yet shown has no size
   QScreen* screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
   if (!screen) return;
   const QRect avail = screen->availableGeometry();
