@@ -11,6 +11,7 @@
 #include "db/Sample.h"
 #include "db/Schema.h"
 #include "db/Sqlite.h"
+#include "db/StanForm.h"
 #include "db/StandardDatabase.h"
 #include "db/Transaction.h"
 
@@ -118,29 +119,8 @@ bool StandardGetMDBStandard(Context& ctx, int16_t number, Sample& sample) {
       }
     }
 
-    const AnalyticalConditions& cond = ctx.matrix.Conditions;
-    sample.Type = 1;
-    sample.AnalyzedChannelCount = sample.ChannelCount;
-    sample.OxideOrElemental = 2;
-    sample.TakeOff = cond.Takeoff;
-    sample.KiloVolts = cond.KiloVolts;
-    sample.BeamCurrent = cond.BeamCurrent;
-    sample.BeamSize = cond.BeamSize;
-    sample.ColumnConditionMethod = cond.ColumnConditionMethod;
-    sample.ColumnConditionString = cond.ColumnConditionString;
-    for (int i = 1; i <= sample.ChannelCount; ++i) {
-      const auto c = idx(i);
-      if (const int e = ConvertSymbolEntry(ctx.chem.ElementTable, sample.ElementSymbols[c])) {
-        const ElementEntry& element = ctx.chem.ElementTable[idx(e)];
-        sample.XrayLines[c] = element.DefaultXray;
-        sample.CrystalNames[c] = element.DefaultCrystal;
-        sample.Charges[c] = element.Charge;
-      }
-      sample.ElementTakeOff[c] = sample.TakeOff;
-      sample.ElementKiloVolts[c] = sample.KiloVolts;
-      sample.ElementBeamCurrent[c] = sample.BeamCurrent;
-      sample.ElementBeamSize[c] = sample.BeamSize;
-    }
+    // Type, counts and default conditions and element data of a loaded standard.
+    StanFormPrepareStandard(ctx, sample);
     return true;
   });
 }
