@@ -14,7 +14,9 @@
 
 namespace korvant {
 
-static QString Q(const std::string& s) { return QString::fromStdString(s); }
+static QString Q(const std::string& s) {
+  return QString::fromStdString(s);
+}
 
 ConditionsWindow::ConditionsWindow(Context& ctx, FormCond& form, QWidget* parent)
     : QDialog(parent), ctx_(ctx), form_(form) {

@@ -27,6 +27,7 @@
 #include "matrix/ZafSetup.h"
 #include "ui/CompositionDialogs.h"
 #include "ui/ConditionsWindow.h"
+#include "ui/FileInfoWindow.h"
 #include "ui/LogView.h"
 #include "ui/QtUi.h"
 #include "ui/WindowUtil.h"
@@ -172,6 +173,11 @@ void FormMain::buildMenus() {
 void FormMain::wireCommands() {
   dialogs_.Composition = [this](FormGetCmp& form) {
     CompositionWindow w(ctx_, form, this);
+    MiscCenterForm(&w);
+    w.exec();
+  };
+  dialogs_.FileInformation = [this](FileInfoForm& form) {
+    FileInfoWindow w(ctx_, form, this);
     MiscCenterForm(&w);
     w.exec();
   };
