@@ -11,6 +11,7 @@
 #include "core/Context.h"
 #include "ui/FormMain.h"
 #include "ui/QtUi.h"
+#include "ui/WindowUtil.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
   korvant::FormMain form(ctx, &ui);
   ui.setParent(&form);
   form.setProgramFolder(home);
+  korvant::MiscCenterForm(&form);
   form.show();
   const int rc = app.exec();
   return form.startupEnded() ? 1 : rc;

@@ -13,6 +13,7 @@
 #include "db/StandardExchange.h"
 #include "db/StandardStore.h"
 #include "matrix/Conditions.h"
+#include "matrix/EmpiricalMac.h"
 #include "matrix/ZafDialogs.h"
 #include "matrix/ZafOptions.h"
 #include "matrix/ZafSetup.h"
@@ -152,6 +153,12 @@ bool MenuAnalyticalOperatingConditions(Context& ctx, const ModalDialogs& dialogs
   if (!CondLoad(ctx, dialog)) return false;
   // The Monte Carlo options window refreshes here from the new conditions once it exists.
   return dialogs.Conditions && dialogs.Conditions(dialog);
+}
+
+bool MenuAnalyticalEmpiricalMacs(Context& ctx, const ModalDialogs& dialogs) {
+  FormEmp dialog;
+  if (!EmpLoad(ctx, dialog)) return false;
+  return dialogs.EmpiricalMacs && dialogs.EmpiricalMacs(dialog);
 }
 
 bool MenuOutputSaveToDiskLog(Context& ctx) {

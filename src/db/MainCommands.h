@@ -15,6 +15,7 @@ struct Context;
 struct FileInfoForm;
 struct FormCond;
 struct FormGetCmp;
+struct FormEmp;
 struct FormGetZafAll;
 
 // Front-end hooks that show a modal dialog on its loaded controller and return when it has
@@ -28,6 +29,8 @@ struct ModalDialogs {
   std::function<bool(FormGetZafAll&)> ZafSelections;
   // "Analytical Conditions": true when OK stored the conditions.
   std::function<bool(FormCond&)> Conditions;
+  // "Add Empirical MACs (mass absorption coefficients) to Run": true when OK saved.
+  std::function<bool(FormEmp&)> EmpiricalMacs;
 };
 
 inline constexpr const char* kMainCaptionNoDatabase = "KORVANT (Compositional Database)";
@@ -77,6 +80,7 @@ bool ListAvailableStandardsDoubleClick(Context& ctx, MainWindowState& form);
 // Analytical menu.
 bool MenuAnalyticalZafSelections(Context& ctx, const ModalDialogs& dialogs);
 bool MenuAnalyticalOperatingConditions(Context& ctx, const ModalDialogs& dialogs);
+bool MenuAnalyticalEmpiricalMacs(Context& ctx, const ModalDialogs& dialogs);
 
 // Output, "&Save To Disk Log".
 bool MenuOutputSaveToDiskLog(Context& ctx);

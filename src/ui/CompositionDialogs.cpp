@@ -28,13 +28,6 @@ static std::string S(const QString& s) {
   return s.toStdString();
 }
 
-static QDialogButtonBox* OkCancel(QDialog* d) {
-  auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, d);
-  QObject::connect(box, &QDialogButtonBox::accepted, d, &QDialog::accept);
-  QObject::connect(box, &QDialogButtonBox::rejected, d, &QDialog::reject);
-  return box;
-}
-
 // ---- Formula / weight-percent string ----
 
 FormulaWindow::FormulaWindow(Context& ctx, FormulaDialog& dialog, Sample& record, QWidget* parent)
@@ -55,7 +48,7 @@ FormulaWindow::FormulaWindow(Context& ctx, FormulaDialog& dialog, Sample& record
   form->addRow(new QLabel(Q(dialog.Hint), frame));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(frame);
-  layout->addWidget(OkCancel(this));
+  layout->addWidget(MiscOkCancel(this));
 }
 
 void FormulaWindow::accept() {
@@ -99,14 +92,14 @@ ElementWindow::ElementWindow(Context& ctx, FormGetCmp& form, FormSetCmp& sub, QW
 
   auto* grid = new QFormLayout;
   grid->addRow("Element", element_);
-  grid->addRow("X-Ray", xray_);
+  grid->addRow("X-Ray (default)", xray_);
   grid->addRow("Cations", cations_);
   grid->addRow("Oxygens", oxygens_);
-  grid->addRow("Crystal", crystal_);
+  grid->addRow("Crystal (default)", crystal_);
   grid->addRow(compositionLabel_, composition_);
   grid->addRow("Charge", charge_);
   auto* clear = new QPushButton("C&lear", this);
-  auto* buttons = OkCancel(this);
+  auto* buttons = MiscOkCancel(this);
   buttons->addButton(clear, QDialogButtonBox::ResetRole);
   connect(clear, &QPushButton::clicked, this, [this] {
     GetCmpSetCmpClear(ctx_, sub_);
@@ -263,11 +256,14 @@ CompositionWindow::CompositionWindow(Context& ctx, FormGetCmp& form, QWidget* pa
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(ident);
   layout->addLayout(options);
-  layout->addWidget(
-      new QLabel("Click an element row to edit it; click an empty row to add one", this));
-  layout->addWidget(grid_, 1);
+  auto* gridBox = new QGroupBox(
+      "Click Element Row to Edit Element Composition and/or Cations (click empty row to add)",
+      this);
+  auto* gridLayout = new QVBoxLayout(gridBox);
+  gridLayout->addWidget(grid_);
+  layout->addWidget(gridBox, 1);
   layout->addLayout(bottom);
-  layout->addWidget(OkCancel(this));
+  layout->addWidget(MiscOkCancel(this));
   redraw();
 }
 

@@ -58,9 +58,7 @@ ConditionsWindow::ConditionsWindow(Context& ctx, FormCond& form, QWidget* parent
     redraw();
   });
 
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  auto* buttons = MiscOkCancel(this);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(methods);
   layout->addLayout(boxes);

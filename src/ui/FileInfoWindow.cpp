@@ -52,9 +52,7 @@ FileInfoWindow::FileInfoWindow(Context& ctx, FileInfoForm& form, QWidget* parent
   description_->setTabChangesFocus(true);
   description_->setMinimumSize(420, 90);
   grid->addRow("Description", description_);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  auto* buttons = MiscOkCancel(this);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
   layout->addWidget(buttons);

@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPrinter>
 #include <QVBoxLayout>
 
 #include "app/Config.h"
@@ -27,10 +28,14 @@
 #include "matrix/ZafSetup.h"
 #include "ui/CompositionDialogs.h"
 #include "ui/ConditionsWindow.h"
+#include "ui/EmpWindow.h"
 #include "ui/FileInfoWindow.h"
+#include "ui/HelpWindows.h"
+#include "ui/LogPrint.h"
 #include "ui/LogView.h"
 #include "ui/QtUi.h"
 #include "ui/WindowUtil.h"
+#include "ui/ZafWindows.h"
 
 namespace korvant {
 
@@ -46,9 +51,16 @@ FormMain::FormMain(Context& ctx, QtUi* qtUi, QWidget* parent)
   timerLogWindow_.setInterval(500);
   connect(&timerLogWindow_, &QTimer::timeout, this, [this] { flushLog(); });
   resize(900, 680);
+  qApp->installEventFilter(new HelpKeyFilter(ctx_, this));
 }
 
 FormMain::~FormMain() = default;
+
+// One printer for the run, so that the set-up dialog's choices reach the next print.
+QPrinter& FormMain::printer() {
+  if (!printer_) printer_ = std::make_unique<QPrinter>();
+  return *printer_;
+}
 
 QAction* FormMain::action(const QString& path) const {
   auto it = actions_.find(path);
@@ -138,7 +150,8 @@ void FormMain::buildMenus() {
 
   QMenu* help = menuBar()->addMenu("&Help");
   addItem(help, "Help", "&About KORVANT");
-  addItem(help, "Help", "&Help on KORVANT", QKeySequence::HelpContents);
+  // F1 itself opens the manual at the active window's section (HelpKeyFilter).
+  addItem(help, "Help", "&Help on KORVANT");
 
   // Edit menu works on the log window.
   connect(action("Edit/Cu&t"), &QAction::triggered, this, [this] {
@@ -181,6 +194,18 @@ void FormMain::wireCommands() {
     MiscCenterForm(&w);
     w.exec();
   };
+  dialogs_.ZafSelections = [this](FormGetZafAll& form) {
+    ZafAllWindow w(ctx_, form, this);
+    MiscCenterForm(&w);
+    w.exec();
+    return w.noError();
+  };
+  dialogs_.EmpiricalMacs = [this](FormEmp& form) {
+    EmpWindow w(ctx_, form, this);
+    MiscCenterForm(&w);
+    w.exec();
+    return w.saved();
+  };
   dialogs_.Conditions = [this](FormCond& form) {
     ConditionsWindow w(ctx_, form, this);
     MiscCenterForm(&w);
@@ -213,15 +238,16 @@ void FormMain::wireCommands() {
      [this] { MenuAnalyticalOperatingConditions(ctx_, dialogs_); });
   on("Output/&Save To Disk Log", [this] { MenuOutputSaveToDiskLog(ctx_); });
   on("Output/&View Disk Log", [this] { IOViewLog(ctx_); });
+  on("Analytical/Empirical &MACs", [this] { MenuAnalyticalEmpiricalMacs(ctx_, dialogs_); });
+  on("File/&Print Log", [this] { IOPrintLog(ctx_, *log_, printer(), this); });
+  on("File/Print Set&up", [this] { IOPrintSetup(ctx_, printer(), this); });
+  on("Output/&Log Window Font", [this] { IOLogFont(ctx_, *log_, this); });
   on("Help/&About KORVANT", [this] {
-    QMessageBox::about(this, "About KORVANT",
-                       QString("Program %1 v. %2\n64 Bit for Linux (Qt %3)\n\n"
-                               "Compositional database of reference standards for "
-                               "electron-probe microanalysis.")
-                           .arg(QString::fromStdString(ctx_.app.ExecutableName))
-                           .arg(KORVANT_VERSION)
-                           .arg(qVersion()));
+    AboutWindow w(ctx_, this);
+    MiscCenterForm(&w);
+    w.exec();
   });
+  on("Help/&Help on KORVANT", [this] { ShowHelp(ctx_, QString()); });
   connect(list_, &QListWidget::itemDoubleClicked, this,
           [this] { command([this] { ListAvailableStandardsDoubleClick(ctx_, state_); }); });
   log_->onKeyTyped = [this](int code) { IOSendLog(ctx_, code); };

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "db/MainCommands.h"
@@ -14,6 +15,7 @@ class QGroupBox;
 class QLabel;
 class QListWidget;
 class QMenu;
+class QPrinter;
 
 namespace korvant {
 
@@ -44,6 +46,7 @@ class FormMain : public QMainWindow {
   void StanFormUpdate();
   const MainWindowState& state() const { return state_; }
   void StanFormClear();
+  QPrinter& printer();
 
  protected:
   bool event(QEvent* e) override;
@@ -77,6 +80,7 @@ class FormMain : public QMainWindow {
   std::string programFolder_;
   MainWindowState state_;
   ModalDialogs dialogs_;
+  std::unique_ptr<QPrinter> printer_;
 };
 
 }  // namespace korvant

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -18,13 +20,21 @@ namespace korvant {
 
 void MiscCenterForm(QWidget* form) {
   if (!form) return;
-  if (!form->isVisible()) form->adjustSize();  // a form not yet shown has no size
+  // A form not yet shown has no size unless it was given one.
+  if (!form->isVisible() && !form->testAttribute(Qt::WA_Resized)) form->adjustSize();
   QScreen* screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
   if (!screen) return;
   const QRect avail = screen->availableGeometry();
   const QSize size = form->frameGeometry().size();
   form->move(avail.x() + (avail.width() - size.width()) / 2,
              avail.y() + (avail.height() - size.height()) / 2);
+}
+
+QDialogButtonBox* MiscOkCancel(QDialog* dialog) {
+  auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+  QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+  QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+  return box;
 }
 
 void MiscAlwaysOnTop(bool onTop, QWidget* form) {

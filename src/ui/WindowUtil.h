@@ -1,6 +1,8 @@
 // Window helpers shared by every form.
 #pragma once
 
+class QDialog;
+class QDialogButtonBox;
 class QWidget;
 class QTableWidget;
 class QListWidget;
@@ -17,6 +19,8 @@ void MiscLoadIcon(QWidget* form);
 void MiscCopyList(int mode, QListWidget* list);
 // Blank every cell (fixed rows and columns included) and select the first cell.
 void MiscBlankGrid(QTableWidget* grid);
+// The "OK" / "Cancel" row of a dialog, wired to its accept() and reject().
+QDialogButtonBox* MiscOkCancel(QDialog* dialog);
 // Select the whole text of a line edit when it receives the focus (installs a filter).
 void MiscSelectText(QWidget* control);
 

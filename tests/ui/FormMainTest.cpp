@@ -11,24 +11,15 @@
 #include "support/ScriptedUi.h"
 #include "ui/FormMain.h"
 #include "ui/LogView.h"
+#include "ui/UiFixtures.h"
 
 namespace korvant {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A copy of the built program folder, so start-up may create UserData and logs freely.
-struct ProgramFolder {
-  test::TempDir dir;
-  ProgramFolder() {
-    for (const auto& e : fs::directory_iterator(KORVANT_TEST_HOME)) {
-      if (e.is_regular_file() && e.path().filename() != "korvant" &&
-          e.path().filename() != "korvant-cli")
-        fs::copy_file(e.path(), fs::path(dir.path()) / e.path().filename());
-    }
-  }
-  std::string home() const { return dir.path() + "/"; }
-};
+using test::OpenedForm;
+using test::ProgramFolder;
 
 TEST(FormMain, StartupWithTheDefaultDatabaseEnablesTheStandardMenu) {
   ProgramFolder folder;
@@ -86,18 +77,6 @@ TEST(FormMain, LogFlushTrimsTheOldestTextPastTheBufferSize) {
   view.trimFront(4000);
   EXPECT_EQ(view.length(), 5000u);
 }
-
-// The main window started on a copy of the program folder with its default database open.
-struct OpenedForm {
-  ProgramFolder folder;
-  test::ScriptedUi ui;
-  Context ctx{ui};
-  FormMain form{ctx, nullptr};
-  OpenedForm() {
-    form.setProgramFolder(folder.home());
-    ui.files.push_back(folder.home() + "STANDARD.MDB");
-  }
-};
 
 TEST(FormMain, DoubleClickListsTheStandardIntoTheLogAndFillsTheSummary) {
   OpenedForm f;
