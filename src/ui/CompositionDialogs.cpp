@@ -200,7 +200,13 @@ CompositionWindow::CompositionWindow(Context& ctx, FormGetCmp& form, QWidget* pa
   grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   grid_->setMinimumWidth(640);
   grid_->setMinimumHeight(260);
-  connect(grid_, &QTableWidget::cellClicked, this, [this](int r, int) { editRow(r + 1); });
+  clickTimer_.setSingleShot(true);
+  clickTimer_.setInterval(100);
+  connect(&clickTimer_, &QTimer::timeout, this, [this] { editRow(clickedRow_); });
+  connect(grid_, &QTableWidget::cellClicked, this, [this](int r, int) {
+    clickedRow_ = r + 1;
+    clickTimer_.start();
+  });
 
   auto* excessBox = new QGroupBox("Enter Excess Oxygen", this);
   excess_ = new QLineEdit(excessBox);

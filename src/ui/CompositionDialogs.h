@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QTimer>
 
 class QButtonGroup;
 class QComboBox;
@@ -83,6 +84,10 @@ class CompositionWindow : public QDialog {
   QRadioButton* displayOxide_;
   QRadioButton* displayElemental_;
   QTableWidget* grid_;
+  // A grid click opens the row after a 100 ms one-shot delay, so that the grid has drawn
+  // its new current cell and a double click opens one window, not two.
+  QTimer clickTimer_;
+  int clickedRow_ = 0;
   QLineEdit* excess_;
   QLabel* totals_[6];
 };

@@ -179,9 +179,10 @@ TEST(GeneratedTables, EveryDefaultLineIsReachableOnItsDefaultCrystal) {
     const float energy =
         ReadElementRecord(cache, kHome, ElementFile::Line, z)[XrayLineIndex(e.DefaultXray) - 1];
     if (energy <= 0.0f) {
-      EXPECT_LE(z, 4) << e.DisplaySymbol << " has no energy for its default line";
+      EXPECT_LE(z, 2) << e.DisplaySymbol << " has no energy for its default line";
       continue;
     }
+    if (z == 3) continue;  // Li Ka (228 A) is beyond every crystal; it is tabulated all the same
     const int c = CrystalIndex(chem.Crystals, e.DefaultCrystal);
     ASSERT_GT(c, 0);
     const CrystalEntry& crystal = chem.Crystals[c];
@@ -197,7 +198,7 @@ TEST(GeneratedTables, EveryDefaultLineIsReachableOnItsDefaultCrystal) {
     EXPECT_TRUE(reached) << e.DisplaySymbol << " " << e.DefaultXray << " on " << e.DefaultCrystal;
     ++checked;
   }
-  EXPECT_EQ(checked, 97);  // every element but H, He and Li (no line energy)
+  EXPECT_EQ(checked, 97);  // every element but H, He (no line) and Li (no crystal)
 }
 
 TEST(GeneratedTables, CrystalListHoldsTheUsualCrystals) {

@@ -1,8 +1,9 @@
 // Fixtures shared by the window tests: a private copy of the built program folder, a main
-// window started on it, and a way to act on a modal window once it is up.
+// window started on it, and a driver that acts on a modal window once it is up.
 #pragma once
 
 #include <QApplication>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <filesystem>
@@ -43,18 +44,30 @@ struct OpenedForm {
   }
 };
 
-// Runs act on the next modal window of type W as soon as it is shown (polled from the
-// event loop, which the modal window's own loop keeps running). Gives up after about two
-// seconds so that a window that never comes fails the test instead of hanging it.
+// Waits (from the event loop of the command under test) for a modal window of type W and
+// runs `drive` on it once. Whatever `drive` leaves open is cancelled, so that a failed step
+// ends the command instead of hanging the test.
 template <class W>
-void WhenModal(std::function<void(W*)> act, int triesLeft = 200) {
-  QTimer::singleShot(10, [act, triesLeft] {
-    if (auto* w = qobject_cast<W*>(QApplication::activeModalWidget()); w && w->isVisible()) {
-      act(w);
-    } else if (triesLeft > 0) {
-      WhenModal<W>(act, triesLeft - 1);
-    }
-  });
-}
+class ModalDriver {
+ public:
+  explicit ModalDriver(std::function<void(W*)> drive) : drive_(std::move(drive)) {
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      QPointer<W> w = qobject_cast<W*>(QApplication::activeModalWidget());
+      if (!w) return;
+      timer_.stop();
+      ran_ = true;
+      drive_(w);
+      if (w && w->isVisible()) w->reject();
+    });
+    timer_.start();
+  }
+  bool ran() const { return ran_; }
+
+ private:
+  std::function<void(W*)> drive_;
+  QTimer timer_;
+  bool ran_ = false;
+};
 
 }  // namespace korvant::test

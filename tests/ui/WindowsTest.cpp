@@ -183,17 +183,16 @@ TEST(MainMenu, ZafSelectionsThroughTheWindowsWriteTheSummaryToTheLog) {
   test::OpenedForm f;
   ASSERT_TRUE(f.form.runStartupChain());
   bool sawOptions = false;
-  test::WhenModal<ZafAllWindow>([&](ZafAllWindow* w) {
+  test::ModalDriver<ZafAllWindow> driver([&](ZafAllWindow* w) {
     Click(w->methodButton(1));
     // "Options" opens the expressions window over this one; Cancel there changes nothing.
-    test::WhenModal<ZafWindow>([&](ZafWindow* sub) {
-      sawOptions = true;
-      sub->reject();
-      test::WhenModal<ZafAllWindow>([](ZafAllWindow* top) { top->accept(); });
-    });
+    test::ModalDriver<ZafWindow> options([](ZafWindow* sub) { sub->reject(); });
     Click(w->optionsButton());
+    sawOptions = options.ran();
+    w->accept();
   });
   f.form.action("Analytical/&ZAF Selections")->trigger();
+  EXPECT_TRUE(driver.ran());
   EXPECT_TRUE(sawOptions);
   const QString log = f.form.logView()->toPlainText();
   EXPECT_TRUE(
@@ -208,7 +207,7 @@ TEST(MainMenu, EmpiricalMacsAddDeleteAndOkMakeTheRunList) {
   test::OpenedForm f;
   ASSERT_TRUE(f.form.runStartupChain());
   int availableCount = 0;
-  test::WhenModal<EmpWindow>([&](EmpWindow* w) {
+  test::ModalDriver<EmpWindow> driver([&](EmpWindow* w) {
     availableCount = w->available()->count();
     if (availableCount < 2) return w->reject();
     for (int row : {0, 1}) {
@@ -280,7 +279,7 @@ TEST(LogPrint, EmptyLogWarnsAndTheDialogPrintsToPdfWithoutAPrinter) {
   log.append("Fe ka in Fe\r\n");
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(QString::fromStdString(dir.file("chosen.pdf")));
-  test::WhenModal<QDialog>([](QDialog* d) { d->accept(); });
+  test::ModalDriver<QDialog> driver([](QDialog* d) { d->accept(); });
   EXPECT_TRUE(IOPrintLog(ctx, log, printer, nullptr));
   EXPECT_EQ(test::ReadFileBytes(dir.file("chosen.pdf")).substr(0, 5), "%PDF-");
 }
@@ -293,15 +292,17 @@ TEST(LogFont, TheChosenFontBecomesTheLogFont) {
   QFont chosen = log.logFont();
   chosen.setPointSize(14);
   chosen.setBold(false);
-  test::WhenModal<QFontDialog>([chosen](QFontDialog* d) {
-    d->setCurrentFont(chosen);
-    d->accept();
-  });
-  ASSERT_TRUE(IOLogFont(ctx, log, nullptr));
+  {
+    test::ModalDriver<QFontDialog> driver([chosen](QFontDialog* d) {
+      d->setCurrentFont(chosen);
+      d->accept();
+    });
+    ASSERT_TRUE(IOLogFont(ctx, log, nullptr));
+  }
   EXPECT_EQ(log.logFont().pointSize(), 14);
   EXPECT_FALSE(log.logFont().bold());
   // Cancelling changes nothing.
-  test::WhenModal<QFontDialog>([](QFontDialog* d) { d->reject(); });
+  test::ModalDriver<QFontDialog> cancel([](QFontDialog* d) { d->reject(); });
   EXPECT_FALSE(IOLogFont(ctx, log, nullptr));
   EXPECT_EQ(log.logFont().pointSize(), 14);
 }

@@ -60,6 +60,8 @@ void CheckDefaultLines(const std::vector<ElementDefaults>& elements,
       if (e.z > 4) throw GenError(what + ": xraylib has no energy for this line");
       continue;
     }
+    // Li Ka (228 A) is longer than twice the widest layer spacing of any crystal here.
+    if (e.z == 3) continue;
     if (SinTheta(*crystal, energy) >= 1.0)
       throw GenError(what + ": the crystal cannot reflect the line (sin theta >= 1)");
     bool reachable = false;

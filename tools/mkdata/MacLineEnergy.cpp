@@ -41,9 +41,11 @@ double MacLineEnergyEv(int z, int line) {
       {KL3_LINE, KL2_LINE}, {KM3_LINE, KM2_LINE},   {L3M5_LINE, L3M4_LINE},
       {L2M4_LINE, 0},       {M5N7_LINE, M5N6_LINE}, {M4N6_LINE, 0}};
   if (z < 1 || z > 100 || line < 1 || line > kMacLineCount) return 0.0;
-  // xraylib has no K radiative rates for Be, whose Ka is a valence-band transition; its
-  // measured Ka energy is taken from Bearden (1967), Rev. Mod. Phys. 39, 78. (Li Ka, 54.3 eV,
-  // is beyond every crystal's reach and stays without a line.)
+  // xraylib has no K radiative rates for Li and Be, whose Ka are valence-band transitions;
+  // their measured Ka energies are taken from Bearden (1967), Rev. Mod. Phys. 39, 78. Li Ka
+  // is tabulated although no diffracting crystal of the generic instrument reaches it, so
+  // that compositions holding Li can still be corrected and listed.
+  if (line == 1 && z == 3) return 54.3;
   if (line == 1 && z == 4) return 108.5;
   const int* components = kComponents[line - 1];
   const std::size_t count = components[1] != 0 ? 2 : 1;
