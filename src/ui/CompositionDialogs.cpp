@@ -89,6 +89,11 @@ ElementWindow::ElementWindow(Context& ctx, FormGetCmp& form, FormSetCmp& sub, QW
   MiscSelectText(charge_);
   frame_ = new QLabel(this);
   frame_->setStyleSheet("font-weight: bold");
+  const std::pair<QWidget*, const char*> names[] = {
+      {element_, "ComboElement"}, {xray_, "ComboXRay"},       {cations_, "ComboCations"},
+      {oxygens_, "ComboOxygens"}, {crystal_, "ComboCrystal"}, {composition_, "TextComposition"},
+      {charge_, "TextCharge"}};
+  for (auto [w, name] : names) w->setObjectName(name);
 
   auto* grid = new QFormLayout;
   grid->addRow("Element", element_);
@@ -164,6 +169,9 @@ CompositionWindow::CompositionWindow(Context& ctx, FormGetCmp& form, QWidget* pa
   name_ = new QLineEdit(ident);
   description_ = new QLineEdit(ident);
   for (QLineEdit* e : {number_, name_, description_}) MiscSelectText(e);
+  number_->setObjectName("TextNumber");
+  name_->setObjectName("TextName");
+  description_->setObjectName("TextDescription");
   number_->setMaximumWidth(80);
   auto* identLayout = new QGridLayout(ident);
   identLayout->addWidget(new QLabel("Number", ident), 0, 0);
@@ -210,6 +218,7 @@ CompositionWindow::CompositionWindow(Context& ctx, FormGetCmp& form, QWidget* pa
 
   auto* excessBox = new QGroupBox("Enter Excess Oxygen", this);
   excess_ = new QLineEdit(excessBox);
+  excess_->setObjectName("TextExcessOxygen");
   MiscSelectText(excess_);
   auto* update = new QPushButton("&Update Excess", excessBox);
   auto* excessLayout = new QHBoxLayout(excessBox);

@@ -34,7 +34,10 @@ void LogView::append(const std::string& batch) {
   text.replace("\r\n", "\n");
   textCursor().insertText(text);
   dumpLogFont();
+  // The newest line in view, from its first column: a long line inserted before the caret
+  // would otherwise leave the view scrolled to its right end.
   verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+  horizontalScrollBar()->setValue(0);
 }
 
 std::size_t LogView::length() const {
