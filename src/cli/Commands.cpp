@@ -329,8 +329,10 @@ int RunCli(const std::vector<std::string>& args, const std::string& defaultHome,
     ApplyConditions(ctx, a);
     ApplySelections(ctx, a);
   } catch (const Refused&) {
+    // The refusal's own message has named the value; the usage text would only bury it.
     IODumpLog(ctx);
-    return Usage(err, "the selections were refused");
+    err << "korvant-cli: the selections were refused\n";
+    return kCliUsage;
   }
   ApplyOutputOptions(ctx, a);
   if (NeedsDatabase(a.Command) && ctx.db.DatabasePath.empty()) {

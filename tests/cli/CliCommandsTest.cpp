@@ -101,6 +101,8 @@ TEST_F(Cli, SelectionsRefusedByTheDialogsAreUsageErrors) {
     const CliRun r = run(c.args);
     EXPECT_EQ(r.exit, 2) << c.args;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
+    // The refusal is the last word: no usage text buries it.
+    EXPECT_EQ(r.err.find("Usage: korvant-cli"), std::string::npos) << c.args;
   }
   // Accepted: individual corrections after --preset 0, the edge values of the conditions.
   const CliRun ok = run("--preset 0 --abs 1 --stp 1 --bks 1 --kv 50 --takeoff 90 selections");
