@@ -152,10 +152,10 @@ bool ElementCheckXray(Context& ctx, int mode, Sample& sample) {
       }
       const float edgeKeV = edgeEnergy / 1000.0f;
       const float overvoltage = sample.ElementKiloVolts[chan] / edgeKeV;
-      const std::string text = "Overvoltage of " + what + ", edge energy " + NumStr(edgeKeV) +
-                               " KeV, is " + NumStr(overvoltage);
       // Compared in single precision, so an overvoltage of exactly 1.1 still warns.
       if (overvoltage > 1.1f) continue;
+      const std::string text = "Overvoltage of " + what + ", edge energy " + NumStr(edgeKeV) +
+                               " KeV, is " + NumStr(overvoltage);
       if (overvoltage > 1.0f) {
         IOWriteLog(ctx, "Warning: " + text);
         continue;

@@ -9,6 +9,14 @@
 
 namespace korvant {
 
+// The failure of a checked subscript, kept out of line so that the check itself stays a
+// compare and a branch in the inner loops of the physics.
+[[noreturn]] [[gnu::cold]] [[gnu::noinline]] inline void Array1OutOfRange(std::size_t i,
+                                                                          std::size_t n) {
+  throw std::out_of_range("Subscript out of range (" + std::to_string(i) + " not in 1.." +
+                          std::to_string(n) + ")");
+}
+
 template <class T, std::size_t N>
 class Array1 {
  public:
@@ -32,9 +40,8 @@ class Array1 {
 
  private:
   static std::size_t index(std::size_t i) {
-    if (i < 1 || i > N)
-      throw std::out_of_range("Subscript out of range (" + std::to_string(i) + " not in 1.." +
-                              std::to_string(N) + ")");
+    if (i < 1 || i > N) [[unlikely]]
+      Array1OutOfRange(i, N);
     return i - 1;
   }
   std::array<T, N> data_{};

@@ -10,8 +10,11 @@
 namespace korvant {
 
 // One MAC table file: record Z (1..100) holds 600 values, absorber-major, line-minor.
+// Identified by the program folder and the table choice it was read for, so that finding
+// it again costs no path building.
 struct MacTableCache {
-  std::string Path;           // file the values were read from; empty = nothing loaded
+  std::string ProgramPath;    // program folder the file was read from
+  int TypeFlag = 0;           // table choice 1..5; 0 = nothing loaded
   std::vector<float> Values;  // 100 x 600, missing records as 0 (not tabulated)
 };
 
@@ -28,7 +31,8 @@ struct McMasterCoefficients {
 };
 
 struct McMasterCache {
-  std::string Path;  // empty = not loaded
+  std::string ProgramPath;  // program folder ABSORB.DAT was read from
+  bool Loaded = false;
   Array1<McMasterCoefficients, 100> Elements;
 };
 

@@ -22,17 +22,14 @@ namespace {
 constexpr int kMacRecordValues = 600;  // 100 absorbers x 6 lines
 constexpr std::size_t kMacRecordBytes = kMacRecordValues * sizeof(float);
 
-// The tables are read-only data of the program folder: a cache is keyed by the file's path,
-// so it is read again only when the table choice changes (no file-system call per pair).
-const std::string& FileKey(const std::string& path) { return path; }
-
-// The whole MAC table, read once per file. Records beyond the end of a short file hold
-// no tabulated values.
+// The whole MAC table, read-only data of the program folder: read once and kept until the
+// table choice or the program folder changes, so a look-up costs no file-system call and
+// no path building. Records beyond the end of a short file hold no tabulated values.
 const std::vector<float>& MacTable(Context& ctx) {
-  const std::string path = MacTablePath(ctx, ctx.matrix.Options.MACTypeFlag);
-  const std::string& key = FileKey(path);
+  const int flag = ctx.matrix.Options.MACTypeFlag;
   MacTableCache& cache = ctx.matrix.MacTable;
-  if (cache.Path == key) return cache.Values;
+  if (cache.TypeFlag == flag && cache.ProgramPath == ctx.app.ProgramPath) return cache.Values;
+  const std::string path = MacTablePath(ctx, flag);
   std::ifstream in(path, std::ios::binary);
   if (!in) fault("File not found: " + path);
   std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -41,20 +38,20 @@ const std::vector<float>& MacTable(Context& ctx) {
   // Little-endian 32-bit floats, whatever the host's byte order.
   for (std::size_t v = 0; v < whole; ++v) {
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data()) + v * sizeof(float);
-    const uint32_t bits = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 |
-                          uint32_t(b[3]) << 24;
+    const uint32_t bits =
+        uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
     std::memcpy(&values[v], &bits, sizeof(float));
   }
   cache.Values = std::move(values);
-  cache.Path = key;
+  cache.ProgramPath = ctx.app.ProgramPath;
+  cache.TypeFlag = flag;
   return cache.Values;
 }
 
 const McMasterCache& McMaster(Context& ctx) {
-  const std::string path = (std::filesystem::path(ctx.app.ProgramPath) / "ABSORB.DAT").string();
-  const std::string& key = FileKey(path);
   McMasterCache& cache = ctx.matrix.McMaster;
-  if (cache.Path == key) return cache;
+  if (cache.Loaded && cache.ProgramPath == ctx.app.ProgramPath) return cache;
+  const std::string path = (std::filesystem::path(ctx.app.ProgramPath) / "ABSORB.DAT").string();
   auto input = ListInput::open(path);
   if (!input) fault("File not found: " + path);
   McMasterCache fresh;
@@ -87,7 +84,8 @@ const McMasterCache& McMaster(Context& ctx) {
     e.Coherent[4] = input->readSingle();
     for (int k = 1; k <= 4; ++k) e.Incoherent[k] = input->readSingle();
   }
-  fresh.Path = key;
+  fresh.ProgramPath = ctx.app.ProgramPath;
+  fresh.Loaded = true;
   cache = std::move(fresh);
   return cache;
 }
@@ -115,14 +113,17 @@ float LoadMac(Context& ctx, const ZafState& zaf, int emitter, int line, int abso
   if (emitterZ < 1 || emitterZ > 100 || absorberZ < 1 || absorberZ > 100 || line < 1 || line > 6)
     fault("Invalid emitter, line or absorber (" + std::to_string(emitterZ) + ", " +
           std::to_string(line) + ", " + std::to_string(absorberZ) + ")");
-  const std::string label =
-      Symbol2(ctx, zaf, emitter) + " " + ZafLineSymbol(line) + " in " + Symbol2(ctx, zaf, absorber);
+  // The pair as the debug lines name it, built only for them.
+  auto label = [&] {
+    return Symbol2(ctx, zaf, emitter) + " " + ZafLineSymbol(line) + " in " +
+           Symbol2(ctx, zaf, absorber);
+  };
 
   if (ctx.matrix.MacOverridesActive) {
     EmpiricalMacValue empirical = EmpLookup(ctx.matrix.EmpiricalMacs, emitterZ, line, absorberZ);
     if (empirical.Value > 0.0f) {
       if (ctx.app.DebugMode)
-        IOWriteLog(ctx, "WARNING in ZAFLoadMac- Loading empirical MAC for " + label);
+        IOWriteLog(ctx, "WARNING in ZAFLoadMac- Loading empirical MAC for " + label());
       return empirical.Value;
     }
   }
@@ -134,8 +135,8 @@ float LoadMac(Context& ctx, const ZafState& zaf, int emitter, int line, int abso
 
   const AbsorbResult calculated = AbsorbCalculate(ctx, absorberZ, zaf.LineEnergies[emitter][line]);
   if (ctx.app.DebugMode && calculated.Total > 0.0f)
-    IOWriteLog(
-        ctx, "WARNING in ZAFLoadMac- MAC calculated for " + label + " using McMaster expressions.");
+    IOWriteLog(ctx, "WARNING in ZAFLoadMac- MAC calculated for " + label() +
+                        " using McMaster expressions.");
   return calculated.Total;
 }
 

@@ -30,6 +30,15 @@ bool FluorescenceSetup(Context& ctx, ZafState& zaf, FluorescenceState& fl) {
   const ZafOptions& options = ctx.matrix.Options;
   const bool debug = ctx.app.DebugMode;
   const int n = zaf.ElementCount;
+  // The MACs of line l of fluorescer k in every element depend on k and l only: they are
+  // filled the first time that line excites another, and after that only their outcome (a
+  // missing MAC stops the fluorescence) is used again. In debug mode they are filled for
+  // every excited line, so that each gets its report lines.
+  struct MacFill {
+    bool done = false;
+    bool missing = false;
+  };
+  ZafVector<Array1<MacFill, MaxZafLines>> fills;
   for (int j = 1; j <= n; ++j) {
     const int lineJ = zaf.LineIndex[j];
     if (!IsAlphaLine(lineJ)) continue;
@@ -60,26 +69,35 @@ bool FluorescenceSetup(Context& ctx, ZafState& zaf, FluorescenceState& fl) {
                               " line of " + ZafSymbol(ctx, zaf, k));
         fl.FluorescerOvervoltage[k][j] =
             ZafChecked(ctx, zaf, e0J / edgeEnergy, "fluorescer overvoltage", j);
-        for (int i = 1; i <= n; ++i) {
-          float mac = 0.0f;
-          if (l == zaf.LineIndex[k]) {
-            mac = zaf.Mac[k][i];
-          } else {
-            const std::optional<float> loaded = ZAFLoadMac(ctx, zaf, k, l, i);
-            if (!loaded) return false;
-            mac = *loaded;
+        MacFill& fill = fills[k][l];
+        if (!fill.done || debug) {
+          fill = {true, false};
+          // The MACs of k's own analysed line are in the MAC matrix already.
+          const bool primary = l == zaf.LineIndex[k];
+          const ZafVector<float>& macOfK = zaf.Mac[k];
+          ZafVector<Array1<float, MaxZafLines>>& fluorescerMacOfK = fl.FluorescerMac[k];
+          for (int i = 1; i <= n; ++i) {
+            float mac = 0.0f;
+            if (primary) {
+              mac = macOfK[i];
+            } else {
+              const std::optional<float> loaded = ZAFLoadMac(ctx, zaf, k, l, i);
+              if (!loaded) return false;
+              mac = *loaded;
+            }
+            if (!(mac > 0.0f)) {
+              mac = 1.0f;
+              fill.missing = true;
+              if (debug)
+                IOWriteLog(ctx,
+                           "WARNING in ZAFFlu- MAC not loaded for " + ZafSymbol(ctx, zaf, k) + " " +
+                               ZafLineSymbol(l) + " in " + ZafSymbol(ctx, zaf, i) +
+                               ", fluorescence contribution will not be calculated for this line.");
+            }
+            fluorescerMacOfK[i][l] = mac;
           }
-          if (!(mac > 0.0f)) {
-            mac = 1.0f;
-            fl.FluorescenceType[k][j] = 0;
-            if (debug)
-              IOWriteLog(ctx,
-                         "WARNING in ZAFFlu- MAC not loaded for " + ZafSymbol(ctx, zaf, k) + " " +
-                             ZafLineSymbol(l) + " in " + ZafSymbol(ctx, zaf, i) +
-                             ", fluorescence contribution will not be calculated for this line.");
-          }
-          fl.FluorescerMac[k][i][l] = mac;
         }
+        if (fill.missing) fl.FluorescenceType[k][j] = 0;
       }
     }
 
@@ -110,6 +128,19 @@ bool FluorescenceRatios(Context& ctx, ZafState& zaf, FluorescenceState& fl) {
   const bool debug = ctx.app.DebugMode;
   const int n = zaf.ElementCount;
   for (int j = 1; j <= n; ++j) zaf.FluorescenceRatio[j] = 0.0f;
+  // Mass absorption of line l of fluorescer k in the composition, sum c_i mu_i: the same
+  // for every line k excites, so summed once per calculation.
+  ZafVector<Array1<float, MaxZafLines>> muSum;
+  ZafVector<Array1<bool, MaxZafLines>> muSummed;
+  auto fluorescerMu = [&](int k, int l) {
+    if (!muSummed[k][l]) {
+      float mu = 0.0f;
+      for (int i = 1; i <= n; ++i) mu += zaf.MassFraction[i] * fl.FluorescerMac[k][i][l];
+      muSum[k][l] = mu;
+      muSummed[k][l] = true;
+    }
+    return muSum[k][l];
+  };
   // A "#.00e+00" value fills its eight characters: a blank keeps it apart from the column
   // before.
   if (debug)
@@ -131,20 +162,22 @@ bool FluorescenceRatios(Context& ctx, ZafState& zaf, FluorescenceState& fl) {
       return false;
     }
     const double e0 = zaf.BeamEnergy[j], ec = zaf.CriticalEnergy[j];
+    const double energyTerm = std::pow(e0, 1.65) - std::pow(ec, 1.65);
+    const double uj = zaf.Overvoltage[j];
+    const double logTermJ = option == 4 ? uj * std::log(uj) - uj + 1.0 : 0.0;
     float ratio = 0.0f;
     for (int k = 1; k <= n; ++k) {
       const int type = fl.FluorescenceType[k][j];
       if (type <= 0 || IsBetaLine(zaf.LineIndex[k])) continue;
       const int l = type - (lineJ - 1) * 6;
-      float muK = 0.0f;
-      for (int i = 1; i <= n; ++i) muK += zaf.MassFraction[i] * fl.FluorescerMac[k][i][l];
+      const float muK = fluorescerMu(k, l);
       fl.FluorescerMacSum = muK;
-      const double v = 333000.0 / (std::pow(e0, 1.65) - std::pow(ec, 1.65)) / muK;
+      const double v = 333000.0 / energyTerm / muK;
       const double u = zaf.Cosecant[j] * muJ / muK;
       const double q = std::log(1.0 + u) / u + std::log(1.0 + v) / v;
       const double base = zaf.MassFraction[k] * fl.ShellFactor[k][j] * fl.FluorescerYield[k][j] *
                           fl.JumpFactor[j] / 2.0;
-      const double uk = fl.FluorescerOvervoltage[k][j], uj = zaf.Overvoltage[j];
+      const double uk = fl.FluorescerOvervoltage[k][j];
       const double x = (uk - 1.0) / (uj - 1.0);
       double term = 0.0;
       switch (option) {
@@ -156,7 +189,7 @@ bool FluorescenceRatios(Context& ctx, ZafState& zaf, FluorescenceState& fl) {
           term = base * std::pow(x, 1.67);
           break;
         case 4:  // Reed's logarithmic intensity term
-          term = base * (uk * std::log(uk) - uk + 1.0) / (uj * std::log(uj) - uj + 1.0);
+          term = base * (uk * std::log(uk) - uk + 1.0) / logTermJ;
           break;
         default:
           fault("Unknown fluorescence option " + std::to_string(option));

@@ -144,16 +144,19 @@ bool ZAFPhiCal(Context& ctx, ZafState& zaf, int mode) {
 
     // PROZA: alpha of every pure element j for the line of i (Bastin et al. 1998).
     if (option == 15 && mode == 0) {
+      // alpha = 216140 Z^1.163 / (sqrt(U0 - 1) E0^1.25 A) x sqrt(ln(1.166 E0 / J) / Ec): the
+      // powers of Z once per element, the beam terms once per line.
+      ZafVector<double> zPower;
+      for (int j = 1; j <= n; ++j) zPower[j] = std::pow(zaf.AtomicNumber[j], 1.163);
       for (int i = 1; i <= n; ++i) {
         if (!IsAnalysed(zaf, i)) continue;
         const double e0 = zaf.BeamEnergy[i], ec = zaf.CriticalEnergy[i];
         const double u0 = e0 / ec;
+        const double beam = std::sqrt(u0 - 1.0) * std::pow(e0, 1.25);
+        const double loss = LossTerm(e0, zaf.MeanIonization[i], ec);
         for (int j = 1; j <= n; ++j)
           zaf.MeanDepth[j][i] =
-              ZafChecked(ctx, zaf,
-                         216140.0 * std::pow(zaf.AtomicNumber[j], 1.163) /
-                             (std::sqrt(u0 - 1.0) * std::pow(e0, 1.25) * zaf.AtomicWeight[j]) *
-                             LossTerm(e0, zaf.MeanIonization[i], ec),
+              ZafChecked(ctx, zaf, 216140.0 * zPower[j] / (beam * zaf.AtomicWeight[j]) * loss,
                          "PROZA alpha", i);
       }
     }

@@ -1,5 +1,6 @@
 #include "matrix/ZafStd.h"
 
+#include <algorithm>
 #include <string>
 
 #include "app/Log.h"
@@ -172,10 +173,15 @@ bool ZAFStd(Context& ctx, int row, AnalysisRecord& results, StandardResultTables
 
   const std::optional<ZafVector<float>> continuum = ZAFGetContinuumAbsorption(ctx, zaf);
   return guard(ctx.ui, "ZAFStd", [&]() -> bool {
+    // The standard's channel of every channel of the analysis, looked up once for both steps.
+    Array1<int, MaxChannels> matching;
+    const int channels = std::max<int>(sample.AnalyzedChannelCount, sample.ChannelCount);
+    for (int c = 1; c <= channels; ++c) matching[c] = MatchingChannel(sample, c, standard);
+
     // 13. The channels of the analysis assigned to this standard.
     for (int c = 1; c <= sample.AnalyzedChannelCount; ++c) {
       if (sample.StandardAssignments[c] != standard.Number) continue;
-      const int j = MatchingChannel(sample, c, standard);
+      const int j = matching[c];
       if (j == 0) continue;
       tables.StdPercents[c] = 100.0f * zaf.MassFraction[j];
       tables.StdKRatios[c] = zaf.Concentration[j];
@@ -187,7 +193,7 @@ bool ZAFStd(Context& ctx, int row, AnalysisRecord& results, StandardResultTables
 
     // 14-15. Per channel and standard row.
     for (int c = 1; c <= sample.ChannelCount; ++c) {
-      const int j = MatchingChannel(sample, c, standard);
+      const int j = matching[c];
       if (j == 0) continue;
       tables.StdChannelPercents[c][row] = standard.WeightPercents[j];
       tables.StdChannelZbar[row] = results.Zbar;

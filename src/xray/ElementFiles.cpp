@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 
 #include "core/Failure.h"
 
@@ -22,17 +23,31 @@ const char* ElementFileName(ElementFile file) {
   return "";
 }
 
+namespace {
+
+// True when copy holds the file called name in the folder programPath; compared in place,
+// without building the path, as this runs for every element of every calculation.
+bool IsCopyOf(const ElementFileCache::Copy& copy, const std::string& programPath,
+              std::string_view name) {
+  const std::string_view path = copy.path;
+  return copy.bytes && path.size() == programPath.size() + name.size() &&
+         path.starts_with(programPath) && path.ends_with(name);
+}
+
+}  // namespace
+
 std::array<float, 9> ReadElementRecord(ElementFileCache& cache, const std::string& programPath,
                                        ElementFile file, int z) {
-  const std::string path = programPath + ElementFileName(file);
-  if (z < 1 || z > 100) fault("Invalid atomic number " + std::to_string(z) + " for " + path);
+  const std::string_view name = ElementFileName(file);
+  auto path = [&] { return programPath + std::string(name); };
+  if (z < 1 || z > 100) fault("Invalid atomic number " + std::to_string(z) + " for " + path());
   ElementFileCache::Copy& copy = cache.copies[static_cast<std::size_t>(file)];
-  if (!copy.bytes || copy.path != path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) fault("File not found: " + path);
+  if (!IsCopyOf(copy, programPath, name)) {
+    std::ifstream in(path(), std::ios::binary);
+    if (!in) fault("File not found: " + path());
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) fault("Cannot read " + path);
-    copy.path = path;
+    if (in.bad()) fault("Cannot read " + path());
+    copy.path = path();
     copy.bytes = std::move(bytes);
   }
   const int count = file == ElementFile::Edge ? 9 : 6;
@@ -40,15 +55,16 @@ std::array<float, 9> ReadElementRecord(ElementFileCache& cache, const std::strin
   const std::size_t offset = (record - 1) * kElementRecordBytes;
   // A short file never yields zeros silently: the record must be there in full.
   if (copy.bytes->size() < offset + kElementRecordBytes)
-    fault("Input past end of file " + path + " (record " + std::to_string(record) + ")");
+    fault("Input past end of file " + path() + " (record " + std::to_string(record) + ")");
   std::array<float, 9> values{};
   const auto* p = reinterpret_cast<const unsigned char*>(copy.bytes->data() + offset);
   for (int i = 0; i < count; ++i) {
-    uint32_t bits = 0;
-    for (int b = 3; b >= 0; --b) bits = (bits << 8) | p[4 * i + b];
+    const unsigned char* b = p + 4 * i;
+    const uint32_t bits =
+        uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
     const float value = std::bit_cast<float>(bits);
     if (!std::isfinite(value))
-      fault("Invalid value in record " + std::to_string(record) + " of " + path);
+      fault("Invalid value in record " + std::to_string(record) + " of " + path());
     values[static_cast<std::size_t>(i)] = value;
   }
   return values;

@@ -125,6 +125,37 @@ TEST(FluorescenceSetup, ShellFactorsYieldsAndJumpFactors) {
   EXPECT_FLOAT_EQ(fl.FluorescerOvervoltage[2][1], 20.0f / 4.1f);
 }
 
+TEST(FluorescenceSetup, AMissingMacStopsEveryLineTheFluorescerExcites) {
+  // Zn Ka excites both Fe Ka and Cr Ka; its MAC in Cr is missing (0) or present. The MACs of
+  // Zn Ka are the same for both excited lines, and so is the outcome, in and out of debug
+  // mode; the report line stands under each excited line.
+  const std::string missing =
+      "WARNING in ZAFFlu- MAC not loaded for Zn ka in Cr, fluorescence contribution will not be "
+      "calculated for this line.";
+  for (bool debug : {false, true}) {
+    for (float zincInChromium : {0.0f, 100.0f}) {
+      ZafFixture fx;
+      fx.ctx.app.DebugMode = debug;
+      const HandElement fe{26, 55.845f, 1, 7.112f, 6.4f};
+      const HandElement cr{24, 51.996f, 1, 5.989f, 5.41f};
+      const HandElement zn{30, 65.38f, 1, 9.659f, 8.631f, 0, 0, 0.47f};
+      BuildHandState(fx.zaf, {fe, cr, zn}, 20.0f, 40.0f,
+                     {{71, 490, 60}, {80, 90, 110}, {50, zincInChromium, 60}}, {0.4f, 0.3f, 0.3f});
+      ASSERT_TRUE(ZAFFlu(fx.ctx, fx.zaf, 0));
+      const FluorescenceState& fl = fx.ctx.matrix.Fluorescence;
+      const int16_t expected = zincInChromium > 0.0f ? 1 : 0;
+      EXPECT_EQ(fl.FluorescenceType[3][1], expected) << debug << " " << zincInChromium;
+      EXPECT_EQ(fl.FluorescenceType[3][2], expected) << debug << " " << zincInChromium;
+      EXPECT_EQ(fl.FluorescerMac[3][2][1], zincInChromium > 0.0f ? zincInChromium : 1.0f);
+      EXPECT_EQ(fl.FluorescerMac[3][1][1], 50.0f);
+      EXPECT_EQ(fl.FluorescenceType[1][2], 1);  // Fe Ka excites Cr Ka all the same
+      int reported = 0;
+      for (const std::string& line : fx.logLines()) reported += line == missing;
+      EXPECT_EQ(reported, debug && zincInChromium == 0.0f ? 2 : 0) << debug;
+    }
+  }
+}
+
 TEST(FluorescenceRatio, BetaLineAndZeroFractionGetNone) {
   ZafFixture fx;
   Pair p;
