@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,6 +13,7 @@
 #include "core/Failure.h"
 #include "matrix/EmpiricalMac.h"
 #include "matrix/ZafSetup.h"
+#include "xray/ElementFiles.h"
 
 namespace korvant {
 
@@ -35,13 +35,9 @@ const std::vector<float>& MacTable(Context& ctx) {
   std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::vector<float> values(100 * kMacRecordValues, 0.0f);
   std::size_t whole = std::min(bytes.size(), values.size() * sizeof(float)) / sizeof(float);
-  // Little-endian 32-bit floats, whatever the host's byte order.
-  for (std::size_t v = 0; v < whole; ++v) {
-    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data()) + v * sizeof(float);
-    const uint32_t bits =
-        uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-    std::memcpy(&values[v], &bits, sizeof(float));
-  }
+  for (std::size_t v = 0; v < whole; ++v)
+    values[v] =
+        LittleEndianFloat(reinterpret_cast<const unsigned char*>(bytes.data()) + v * sizeof(float));
   cache.Values = std::move(values);
   cache.ProgramPath = ctx.app.ProgramPath;
   cache.TypeFlag = flag;

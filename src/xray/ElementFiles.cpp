@@ -59,10 +59,7 @@ std::array<float, 9> ReadElementRecord(ElementFileCache& cache, const std::strin
   std::array<float, 9> values{};
   const auto* p = reinterpret_cast<const unsigned char*>(copy.bytes->data() + offset);
   for (int i = 0; i < count; ++i) {
-    const unsigned char* b = p + 4 * i;
-    const uint32_t bits =
-        uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-    const float value = std::bit_cast<float>(bits);
+    const float value = LittleEndianFloat(p + 4 * i);
     if (!std::isfinite(value))
       fault("Invalid value in record " + std::to_string(record) + " of " + path());
     values[static_cast<std::size_t>(i)] = value;

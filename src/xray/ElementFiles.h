@@ -9,6 +9,8 @@
 #pragma once
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -35,6 +37,13 @@ struct ElementFileCache {
 // XFLUR.DAT, 9 for XEDGE.DAT; the others 0). Throws Fault, for the caller's procedure
 // boundary to report under its own name, when the file cannot be read, when it is too short
 // to hold the record, or when z is outside 1..100.
+// The 32-bit float stored little-endian at bytes, whatever the host's byte order (the layout
+// of every binary data file of the program folder).
+inline float LittleEndianFloat(const unsigned char* bytes) {
+  return std::bit_cast<float>(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 |
+                              uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24);
+}
+
 std::array<float, 9> ReadElementRecord(ElementFileCache& cache, const std::string& programPath,
                                        ElementFile file, int z);
 
