@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/AnalyticalConditions.h"
 #include "core/Array1.h"
 
 namespace korvant {
@@ -23,19 +24,6 @@ struct LogFont {
   bool Italic = false;
   bool Underline = false;
   bool Strikethrough = false;
-};
-
-// Default operating conditions of the run as read from the configuration ([General] and
-// [Hardware]). Kept here until the matrix subsystem's AnalyticalConditions takes them over.
-struct DefaultConditions {
-  float KiloVolts = 0.0f;             // keV
-  float Takeoff = 0.0f;               // degrees
-  float BeamCurrent = 0.0f;           // nA
-  float BeamSize = 0.0f;              // micrometres
-  int16_t ColumnConditionMethod = 0;  // 0 analytical conditions, 1 column-condition string
-  std::string ColumnConditionString;  // at most 64 characters
-  std::string SX50PreAcquireString;
-  std::string SX50PostAcquireString;
 };
 
 struct AppState {
@@ -62,7 +50,10 @@ struct AppState {
   bool WelcomeShown = false;
 
   // ---- Configuration (QUELLMRK.INI), [General] ----
-  DefaultConditions Conditions;
+  // The operating conditions of the configuration, as read (0 where nothing was read);
+  // InitConditions makes the run's conditions of them.
+  AnalyticalConditions Conditions{
+      .KiloVolts = 0.0f, .Takeoff = 0.0f, .BeamCurrent = 0.0f, .BeamSize = 0.0f};
   float Magnification = 0.0f;     // read for its range check only
   int16_t OxideOrElemental = 2;   // default entry mode: 1 oxide, 2 elemental
   int16_t PeakCenterMethod = 1;   // read for its range check only

@@ -72,7 +72,7 @@ bool isBlankText(const std::string& s) {
 }
 
 bool readGeneral(KeyReader& r, AppState& app) {
-  DefaultConditions& c = app.Conditions;
+  AnalyticalConditions& c = app.Conditions;
   if (!r.number("General", "KiloVolts", "15", 1, 100, "Default kilovolts out of range in ",
                 c.KiloVolts) ||
       !r.number("General", "Takeoff", "40", 1, 90, "Default TakeOff out of range in ", c.Takeoff) ||
@@ -162,7 +162,7 @@ bool readHardware(KeyReader& r, AppState& app) {
   r.flag("Hardware", "BeamSizePresent", 0, app.BeamSizePresent);
   r.flag("Hardware", "ColumnConditionPresent", 0, app.ColumnConditionPresent);
 
-  DefaultConditions& c = app.Conditions;
+  AnalyticalConditions& c = app.Conditions;
   c.ColumnConditionMethod = 0;
   c.ColumnConditionString.clear();
   if (app.ColumnConditionPresent) {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/PrivateProfile.h"
 #include "core/Array1.h"
 #include "core/Failure.h"
+#include "core/PrivateProfile.h"
 #include "core/Ui.h"
 
 namespace korvant {

@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "app/PrivateProfile.h"
 #include "core/Context.h"
 #include "core/Failure.h"
+#include "core/PrivateProfile.h"
 
 namespace korvant {
 
@@ -40,7 +40,6 @@ bool InitFiles(Context& ctx, const std::string& programFolder) {
     std::string path = fs::absolute(programFolder).lexically_normal().string();
     if (path.empty() || path.back() != kSeparator) path += kSeparator;
     app.ProgramPath = path;
-    fs::current_path(app.ProgramPath);
 
     app.IniFile = app.ProgramPath + kIniFileName;
     app.HelpFile = app.ProgramPath + kHelpFileName;

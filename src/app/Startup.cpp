@@ -1,10 +1,10 @@
 #include "app/Startup.h"
 
-#include "app/Log.h"
 #include "app/ProgramFiles.h"
 #include "chem/DataFiles.h"
 #include "core/Context.h"
 #include "core/Failure.h"
+#include "core/Log.h"
 
 namespace korvant {
 
@@ -54,7 +54,7 @@ bool InitData(Context& ctx) {
     if (!InitDataFiles(ctx)) return false;
 
     // 6. A condition of exactly 0 means "not configured".
-    DefaultConditions& c = app.Conditions;
+    AnalyticalConditions& c = app.Conditions;
     if (c.Takeoff == 0.0f) c.Takeoff = 40.0f;
     if (c.KiloVolts == 0.0f) c.KiloVolts = 15.0f;
     if (c.BeamCurrent == 0.0f) c.BeamCurrent = 30.0f;

@@ -12,22 +12,11 @@
 #include "xray/Crystals.h"
 #include "xray/ElementFiles.h"
 #include "xray/Hardware.h"
+#include "xray/XraySymbols.h"
 
 namespace korvant {
 
 inline constexpr int MaxElm = 100;
-inline constexpr int MaxRay = 6;  // analytical X-ray lines; index 7 means "no line"
-inline constexpr int MaxEdg = 9;  // absorption edges
-inline constexpr int NoXrayLine = 7;
-
-// The fixed symbol tables, in the order of the line and edge indexes.
-inline constexpr std::array<const char*, MaxRay> kXrayLineNames = {"ka", "kb", "la",
-                                                                   "lb", "ma", "mb"};
-inline constexpr std::array<const char*, MaxEdg> kEdgeNames = {"k",  "l1", "l2", "l3", "m1",
-                                                               "m2", "m3", "m4", "m5"};
-// The absorption edge (1..9) that belongs to each line (1..6): the K edge for Ka and Kb,
-// L3 for La, L2 for Lb, M5 for Ma, M4 for Mb.
-inline constexpr std::array<int, MaxRay> kLineEdge = {1, 1, 4, 3, 9, 8};
 
 struct ElementEntry {
   std::string Symbol;         // lower case, e.g. "fe": the key of every symbol look-up

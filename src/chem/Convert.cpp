@@ -4,10 +4,10 @@
 #include <cmath>
 #include <vector>
 
-#include "chem/Format.h"
-#include "chem/TextUtil.h"
 #include "core/Context.h"
 #include "core/Failure.h"
+#include "core/Format.h"
+#include "core/TextUtil.h"
 
 namespace korvant {
 
@@ -24,10 +24,6 @@ std::optional<float> atomicWeightOf(const ChemState& chem, std::string_view symb
   const int entry = ConvertSymbolEntry(chem.ElementTable, symbol);
   if (entry == 0) return std::nullopt;
   return chem.ElementTable[static_cast<std::size_t>(entry)].AtomicWeight;
-}
-
-std::size_t idx(int i) {
-  return static_cast<std::size_t>(i);
 }
 
 // Shared body of the two electron-fraction conversions: weights Z^exponent (w/A).

@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "chem/ChemState.h"
-#include "db/Sample.h"
+#include "core/Sample.h"
 
 namespace korvant {
 

@@ -5,9 +5,9 @@
 
 #include "chem/ChemState.h"
 #include "chem/Element.h"
-#include "chem/ListInput.h"
 #include "core/Context.h"
 #include "core/Failure.h"
+#include "core/ListInput.h"
 #include "xray/Crystals.h"
 #include "xray/Hardware.h"
 

@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "chem/ChemState.h"
-#include "chem/ListInput.h"
-#include "chem/ListRecord.h"
-#include "chem/TextUtil.h"
 #include "core/Failure.h"
-#include "db/Sample.h"
+#include "core/ListInput.h"
+#include "core/ListRecord.h"
+#include "core/Sample.h"
+#include "core/TextUtil.h"
 
 namespace korvant {
 

@@ -1,15 +1,14 @@
 // The per-sample element procedures: ElementGetData and the three checks it runs.
 #include <string>
 
-#include "app/Log.h"
 #include "chem/ChemState.h"
 #include "chem/Element.h"
-#include "chem/Format.h"
-#include "chem/TextUtil.h"
 #include "core/Context.h"
 #include "core/Failure.h"
-#include "db/Sample.h"
-#include "db/StanForm.h"
+#include "core/Format.h"
+#include "core/Log.h"
+#include "core/Sample.h"
+#include "core/TextUtil.h"
 #include "xray/ElementFiles.h"
 
 namespace korvant {
@@ -65,7 +64,7 @@ bool ElementLoadArrays(Context& ctx, Sample& sample) {
       IOWriteLog(ctx, "");
       IOWriteLog(ctx, "Loading element arrays...");
     }
-    const DefaultConditions& defaults = ctx.app.Conditions;
+    const AnalyticalConditions& defaults = ctx.app.Conditions;
     Array1<int, MaxChannels> tableIndex;
     tableIndex.fill(0);
     for (int chan = 1; chan <= MaxChannels; ++chan) {

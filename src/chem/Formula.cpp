@@ -4,22 +4,19 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/Log.h"
 #include "chem/Convert.h"
 #include "chem/Element.h"
-#include "chem/Format.h"
+#include "chem/SampleDefaults.h"
 #include "core/Context.h"
 #include "core/Failure.h"
+#include "core/Format.h"
+#include "core/Log.h"
 
 namespace korvant {
 
 namespace {
 
 using Table = Array1<ElementEntry, MaxElm>;
-
-std::size_t idx(int i) {
-  return static_cast<std::size_t>(i);
-}
 
 bool isUpper(char c) {
   return c >= 'A' && c <= 'Z';
@@ -236,20 +233,13 @@ bool FormulaWeightToSample(Context& ctx, std::string_view text, Sample& sample) 
     const auto parsed = MWCalculate(ctx, text);
     if (!parsed) return false;
     const MWResult& r = *parsed;
-    const AnalyticalConditions& conditions = ctx.matrix.Conditions;
     sample.AnalyzedChannelCount = sample.ChannelCount = static_cast<int16_t>(r.Count);
-    sample.KiloVolts = conditions.KiloVolts;
-    sample.TakeOff = conditions.Takeoff;
-    for (int i = 1; i <= MaxChannels; ++i) {
-      sample.ElementKiloVolts[idx(i)] = conditions.KiloVolts;
-      sample.ElementTakeOff[idx(i)] = conditions.Takeoff;
-    }
     for (int i = 1; i <= r.Count; ++i) {
-      if (const ElementEntry* element = setElementChannel(ctx.chem, r.Symbols[idx(i)], i, sample))
-        sample.CrystalNames[idx(i)] = element->DefaultCrystal;
+      setElementChannel(ctx.chem, r.Symbols[idx(i)], i, sample);
       // The typed numbers are the weight percents (whole numbers, not normalised).
       sample.WeightPercents[idx(i)] = r.Counts[idx(i)];
     }
+    SampleLoadDefaults(ctx, sample);
     return true;
   });
 }

@@ -12,8 +12,8 @@
 #include <string_view>
 
 #include "chem/ChemState.h"
+#include "core/Sample.h"
 #include "core/Ui.h"
-#include "db/Sample.h"
 
 namespace korvant {
 

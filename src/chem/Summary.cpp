@@ -1,18 +1,14 @@
 #include "chem/Summary.h"
 
 #include "chem/Convert.h"
-#include "chem/Format.h"
-#include "chem/TextUtil.h"
 #include "core/Context.h"
 #include "core/Failure.h"
+#include "core/Format.h"
+#include "core/TextUtil.h"
 
 namespace korvant {
 
 namespace {
-
-std::size_t idx(int i) {
-  return static_cast<std::size_t>(i);
-}
 
 // Oxygen in the oxide-mode sums has Z = 8.
 constexpr float kOxygenZ = 8.0f;

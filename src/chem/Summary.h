@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "chem/AnalysisRecord.h"
-#include "db/Sample.h"
+#include "core/AnalysisRecord.h"
+#include "core/Sample.h"
 
 namespace korvant {
 

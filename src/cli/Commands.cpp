@@ -7,24 +7,27 @@
 #include <ostream>
 
 #include "app/Config.h"
-#include "app/Log.h"
 #include "app/LogSinks.h"
 #include "app/ProgramFiles.h"
 #include "app/Startup.h"
 #include "chem/Element.h"
-#include "chem/Format.h"
 #include "chem/Formula.h"
-#include "chem/GetCmp.h"
-#include "chem/TextUtil.h"
+#include "cli/CliTools.h"
 #include "cli/CommandsArgs.h"
 #include "cli/CommandsJson.h"
 #include "core/Context.h"
+#include "core/Format.h"
+#include "core/Log.h"
 #include "core/TerminalUi.h"
+#include "core/TextUtil.h"
 #include "db/FileInfo.h"
-#include "db/MainCommands.h"
-#include "db/StanFormCommands.h"
+#include "db/StandardStore.h"
+#include "forms/FormCond.h"
+#include "forms/FormMain.h"
+#include "forms/GetCmp.h"
+#include "forms/StanFormCommands.h"
+#include "forms/ZafDialogs.h"
 #include "matrix/Conditions.h"
-#include "matrix/ZafDialogs.h"
 
 namespace korvant {
 
@@ -260,11 +263,12 @@ std::optional<Sample> CalcSample(Context& ctx, const CliArgs& a) {
   }
   s.Name = a.Name.value_or(c.Formula ? *c.Formula : c.WeightString ? *c.WeightString : "");
   s.DisplayAsOxide = a.DisplayAsOxide.value_or(false) ? -1 : 0;
-  StanFormPrepareStandard(ctx, s);
+  StandardPrepareLoaded(ctx, s);
   return s;
 }
 
 bool NeedsDatabase(const std::string& command) {
+  if (const CliTool* tool = FindCliTool(command)) return tool->NeedsDatabase;
   return command != "calc" && command != "selections" && command != "new-db";
 }
 
@@ -305,10 +309,11 @@ int RunCli(const std::vector<std::string>& args, const std::string& defaultHome,
   JsonListing json;
   if (a.Json) form.OnDisplayed = [&](const MainWindowState& f) { json.add(ctx, f.Display); };
 
+  bool toolOwnsJson = false;
   auto finish = [&](bool ok) {
     IODumpLog(ctx);
     IOCloseOUTFile(ctx);
-    if (a.Json && ok) out << json.text();
+    if (a.Json && ok && !toolOwnsJson) out << json.text();
     return ok ? kCliOk : kCliFailed;
   };
 
@@ -382,6 +387,10 @@ int RunCli(const std::vector<std::string>& args, const std::string& defaultHome,
     ok = MenuFileNew(ctx, form, dialogs);
   } else if (c == "selections") {
     ok = TypeZAFSelections(ctx);
+  } else if (const CliTool* tool = FindCliTool(c)) {
+    CliToolRun run{ctx, form, a, a.Extra, out};
+    toolOwnsJson = tool->OwnsJson;
+    ok = tool->Run(run);
   }
   return finish(ok);
 }

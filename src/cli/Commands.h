@@ -20,6 +20,6 @@ int RunCli(const std::vector<std::string>& args, const std::string& defaultHome,
            std::ostream& err);
 
 // The --help text.
-const char* CliUsage();
+const std::string& CliUsage();
 
 }  // namespace korvant

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "cli/CliTools.h"
 #include "core/TerminalUi.h"
 
 namespace korvant {
@@ -161,6 +162,8 @@ std::optional<CliArgs> ParseCliArgs(const std::vector<std::string>& args, std::s
       const auto element = text ? ParseElement(*text) : std::nullopt;
       if (!element) return fail("--elem takes SYMBOL:LINE:WT[:CATIONS:OXYGENS]");
       a.Composition.Elements.push_back(*element);
+    } else if (!a.Command.empty() && FindCliTool(a.Command)) {
+      a.Extra.push_back(arg);
     } else if (arg.size() > 1 && arg[0] == '-' && !IsDecimal(arg)) {
       return fail("unknown argument " + arg);
     } else if (a.Command.empty()) {
@@ -175,6 +178,14 @@ std::optional<CliArgs> ParseCliArgs(const std::vector<std::string>& args, std::s
     return a;
   }
 
+  if (const CliTool* tool = FindCliTool(a.Command)) {
+    for (const std::string& option : commandOptions)
+      if (!tool->Options.contains(option))
+        return fail(option + " does not go with the command " + a.Command);
+    if (tool->Check)
+      if (const auto problem = tool->Check(a, a.Extra)) return fail(*problem);
+    return a;
+  }
   const auto known = kCommandOptions.find(a.Command);
   if (known == kCommandOptions.end()) return fail("unknown command " + a.Command);
   for (const std::string& option : commandOptions)

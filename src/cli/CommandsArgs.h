@@ -57,6 +57,9 @@ struct CliArgs {
   std::optional<std::string> Description;
   std::optional<std::string> Number;  // --number of new and duplicate
   CliComposition Composition;
+  // A tool command's own arguments (CliTools.h): every argument after the command that the
+  // parser does not know, in order.
+  std::vector<std::string> Extra;
 };
 
 // The command line, or nullopt with the usage error in error.

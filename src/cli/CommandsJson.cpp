@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "core/Context.h"
-#include "db/StanForm.h"
+#include "forms/StanForm.h"
 
 namespace korvant {
 

@@ -1,9 +1,13 @@
+#include <string>
+
+#include "cli/CliTools.h"
 #include "cli/Commands.h"
 
 namespace korvant {
 
-const char* CliUsage() {
-  return R"(Usage: korvant-cli [options] [command [arguments]]
+namespace {
+
+const char* kUsage = R"(Usage: korvant-cli [options] [command [arguments]]
 
 Runs the start-up chain on the program folder (program files, QUELLMRK.INI, data
 initialisation, the matrix correction, the standard database), then one command, through
@@ -79,6 +83,20 @@ Global options:
 Exit status: 0 done; 1 the start-up or the command ended with the error flag (after its
 message); 2 a usage error, or a selection the dialogs refuse.
 )";
+
+}  // namespace
+
+const std::string& CliUsage() {
+  // The tool commands' lines go at the end of the Commands section.
+  static const std::string text = [] {
+    std::string usage = kUsage;
+    std::string tools;
+    for (const CliTool& tool : CliTools()) tools += tool.Usage;
+    const std::size_t at = usage.find("\nCommand options:");
+    usage.insert(at == std::string::npos ? usage.size() : at, tools);
+    return usage;
+  }();
+  return text;
 }
 
 }  // namespace korvant

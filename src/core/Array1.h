@@ -17,6 +17,11 @@ namespace korvant {
                           std::to_string(n) + ")");
 }
 
+// Subscript of a 1-based channel, row or standard counter held in an int.
+inline std::size_t idx(int i) {
+  return static_cast<std::size_t>(i);
+}
+
 template <class T, std::size_t N>
 class Array1 {
  public:

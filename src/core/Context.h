@@ -3,7 +3,6 @@
 #pragma once
 
 #include "app/AppState.h"
-#include "chem/AnalysisRecord.h"
 #include "chem/ChemState.h"
 #include "core/Ui.h"
 #include "db/DbState.h"
@@ -23,7 +22,6 @@ struct Context {
   ChemState chem;
   DbState db;
   MatrixState matrix;
-  AnalysisRecord analysis;  // results of the last calculation
 };
 
 }  // namespace korvant

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "chem/ListInput.h"
 #include "core/Array1.h"
-#include "db/ListModel.h"
+#include "core/ListInput.h"
+#include "core/ListModel.h"
 #include "db/ModalGroup.h"
 
 namespace korvant {

@@ -4,12 +4,12 @@
 #include <ctime>
 #include <filesystem>
 
-#include "chem/Format.h"
-#include "chem/TextUtil.h"
 #include "core/Context.h"
 #include "core/Failure.h"
+#include "core/Format.h"
+#include "core/Sqlite.h"
+#include "core/TextUtil.h"
 #include "db/Schema.h"
-#include "db/Sqlite.h"
 
 namespace korvant {
 

@@ -1,23 +1,19 @@
 #include "db/ModalGroupStore.h"
 
-#include "chem/Format.h"
-#include "chem/TextUtil.h"
 #include "core/Context.h"
 #include "core/Failure.h"
-#include "db/Hourglass.h"
+#include "core/Format.h"
+#include "core/Hourglass.h"
+#include "core/Sqlite.h"
+#include "core/TextUtil.h"
 #include "db/ModalGroup.h"
 #include "db/Schema.h"
-#include "db/Sqlite.h"
 #include "db/StandardDatabase.h"
 #include "db/Transaction.h"
 
 namespace korvant {
 
 namespace {
-
-std::size_t idx(int i) {
-  return static_cast<std::size_t>(i);
-}
 
 bool Outside(int value, int low, int high) {
   return value < low || value > high;

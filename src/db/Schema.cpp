@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "db/Sqlite.h"
+#include "core/Sqlite.h"
 
 namespace korvant {
 

@@ -2,13 +2,13 @@
 
 #include <filesystem>
 
-#include "app/FileDialogs.h"
-#include "chem/TextUtil.h"
 #include "core/Context.h"
 #include "core/Failure.h"
+#include "core/FileDialogs.h"
+#include "core/Sqlite.h"
+#include "core/TextUtil.h"
 #include "db/FileInfo.h"
 #include "db/Schema.h"
-#include "db/Sqlite.h"
 #include "db/StandardStore.h"
 #include "db/Transaction.h"
 

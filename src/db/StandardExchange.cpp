@@ -2,16 +2,17 @@
 
 #include <algorithm>
 
-#include "app/FileDialogs.h"
-#include "app/Log.h"
 #include "chem/Convert.h"
-#include "chem/Format.h"
-#include "chem/TextUtil.h"
+#include "chem/SampleDefaults.h"
 #include "core/Context.h"
 #include "core/Failure.h"
-#include "db/Sample.h"
+#include "core/FileDialogs.h"
+#include "core/Format.h"
+#include "core/Log.h"
+#include "core/Sample.h"
+#include "core/Sqlite.h"
+#include "core/TextUtil.h"
 #include "db/Schema.h"
-#include "db/Sqlite.h"
 #include "db/StandardDatabase.h"
 #include "db/StandardStore.h"
 
@@ -19,17 +20,11 @@ namespace korvant {
 
 namespace {
 
-const std::string kCrLf = "\r\n";
-
 // The default operating conditions that an exchange-file standard must be usable with.
 constexpr float kMinTakeOff = 15.0f;
 constexpr float kMaxTakeOff = 75.0f;
 constexpr float kMinKiloVolts = 1.0f;
 constexpr float kMaxKiloVolts = 100.0f;
-
-std::size_t idx(int i) {
-  return static_cast<std::size_t>(i);
-}
 
 // A double quote would end the quoted field early when read back.
 std::string QuoteFree(std::string text) {
@@ -178,19 +173,9 @@ bool StandardReadDATSample(Context& ctx, int& lineCounter, Sample& sample) {
     const int n = in.readInteger();
     ++lineCounter;
 
-    const AnalyticalConditions& cond = ctx.matrix.Conditions;
     sample.AnalyzedChannelCount = static_cast<int16_t>(n);
     sample.ChannelCount = static_cast<int16_t>(n);
-    sample.TakeOff = cond.Takeoff;
-    sample.KiloVolts = cond.KiloVolts;
-    sample.BeamCurrent = cond.BeamCurrent;
-    sample.BeamSize = cond.BeamSize;
-    for (int i = 1; i <= std::min(n, MaxChannels); ++i) {
-      sample.ElementTakeOff[idx(i)] = sample.TakeOff;
-      sample.ElementKiloVolts[idx(i)] = sample.KiloVolts;
-      sample.ElementBeamCurrent[idx(i)] = sample.BeamCurrent;
-      sample.ElementBeamSize[idx(i)] = sample.BeamSize;
-    }
+    SampleLoadDefaults(ctx, sample);  // conditions now; lines once the symbols are read
     if (debug) IOWriteLog(ctx, NumStr(sample.Number) + " " + sample.Name + " " + NumStr(n));
 
     const std::string where = " in " + path + " on line " + NumStr(lineCounter);
@@ -218,8 +203,8 @@ bool StandardReadDATSample(Context& ctx, int& lineCounter, Sample& sample) {
         ctx.ui.warning(title, "Invalid Element in " + path + " on line " + NumStr(lineCounter));
         return false;
       }
-      sample.XrayLines[idx(i)] = ctx.chem.ElementTable[idx(e)].DefaultXray;
     }
+    SampleLoadDefaults(ctx, sample);
     if (debug)
       IOWriteLog(ctx, Columns(n, [&](std::size_t c) {
                    return FormatText(sample.ElementSymbols[c], kAlign8);

@@ -3,15 +3,15 @@
 #include <optional>
 
 #include "chem/Convert.h"
-#include "chem/Format.h"
-#include "chem/TextUtil.h"
+#include "chem/SampleDefaults.h"
 #include "core/Context.h"
 #include "core/Failure.h"
-#include "db/Hourglass.h"
-#include "db/Sample.h"
+#include "core/Format.h"
+#include "core/Hourglass.h"
+#include "core/Sample.h"
+#include "core/Sqlite.h"
+#include "core/TextUtil.h"
 #include "db/Schema.h"
-#include "db/Sqlite.h"
-#include "db/StanForm.h"
 #include "db/StandardDatabase.h"
 #include "db/Transaction.h"
 
@@ -19,13 +19,8 @@ namespace korvant {
 
 namespace {
 
-const std::string kCrLf = "\r\n";
 // StandardGetNumber looks no further than this for a free number.
 constexpr int kHighestNewNumber = 32000;
-
-std::size_t idx(int i) {
-  return static_cast<std::size_t>(i);
-}
 
 // The Standard row of a number (the seek on index "Standard Numbers").
 std::optional<StandardRow> FindStandard(Database& db, int16_t number) {
@@ -119,10 +114,16 @@ bool StandardGetMDBStandard(Context& ctx, int16_t number, Sample& sample) {
       }
     }
 
-    // Type, counts and default conditions and element data of a loaded standard.
-    StanFormPrepareStandard(ctx, sample);
+    StandardPrepareLoaded(ctx, sample);
     return true;
   });
+}
+
+void StandardPrepareLoaded(Context& ctx, Sample& sample) {
+  sample.Type = 1;
+  sample.AnalyzedChannelCount = sample.ChannelCount;
+  sample.OxideOrElemental = 2;
+  SampleLoadDefaults(ctx, sample);
 }
 
 bool StandardAddRecord(Context& ctx, const Sample& sample) {

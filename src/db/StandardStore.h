@@ -17,6 +17,10 @@ class ListModel;
 // Load standard number into sample (conditions from the default operating conditions,
 // X-ray line, crystal and charge from the element table).
 bool StandardGetMDBStandard(Context& ctx, int16_t number, Sample& sample);
+// Type 1 (standard), every channel analysed, elemental entry mode, and the load defaults of a
+// standard (conditions, lines, crystals, charges): what a standard read from the store
+// carries, and what a composition typed on the command line is given to match it.
+void StandardPrepareLoaded(Context& ctx, Sample& sample);
 
 // Insert the sample as a new standard; refused when its number exists.
 bool StandardAddRecord(Context& ctx, const Sample& sample);

@@ -2,13 +2,12 @@
 
 #include "core/Context.h"
 #include "core/Failure.h"
-#include "db/Sqlite.h"
+#include "core/Sqlite.h"
+#include "core/TextUtil.h"
 
 namespace korvant {
 
 namespace {
-
-const std::string kCrLf = "\r\n";
 
 // A connection that closes while its transaction is pending has rolled it back; the
 // record keeps the pending flag (for the rollback warning logic) but forgets the handle.

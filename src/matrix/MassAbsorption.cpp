@@ -6,11 +6,11 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/Log.h"
-#include "chem/Format.h"
-#include "chem/ListInput.h"
 #include "core/Context.h"
 #include "core/Failure.h"
+#include "core/Format.h"
+#include "core/ListInput.h"
+#include "core/Log.h"
 #include "matrix/EmpiricalMac.h"
 #include "matrix/ZafSetup.h"
 #include "xray/ElementFiles.h"
@@ -225,7 +225,7 @@ bool ZAFReadMu(Context& ctx, ZafState& zaf) {
         const int line = zaf.LineIndex[i];
         const float energy = zaf.LineEnergies[i][line];
         for (int j = 1; j <= zaf.ElementCount; ++j) {
-          for (int k = 1; k <= MaxZafEdges; ++k) {
+          for (int k = 1; k <= MaxEdg; ++k) {
             const float edge = zaf.EdgeEnergies[j][k];
             if (edge == 0.0f) continue;
             if (edge > energy - 0.1f && edge < energy + 0.03f)

@@ -1,7 +1,7 @@
 // Process-wide state of the matrix subsystem.
 #pragma once
 
-#include "matrix/AnalyticalConditions.h"
+#include "core/AnalyticalConditions.h"
 #include "matrix/EmpiricalMac.h"
 #include "matrix/MacCache.h"
 #include "matrix/ZafOptions.h"

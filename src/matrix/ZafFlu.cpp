@@ -3,10 +3,10 @@
 #include <cmath>
 #include <string>
 
-#include "app/Log.h"
-#include "chem/Format.h"
 #include "core/Context.h"
 #include "core/Failure.h"
+#include "core/Format.h"
+#include "core/Log.h"
 #include "matrix/MassAbsorption.h"
 #include "matrix/ZafPrint.h"
 #include "matrix/ZafSetup.h"
@@ -38,7 +38,7 @@ bool FluorescenceSetup(Context& ctx, ZafState& zaf, FluorescenceState& fl) {
     bool done = false;
     bool missing = false;
   };
-  ZafVector<Array1<MacFill, MaxZafLines>> fills;
+  ZafVector<Array1<MacFill, MaxRay>> fills;
   for (int j = 1; j <= n; ++j) {
     const int lineJ = zaf.LineIndex[j];
     if (!IsAlphaLine(lineJ)) continue;
@@ -75,7 +75,7 @@ bool FluorescenceSetup(Context& ctx, ZafState& zaf, FluorescenceState& fl) {
           // The MACs of k's own analysed line are in the MAC matrix already.
           const bool primary = l == zaf.LineIndex[k];
           const ZafVector<float>& macOfK = zaf.Mac[k];
-          ZafVector<Array1<float, MaxZafLines>>& fluorescerMacOfK = fl.FluorescerMac[k];
+          ZafVector<Array1<float, MaxRay>>& fluorescerMacOfK = fl.FluorescerMac[k];
           for (int i = 1; i <= n; ++i) {
             float mac = 0.0f;
             if (primary) {
@@ -130,8 +130,8 @@ bool FluorescenceRatios(Context& ctx, ZafState& zaf, FluorescenceState& fl) {
   for (int j = 1; j <= n; ++j) zaf.FluorescenceRatio[j] = 0.0f;
   // Mass absorption of line l of fluorescer k in the composition, sum c_i mu_i: the same
   // for every line k excites, so summed once per calculation.
-  ZafVector<Array1<float, MaxZafLines>> muSum;
-  ZafVector<Array1<bool, MaxZafLines>> muSummed;
+  ZafVector<Array1<float, MaxRay>> muSum;
+  ZafVector<Array1<bool, MaxRay>> muSummed;
   auto fluorescerMu = [&](int k, int l) {
     if (!muSummed[k][l]) {
       float mu = 0.0f;

@@ -11,14 +11,9 @@
 
 namespace korvant {
 
-namespace {
-
-// Surface ionisation phi(0) of Pouchou and Pichoir (1991).
 double PapPhi0(double u0, double eta) {
   return 1.0 + 3.3 * (1.0 - std::pow(u0, 2.3 * eta - 2.0)) * std::pow(eta, 1.2);
 }
-
-}  // namespace
 
 double PapGeneratedIntensity(double rOverS, double a, double ec, double u0, double m, double q) {
   return rOverS * a / (66892.0 * q) * ec * ec * std::pow(u0, m) / std::log(u0);

@@ -13,6 +13,10 @@ struct ZafState;
 // full model also sets D2, D3 and P3 of zaf.Pap). Errors: box titled "ZAFPap", false.
 bool ZAFPap(Context& ctx, ZafState& zaf, int model, int i);
 
+// Surface ionisation phi(0) of Pouchou and Pichoir (1991), from the overvoltage u0 and the
+// backscatter coefficient eta; also option 4 of the Gaussian models' phi(0).
+double PapPhi0(double u0, double eta);
+
 // Total generated intensity F = (R/S) A / (66892 Q) Ec^2 U0^m / ln U0 of a line with
 // ionisation-cross-section constants m (PapExponent) and Q (PapIonizationFactor).
 double PapGeneratedIntensity(double rOverS, double a, double ec, double u0, double m, double q);

@@ -2,11 +2,11 @@
 // set-up can be used and tested without the terms.
 #include <array>
 
-#include "app/Log.h"
-#include "chem/Format.h"
 #include "chem/Summary.h"
 #include "core/Context.h"
 #include "core/Failure.h"
+#include "core/Format.h"
+#include "core/Log.h"
 #include "matrix/ZafSetup.h"
 #include "matrix/ZafState.h"
 #include "matrix/ZafTerms.h"

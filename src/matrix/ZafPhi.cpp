@@ -16,8 +16,6 @@ namespace korvant {
 
 namespace {
 
-constexpr double kPi = 3.14159;  // the value of pi of every matrix-correction expression
-
 double SqrtPiHalf() {
   return std::sqrt(kPi) / 2.0;
 }
@@ -52,7 +50,7 @@ double PhiSurfaceIonization(int option, double u0, double eta, double zbar, doub
     case 3:  // Riveros (1987)
       return 1.0 + eta * u0 * std::log(u0) / (u0 - 1.0);
     case 4:  // Pouchou and Pichoir (1991)
-      return 1.0 + 3.3 * (1.0 - std::pow(u0, 2.3 * eta - 2.0)) * std::pow(eta, 1.2);
+      return PapPhi0(u0, eta);
     case 5: {  // Karduck and Rehbach (1983)
       const double d =
           -0.01 + 0.04805 * zbar - 5.1599e-4 * zbar * zbar + 2.0802e-6 * std::pow(zbar, 3);

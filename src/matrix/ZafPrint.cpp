@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "app/Log.h"
-#include "chem/Format.h"
 #include "core/Context.h"
 #include "core/Failure.h"
+#include "core/Format.h"
+#include "core/Log.h"
 #include "matrix/EmpiricalMac.h"
 #include "matrix/ZafSetup.h"
 #include "matrix/ZafState.h"

@@ -3,12 +3,12 @@
 #include <array>
 #include <cmath>
 
-#include "app/Log.h"
 #include "chem/Convert.h"
-#include "chem/Format.h"
-#include "chem/TextUtil.h"
 #include "core/Context.h"
 #include "core/Failure.h"
+#include "core/Format.h"
+#include "core/Log.h"
+#include "core/TextUtil.h"
 #include "matrix/MassAbsorption.h"
 #include "xray/ElementFiles.h"
 
@@ -16,10 +16,9 @@ namespace korvant {
 
 namespace {
 
-constexpr float kPi = 3.14159f;  // the value of pi used throughout the matrix correction
-
-const std::array<std::string, 6> kLineSymbols{"ka", "kb", "la", "lb", "ma", "mb"};
-const std::array<std::string, 9> kEdgeSymbols{"k", "l1", "l2", "l3", "m1", "m2", "m3", "m4", "m5"};
+const std::array<std::string, MaxRay> kLineSymbols{kXrayLineNames[0], kXrayLineNames[1],
+                                                   kXrayLineNames[2], kXrayLineNames[3],
+                                                   kXrayLineNames[4], kXrayLineNames[5]};
 
 float FlurYield(int z, int line) {
   const float zf = static_cast<float>(z);
@@ -65,7 +64,7 @@ std::string ZafSymbol(const Context& ctx, const ZafState& zaf, int i) {
 }
 
 std::string ZafLineSymbol(int line) {
-  if (line < 1 || line > 6) return "";
+  if (line < 1 || line > MaxRay) return "";
   return kLineSymbols[static_cast<std::size_t>(line - 1)];
 }
 
@@ -74,14 +73,13 @@ int ZafLineIndexOf(const std::string& symbol) {
 }
 
 std::string ZafEdgeSymbol(int edge) {
-  if (edge < 1 || edge > 9) return "";
-  return kEdgeSymbols[static_cast<std::size_t>(edge - 1)];
+  if (edge < 1 || edge > MaxEdg) return "";
+  return kEdgeNames[static_cast<std::size_t>(edge - 1)];
 }
 
 int ZafEdgeOfLine(int line) {
-  static constexpr int kEdges[6] = {1, 1, 4, 3, 9, 8};
-  if (line < 1 || line > 6) fault("Invalid X-ray line " + std::to_string(line));
-  return kEdges[line - 1];
+  if (line < 1 || line > MaxRay) fault("Invalid X-ray line " + std::to_string(line));
+  return kLineEdge[static_cast<std::size_t>(line - 1)];
 }
 
 bool ZAFInitZAF(Context& ctx) {
@@ -138,11 +136,11 @@ bool ZAFReadLn(Context& ctx, ZafState& zaf) {
       const int z = static_cast<int>(zaf.AtomicNumber[i]);
       if (z < 1 || z > MaxElm) fault("Invalid atomic number " + std::to_string(z));
       const auto edge = record(ElementFile::Edge, z);
-      for (int k = 1; k <= MaxZafEdges; ++k) zaf.EdgeEnergies[i][k] = edge[k - 1] / 1000.0f;
+      for (int k = 1; k <= MaxEdg; ++k) zaf.EdgeEnergies[i][k] = edge[k - 1] / 1000.0f;
       const auto line = record(ElementFile::Line, z);
-      for (int l = 1; l <= MaxZafLines; ++l) zaf.LineEnergies[i][l] = line[l - 1] / 1000.0f;
+      for (int l = 1; l <= MaxRay; ++l) zaf.LineEnergies[i][l] = line[l - 1] / 1000.0f;
       const auto yield = record(ElementFile::Yield, z);
-      for (int l = 1; l <= MaxZafLines; ++l) {
+      for (int l = 1; l <= MaxRay; ++l) {
         float w = yield[l - 1];
         if (w == 0.0f) w = ZAFCalculateFlurYield(z, l);
         zaf.FluorescentYields[i][l] = w < 0.0f ? 0.0f : w;
@@ -211,7 +209,7 @@ bool ZAFSetupComposition(Context& ctx, ZafState& zaf, Sample& sample, ZafVariant
         if (kilovolts == 0.0f) kilovolts = sample.KiloVolts;
       }
 
-      zaf.Cosecant[i] = 1.0f / std::sin(takeoff * kPi / 180.0f);
+      zaf.Cosecant[i] = 1.0f / std::sin(takeoff * static_cast<float>(kPi) / 180.0f);
       zaf.BeamEnergy[i] = kilovolts;
       zaf.AtomicNumber[i] = sample.AtomicNumbers[i];
       zaf.AtomicWeight[i] = sample.AtomicWeights[i];

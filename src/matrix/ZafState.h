@@ -10,13 +10,16 @@
 #include <cstdint>
 
 #include "core/Array1.h"
-#include "db/Sample.h"
+#include "core/Sample.h"
+#include "xray/XraySymbols.h"
 
 namespace korvant {
 
+// The value of pi of every matrix-correction expression (five figures, as the models
+// were programmed and their tables checked).
+inline constexpr double kPi = 3.14159;
+
 inline constexpr int MaxZafElements = MaxChannels + 1;  // 41
-inline constexpr int MaxZafLines = 6;                   // Ka, Kb, La, Lb, Ma, Mb
-inline constexpr int MaxZafEdges = 9;                   // K, L1, L2, L3, M1..M5
 
 template <class T>
 using ZafVector = Array1<T, MaxZafElements>;
@@ -31,7 +34,6 @@ inline constexpr int16_t kZafLineLa = 3;
 inline constexpr int16_t kZafLineLb = 4;
 inline constexpr int16_t kZafLineMa = 5;
 inline constexpr int16_t kZafLineMb = 6;
-inline constexpr int16_t kZafLineNone = 7;  // specified element without an X-ray line
 
 // Inputs of the Pouchou and Pichoir models, set by the absorption term before each call of
 // the PAP model for one element (pure values in mode 0, composition values in mode 1).
@@ -67,15 +69,15 @@ struct ZafState {
   ZafVector<float> Concentration;     // input mass fraction, then the k-ratio
   ZafVector<float> PureAbsorption;    // 1/f(chi) of the pure element
   ZafVector<float> SampleAbsorption;  // 1/f(chi) in the composition (line energy until then)
-  ZafVector<Array1<float, MaxZafLines>> LineEnergies;  // keV
-  ZafVector<Array1<float, MaxZafLines>> FluorescentYields;
-  ZafVector<Array1<float, MaxZafEdges>> EdgeEnergies;  // keV
-  ZafVector<float> CriticalEnergy;                     // Ec, keV
-  ZafVector<float> Overvoltage;                        // U0 = E0 / Ec
-  ZafVector<float> FluorescenceRatio;                  // secondary / primary intensity
-  ZafPair<float> Mac;                                  // [i][j]: line of i in element j, cm2/g
-  ZafPair<float> Backscatter;                          // [i][j]: R of the line of i in pure j
-  ZafPair<float> StoppingPower;                        // [i][j]: S of the line of i in pure j
+  ZafVector<Array1<float, MaxRay>> LineEnergies;  // keV
+  ZafVector<Array1<float, MaxRay>> FluorescentYields;
+  ZafVector<Array1<float, MaxEdg>> EdgeEnergies;  // keV
+  ZafVector<float> CriticalEnergy;                // Ec, keV
+  ZafVector<float> Overvoltage;                   // U0 = E0 / Ec
+  ZafVector<float> FluorescenceRatio;             // secondary / primary intensity
+  ZafPair<float> Mac;                             // [i][j]: line of i in element j, cm2/g
+  ZafPair<float> Backscatter;                     // [i][j]: R of the line of i in pure j
+  ZafPair<float> StoppingPower;                   // [i][j]: S of the line of i in pure j
   ZafVector<float> SampleBackscatter;  // R in the composition, then R(pure)/R(composition)
   ZafVector<float> SampleStopping;     // S in the composition, then S(composition)/S(pure)
   ZafVector<float> AtomicNumberFactor;
@@ -105,7 +107,7 @@ struct FluorescenceState {
   ZafPair<float> FluorescerYield;
   ZafPair<float> FluorescerOvervoltage;
   // [k][i][l]: MAC of line l of element k in element i.
-  ZafVector<ZafVector<Array1<float, MaxZafLines>>> FluorescerMac;
+  ZafVector<ZafVector<Array1<float, MaxRay>>> FluorescerMac;
   ZafVector<float> JumpFactor;
   float FluorescerMacSum = 0.0f;
 };

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <string>
 
-#include "app/Log.h"
 #include "chem/Convert.h"
 #include "chem/Element.h"
-#include "chem/Format.h"
 #include "chem/Summary.h"
-#include "chem/TextUtil.h"
 #include "core/Context.h"
 #include "core/Failure.h"
+#include "core/Format.h"
+#include "core/Log.h"
+#include "core/TextUtil.h"
 #include "matrix/ZafFlu.h"
 #include "matrix/ZafPrint.h"
 #include "matrix/ZafSetup.h"

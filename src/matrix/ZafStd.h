@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "chem/AnalysisRecord.h"
+#include "core/AnalysisRecord.h"
 #include "matrix/ZafStdResults.h"
 
 namespace korvant {

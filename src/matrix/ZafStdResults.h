@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/Array1.h"
-#include "db/Sample.h"
+#include "core/Sample.h"
 
 namespace korvant {
 

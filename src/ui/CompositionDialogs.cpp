@@ -15,8 +15,8 @@
 #include <QVBoxLayout>
 
 #include "chem/Formula.h"
-#include "chem/GetCmp.h"
 #include "core/Context.h"
+#include "forms/GetCmp.h"
 #include "ui/WindowUtil.h"
 
 namespace korvant {

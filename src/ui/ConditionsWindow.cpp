@@ -9,7 +9,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "matrix/Conditions.h"
+#include "forms/FormCond.h"
 #include "ui/WindowUtil.h"
 
 namespace korvant {

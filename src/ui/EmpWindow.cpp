@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "matrix/EmpiricalMac.h"
+#include "forms/FormEmp.h"
 #include "ui/WindowUtil.h"
 
 namespace korvant {

@@ -7,7 +7,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-#include "db/FileInfoForm.h"
+#include "forms/FileInfoForm.h"
 #include "ui/WindowUtil.h"
 
 namespace korvant {

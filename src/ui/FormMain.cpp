@@ -16,15 +16,17 @@
 #include <QVBoxLayout>
 
 #include "app/Config.h"
-#include "app/Log.h"
 #include "app/ProgramFiles.h"
 #include "app/Startup.h"
-#include "chem/GetCmp.h"
 #include "core/Context.h"
-#include "db/MainCommands.h"
-#include "db/StanFormCommands.h"
+#include "core/Log.h"
 #include "db/StandardDatabase.h"
+#include "db/StandardStore.h"
 #include "db/Transaction.h"
+#include "forms/FormMain.h"
+#include "forms/GetCmp.h"
+#include "forms/StanForm.h"
+#include "forms/StanFormCommands.h"
 #include "matrix/ZafSetup.h"
 #include "ui/CompositionDialogs.h"
 #include "ui/ConditionsWindow.h"
@@ -251,6 +253,20 @@ void FormMain::wireCommands() {
   connect(list_, &QListWidget::itemDoubleClicked, this,
           [this] { command([this] { ListAvailableStandardsDoubleClick(ctx_, state_); }); });
   log_->onKeyTyped = [this](int code) { IOSendLog(ctx_, code); };
+  WireToolMenus(*this, toolWindows_, [this](const QString& path) { return action(path); });
+}
+
+void FormMain::listStandard(int16_t number) {
+  command([this, number] {
+    StandardSelectList(number, ctx_.db.StandardList);
+    reloadList();
+    StanFormCalculate(ctx_, state_, number);
+  });
+}
+
+void FormMain::selectStandard(int16_t number) {
+  StandardSelectList(number, ctx_.db.StandardList);
+  reloadList();
 }
 
 void FormMain::buildBody() {
@@ -454,6 +470,7 @@ bool FormMain::event(QEvent* e) {
 }
 
 void FormMain::closeEvent(QCloseEvent* event) {
+  toolWindows_.closeAll();
   timerLogWindow_.stop();
   if (!startupEnded_) TransactionUnload(ctx_, "FormMAIN.Form_QueryUnload");
   IODumpLog(ctx_);

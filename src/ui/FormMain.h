@@ -8,7 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "db/MainCommands.h"
+#include "forms/FormMain.h"
+#include "ui/ToolWindows.h"
 
 class QAction;
 class QGroupBox;
@@ -23,7 +24,7 @@ struct Context;
 class LogView;
 class QtUi;
 
-class FormMain : public QMainWindow {
+class FormMain : public QMainWindow, public ToolHost {
   Q_OBJECT
  public:
   // qtUi: the desktop's Ui when ctx.ui is one (Status window settings); null in tests.
@@ -48,6 +49,14 @@ class FormMain : public QMainWindow {
   void StanFormClear();
   QPrinter& printer();
 
+  // ToolHost: what the modeless tool windows ask of the main window.
+  Context& context() override { return ctx_; }
+  QWidget* mainWindow() override { return this; }
+  void listStandard(int16_t number) override;
+  void selectStandard(int16_t number) override;
+  void flushLog() override;
+  ToolWindowRegistry& toolWindows() { return toolWindows_; }
+
  protected:
   bool event(QEvent* e) override;
   void showEvent(QShowEvent* event) override;
@@ -59,7 +68,6 @@ class FormMain : public QMainWindow {
                    const QKeySequence& shortcut = {}, bool checkable = false);
   void buildMenus();
   void buildBody();
-  void flushLog();
   void wireCommands();
   void pullSelection();
   void redraw();
@@ -70,6 +78,7 @@ class FormMain : public QMainWindow {
   Context& ctx_;
   QtUi* qtUi_;
   std::map<QString, QAction*> actions_;
+  ToolWindowRegistry toolWindows_;
   QListWidget* list_ = nullptr;
   QLabel* labelStandard_ = nullptr;
   QLabel* summary_[6] = {};

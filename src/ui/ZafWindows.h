@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-#include "matrix/ZafDialogs.h"
+#include "forms/ZafDialogs.h"
 
 class QButtonGroup;
 class QCheckBox;

@@ -2,11 +2,10 @@
 
 #include <array>
 
-#include "chem/ChemState.h"
-#include "chem/ListRecord.h"
-#include "chem/TextUtil.h"
 #include "core/Context.h"
 #include "core/Failure.h"
+#include "core/ListRecord.h"
+#include "core/TextUtil.h"
 
 namespace korvant {
 

@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <functional>
 
-#include "chem/ListInput.h"
-#include "chem/ListRecord.h"
-#include "chem/TextUtil.h"
 #include "core/Failure.h"
+#include "core/ListInput.h"
+#include "core/ListRecord.h"
+#include "core/TextUtil.h"
 #include "core/Ui.h"
 
 namespace korvant {

@@ -4,9 +4,9 @@
 #include <functional>
 #include <limits>
 
-#include "AppFixture.h"
+#include "app/AppFixture.h"
 #include "app/Config.h"
-#include "app/PrivateProfile.h"
+#include "core/PrivateProfile.h"
 
 namespace korvant {
 namespace {

@@ -5,10 +5,10 @@
 #include <sstream>
 #include <thread>
 
-#include "AppFixture.h"
-#include "app/FileDialogs.h"
-#include "app/Log.h"
+#include "app/AppFixture.h"
 #include "app/LogSinks.h"
+#include "core/FileDialogs.h"
+#include "core/Log.h"
 
 namespace korvant {
 namespace {

@@ -2,11 +2,11 @@
 
 #include <filesystem>
 
-#include "AppFixture.h"
-#include "app/Log.h"
+#include "app/AppFixture.h"
 #include "app/LogSinks.h"
 #include "app/ProgramFiles.h"
 #include "app/Startup.h"
+#include "core/Log.h"
 
 namespace korvant {
 namespace {
@@ -18,13 +18,14 @@ using test::WriteFileBytes;
 
 TEST(InitFiles, FirstStartCreatesUserDataWithTheExamples) {
   ProgramFolder p;
+  const fs::path workingFolder = fs::current_path();
   for (const char* name : kExampleDataFiles) WriteFileBytes(p.dir.file(name), name);
   WriteFileBytes(p.dir.file("JEOLOX.MDB"), "optional example");
 
   ASSERT_TRUE(InitFiles(p.ctx, p.dir.path()));
   EXPECT_TRUE(p.ui.boxes.empty());
   EXPECT_EQ(p.ctx.app.ProgramPath, p.home());
-  EXPECT_EQ(fs::current_path(), fs::path(p.dir.path()));
+  EXPECT_EQ(fs::current_path(), workingFolder);  // every path is absolute: nothing moves
   EXPECT_EQ(p.ctx.app.IniFile, p.home() + "QUELLMRK.INI");
   EXPECT_EQ(p.ctx.app.HelpFile, p.home() + "QUELLMRK.HLP");
   EXPECT_EQ(p.ctx.app.UserDataDirectory, p.dir.file("UserData"));

@@ -7,7 +7,7 @@
 
 #include "ElementFixture.h"
 #include "chem/Element.h"
-#include "db/Sample.h"
+#include "core/Sample.h"
 
 namespace korvant {
 namespace {

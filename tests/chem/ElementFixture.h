@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "app/Log.h"
 #include "app/LogSinks.h"
 #include "chem/ChemState.h"
 #include "chem/Element.h"
-#include "chem/ListInput.h"
 #include "core/Context.h"
+#include "core/ListInput.h"
+#include "core/Log.h"
 #include "support/ScriptedUi.h"
 #include "xray/Crystals.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "chem/Format.h"
 #include "core/Failure.h"
+#include "core/Format.h"
 
 namespace korvant {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "chem/ListInput.h"
 #include "core/Failure.h"
+#include "core/ListInput.h"
 #include "support/ScriptedUi.h"
 
 namespace korvant {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "chem/TextUtil.h"
-#include "db/Sample.h"
+#include "core/Sample.h"
+#include "core/TextUtil.h"
 #include "support/ScriptedUi.h"
 
 namespace korvant {

@@ -7,16 +7,11 @@
 #include <filesystem>
 #include <regex>
 
-#include "main/MainFixture.h"
+#include "forms/MainFixture.h"
+#include "support/CliRunner.h"
 
 namespace korvant::test {
 namespace {
-
-struct CliRun {
-  int exit = -1;
-  std::string out;
-  std::string err;
-};
 
 const std::string kBanner =
     "Welcome to KORVANT, Quellmark NT/2000 (32 bit, Enterprise Edition) v. 6.09\n\n"
@@ -33,16 +28,7 @@ class Cli : public ::testing::Test {
   // korvant-cli on the copied program folder, run in the scratch folder; arguments are passed
   // to the shell as given.
   CliRun run(const std::string& arguments) {
-    const std::string cli = KORVANT_TEST_HOME "/korvant-cli";
-    const std::string command = "cd '" + scratch.path() + "' && '" + cli + "' --home '" +
-                                p.dir.path() + "' " + arguments + " >'" + scratch.file("out") +
-                                "' 2>'" + scratch.file("err") + "' </dev/null";
-    const int status = std::system(command.c_str());
-    CliRun r;
-    r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = ReadFileBytes(scratch.file("out"));
-    r.err = ReadFileBytes(scratch.file("err"));
-    return r;
+    return RunKorvantCliIn(scratch, p.dir.path(), arguments);
   }
   std::string golden(const std::string& name) {
     return Unix(ReadFileBytes(std::string(KORVANT_TEST_DATA) + "/golden/" + name));

@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "DbFixture.h"
+#include "core/Sqlite.h"
 #include "db/FileInfo.h"
-#include "db/Sqlite.h"
 #include "db/StandardDatabase.h"
 #include "db/StandardStore.h"
 #include "db/Transaction.h"

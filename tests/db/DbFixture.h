@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/Context.h"
-#include "db/Sample.h"
+#include "core/Sample.h"
 #include "support/ScriptedUi.h"
 
 namespace korvant::test {

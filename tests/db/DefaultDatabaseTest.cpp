@@ -5,7 +5,7 @@
 
 #include "DbFixture.h"
 #include "chem/Element.h"
-#include "chem/ListInput.h"
+#include "core/ListInput.h"
 #include "db/FileInfo.h"
 #include "db/StandardStore.h"
 #include "xray/Crystals.h"

@@ -1,7 +1,7 @@
 // File Information: the dialog's controller over the File row.
 #include "DbFixture.h"
 #include "db/FileInfo.h"
-#include "db/FileInfoForm.h"
+#include "forms/FileInfoForm.h"
 
 namespace korvant::test {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "db/Sample.h"
+#include "core/Sample.h"
 #include "support/ScriptedUi.h"
 
 namespace korvant {

@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "DbFixture.h"
-#include "db/Sqlite.h"
+#include "core/Sqlite.h"
 #include "db/StandardStore.h"
 
 namespace korvant::test {

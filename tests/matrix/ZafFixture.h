@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "app/Log.h"
 #include "chem/ChemFixture.h"
 #include "core/Context.h"
+#include "core/Log.h"
+#include "matrix/MatrixSetupFixture.h"
 #include "matrix/ZafOptions.h"
 #include "matrix/ZafSetup.h"
 #include "matrix/ZafState.h"
 #include "matrix/ZafStd.h"
-#include "matrixsetup/MatrixSetupFixture.h"
 #include "support/ScriptedUi.h"
 
 namespace korvant::test {

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "chem/Format.h"
+#include "core/Format.h"
 #include "matrix/ZafBks.h"
 #include "matrix/ZafFixture.h"
 #include "matrix/ZafPrint.h"

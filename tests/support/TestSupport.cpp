@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 
+#include "support/CliRunner.h"
 #include "support/ScriptedUi.h"
 
 namespace korvant::test {
@@ -97,6 +100,24 @@ std::string ReadFileBytes(const std::string& path) {
 void WriteFileBytes(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;
+}
+
+CliRun RunKorvantCli(const TempDir& scratch, const std::string& arguments) {
+  const std::string cli = KORVANT_TEST_HOME "/korvant-cli";
+  const std::string command = "cd '" + scratch.path() + "' && '" + cli + "' " + arguments + " >'" +
+                              scratch.file("cli.out") + "' 2>'" + scratch.file("cli.err") +
+                              "' </dev/null";
+  const int status = std::system(command.c_str());
+  CliRun r;
+  r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.out = ReadFileBytes(scratch.file("cli.out"));
+  r.err = ReadFileBytes(scratch.file("cli.err"));
+  return r;
+}
+
+CliRun RunKorvantCliIn(const TempDir& scratch, const std::string& home,
+                       const std::string& arguments) {
+  return RunKorvantCli(scratch, "--home '" + home + "' " + arguments);
 }
 
 }  // namespace korvant::test

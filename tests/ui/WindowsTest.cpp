@@ -12,8 +12,8 @@
 #include <QTest>
 #include <filesystem>
 
-#include "matrix/EmpiricalMac.h"
-#include "matrix/ZafDialogs.h"
+#include "forms/FormEmp.h"
+#include "forms/ZafDialogs.h"
 #include "ui/EmpWindow.h"
 #include "ui/HelpWindows.h"
 #include "ui/LogPrint.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "chem/ListInput.h"
 #include "core/Context.h"
+#include "core/ListInput.h"
 #include "support/ScriptedUi.h"
 #include "xray/Crystals.h"
 

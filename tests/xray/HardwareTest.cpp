@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "chem/ListInput.h"
+#include "core/ListInput.h"
 #include "support/ScriptedUi.h"
 #include "xray/Hardware.h"
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "app/Log.h"
-#include "chem/AnalysisRecord.h"
 #include "chem/ChemState.h"
 #include "chem/Element.h"
-#include "chem/ListInput.h"
+#include "core/AnalysisRecord.h"
 #include "core/Context.h"
+#include "core/ListInput.h"
+#include "core/Log.h"
 #include "core/TerminalUi.h"
 #include "matrix/ZafOptions.h"
 #include "matrix/ZafSetup.h"

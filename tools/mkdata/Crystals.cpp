@@ -108,7 +108,7 @@ std::vector<Crystal> LoadCrystals(const std::string& tablePath) {
     c.k = std::stod(PlainNumberDigits(
         kElectronRadiusAngstrom * electronDensity * c.twoD * c.twoD / (2.0 * kPi), 3));
     bool lineKnown = false;
-    for (const char* s : kLineSymbols) lineKnown = lineKnown || c.line == s;
+    for (const char* s : kXrayLineNames) lineKnown = lineKnown || c.line == s;
     if (!lineKnown) throw RowError(tablePath, row, "unknown line symbol " + c.line);
     if (FindCrystal(crystals, c.name) != nullptr)
       throw RowError(tablePath, row, "crystal " + c.name + " listed twice");

@@ -29,8 +29,8 @@ std::vector<ElementDefaults> LoadElements(const std::string& tablePath) {
     e.symbol = Lower(e.displaySymbol);
     if (row.fields[1] != e.symbol)
       throw RowError(tablePath, row, "symbol " + row.fields[1] + " is not xraylib's " + e.symbol);
-    for (int line = 1; line <= kLines; ++line)
-      if (row.fields[2] == kLineSymbols[line - 1]) e.line = line;
+    for (int line = 1; line <= MaxRay; ++line)
+      if (row.fields[2] == kXrayLineNames[line - 1]) e.line = line;
     if (e.line == 0) throw RowError(tablePath, row, "unknown line symbol " + row.fields[2]);
     e.crystal = row.fields[3];
     e.atomicWeight = static_cast<float>(XrayAtomicWeight(e.z));
@@ -50,7 +50,8 @@ std::vector<ElementDefaults> LoadElements(const std::string& tablePath) {
 void CheckDefaultLines(const std::vector<ElementDefaults>& elements,
                        const std::vector<Crystal>& crystals, const Instrument& instrument) {
   for (const ElementDefaults& e : elements) {
-    const std::string what = e.displaySymbol + " " + kLineSymbols[e.line - 1] + " on " + e.crystal;
+    const std::string what =
+        e.displaySymbol + " " + kXrayLineNames[e.line - 1] + " on " + e.crystal;
     const Crystal* crystal = FindCrystal(crystals, e.crystal);
     if (crystal == nullptr) throw GenError(e.displaySymbol + ": unknown crystal " + e.crystal);
     float energy = LineEnergyEv(e.z, e.line);
@@ -81,7 +82,7 @@ void WriteElements(const std::vector<ElementDefaults>& elements, const std::stri
   TextFile file;
   for (const ElementDefaults& e : elements)
     file.line(std::to_string(e.z) + "," + Quoted(e.symbol) + "," + Quoted(e.displaySymbol) + "," +
-              Quoted(kLineSymbols[e.line - 1]) + "," + Quoted(e.crystal) + "," +
+              Quoted(kXrayLineNames[e.line - 1]) + "," + Quoted(e.crystal) + "," +
               PlainNumber(e.atomicWeight) + "," + std::to_string(e.cations) + "," +
               std::to_string(e.oxygens));
   file.write(path);

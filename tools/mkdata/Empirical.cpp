@@ -14,7 +14,7 @@ bool IsElement(const std::vector<ElementDefaults>& elements, const std::string& 
 }
 
 bool IsLine(const std::string& symbol) {
-  for (const char* s : kLineSymbols)
+  for (const char* s : kXrayLineNames)
     if (symbol == s) return true;
   return false;
 }

@@ -160,7 +160,7 @@ void Instrument::writePeakCalibrations(const std::vector<ElementDefaults>& eleme
                   std::to_string(points.size()));
         for (const auto& [p, e] : points) {
           double measured = p - (a + b * p + c * p * p);
-          file.line(Quoted(e->displaySymbol) + "," + Quoted(kLineSymbols[target.line - 1]) + "," +
+          file.line(Quoted(e->displaySymbol) + "," + Quoted(kXrayLineNames[target.line - 1]) + "," +
                     PlainNumberDigits(std::round(p * 10.0) / 10.0, 7) + "," +
                     PlainNumberDigits(std::round(measured * 10.0) / 10.0, 7) + ",1");
         }

@@ -26,9 +26,9 @@ double Query(F call) {
 }
 
 // xraylib shell of each edge (order of the edge table) and the initial shell of each line.
-constexpr int kEdgeShells[kEdges] = {K_SHELL,  L1_SHELL, L2_SHELL, L3_SHELL, M1_SHELL,
+constexpr int kEdgeShells[MaxEdg] = {K_SHELL,  L1_SHELL, L2_SHELL, L3_SHELL, M1_SHELL,
                                      M2_SHELL, M3_SHELL, M4_SHELL, M5_SHELL};
-constexpr int kLineShells[kLines] = {K_SHELL, K_SHELL, L3_SHELL, L2_SHELL, M5_SHELL, M4_SHELL};
+constexpr int kLineShells[MaxRay] = {K_SHELL, K_SHELL, L3_SHELL, L2_SHELL, M5_SHELL, M4_SHELL};
 
 }  // namespace
 
@@ -77,11 +77,11 @@ void WriteElementDataFiles(const std::string& outDir) {
   edges.putText(1, "KORVANT XEDGE.DAT: edge energies (eV) of K L1 L2 L3 M1 M2 M3 M4 M5" + layout);
   yields.putText(1, "KORVANT XFLUR.DAT: fluorescence yields of Ka Kb La Lb Ma Mb" + layout);
   for (int z = 1; z <= kElements; ++z) {
-    for (int line = 1; line <= kLines; ++line) {
+    for (int line = 1; line <= MaxRay; ++line) {
       lines.putFloat(z + 2, line, LineEnergyEv(z, line));
       yields.putFloat(z + 2, line, LineYield(z, line));
     }
-    for (int edge = 1; edge <= kEdges; ++edge) edges.putFloat(z + 2, edge, EdgeEnergyEv(z, edge));
+    for (int edge = 1; edge <= MaxEdg; ++edge) edges.putFloat(z + 2, edge, EdgeEnergyEv(z, edge));
   }
   lines.write(outDir + "/XLINE.DAT");
   edges.write(outDir + "/XEDGE.DAT");

@@ -5,12 +5,11 @@
 
 #include <string>
 
+#include "xray/XraySymbols.h"
+
 namespace korvant::mkdata {
 
 inline constexpr int kElements = 100;
-inline constexpr int kLines = 6;  // Ka Kb La Lb Ma Mb
-inline constexpr int kEdges = 9;  // K L1 L2 L3 M1..M5
-inline constexpr const char* kLineSymbols[kLines] = {"ka", "kb", "la", "lb", "ma", "mb"};
 inline constexpr double kHcEvAngstrom = 12398.54;  // lambda (A) = 12398.54 / E (eV)
 
 // Element symbol as xraylib writes it ("Fe"); throws when xraylib has none.

@@ -12,8 +12,8 @@
 
 #include "BuildUi.h"
 #include "core/Context.h"
-#include "db/Sample.h"
-#include "db/Sqlite.h"
+#include "core/Sample.h"
+#include "core/Sqlite.h"
 #include "db/StandardDatabase.h"
 #include "db/StandardStore.h"
 

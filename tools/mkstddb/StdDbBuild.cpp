@@ -6,10 +6,10 @@
 #include "chem/Convert.h"
 #include "chem/Element.h"
 #include "chem/Formula.h"
-#include "chem/ListInput.h"
-#include "chem/TextUtil.h"
 #include "core/Context.h"
 #include "core/Failure.h"
+#include "core/ListInput.h"
+#include "core/TextUtil.h"
 #include "db/Schema.h"
 #include "xray/Crystals.h"
 

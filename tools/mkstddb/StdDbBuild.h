@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "db/Sample.h"
+#include "core/Sample.h"
 
 namespace korvant {
 

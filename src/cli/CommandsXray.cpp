@@ -1,0 +1,7 @@
+#include "cli/CliTools.h"
+
+namespace korvant {
+
+void AddXrayTools(std::vector<CliTool>&) {}
+
+}  // namespace korvant

@@ -1,0 +1,201 @@
+#include "core/TextUtil.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <stdexcept>
+
+#include "core/Failure.h"
+#include "core/ListInput.h"
+#include "core/Sample.h"
+#include "core/Ui.h"
+
+namespace korvant {
+
+namespace {
+
+bool isSeparator(char c) {
+  return c == '/' || c == '\\';
+}
+
+// Position after the last path separator (0 when there is none).
+std::size_t fileNameStart(std::string_view path) {
+  for (std::size_t i = path.size(); i > 0; --i)
+    if (isSeparator(path[i - 1])) return i;
+  return 0;
+}
+
+void checkCount(int count, std::size_t listSize, const char* procName) {
+  if (static_cast<std::size_t>(count) > listSize)
+    throw std::out_of_range(std::string(procName) + ": subscript out of range (count " +
+                            std::to_string(count) + ", list of " + std::to_string(listSize) + ")");
+}
+
+}  // namespace
+
+std::string Trim(std::string_view text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(' ');
+  return std::string(text.substr(first, last - first + 1));
+}
+
+std::string ToLower(std::string_view text) {
+  std::string s(text);
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+std::string ToUpper(std::string_view text) {
+  std::string s(text);
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+int IPOS1(int count, std::string_view text, std::span<const std::string> list) {
+  if (count <= 0) return 0;
+  checkCount(count, list.size(), "IPOS1");
+  const std::string wanted = ToLower(Trim(text));
+  for (int i = 1; i <= count; ++i)
+    if (ToLower(Trim(list[static_cast<std::size_t>(i - 1)])) == wanted) return i;
+  return 0;
+}
+
+int IPOS2(int count, int16_t value, std::span<const int16_t> list) {
+  if (count <= 0) return 0;
+  checkCount(count, list.size(), "IPOS2");
+  for (int i = 1; i <= count; ++i)
+    if (list[static_cast<std::size_t>(i - 1)] == value) return i;
+  return 0;
+}
+
+int IPOS10(std::string_view symbol, std::string_view line, const Sample& sample) {
+  const std::string wantedSymbol = ToUpper(Trim(symbol));
+  const std::string wantedLine = ToUpper(Trim(line));
+  for (int chan = 1; chan <= sample.ChannelCount; ++chan) {
+    const auto c = static_cast<std::size_t>(chan);
+    if (ToUpper(Trim(sample.ElementSymbols[c])) == wantedSymbol &&
+        ToUpper(Trim(sample.XrayLines[c])) == wantedLine)
+      return chan;
+  }
+  return 0;
+}
+
+bool MiscTextEqual(std::string_view a, std::string_view b) {
+  return ToUpper(Trim(a)) == ToUpper(Trim(b));
+}
+
+std::string MiscGetFileNameOnly(std::string_view path) {
+  return std::string(path.substr(fileNameStart(path)));
+}
+
+std::string MiscGetPathOnly(std::string_view path) {
+  if (Trim(path).empty()) return {};
+  return std::string(path.substr(0, fileNameStart(path)));
+}
+
+std::string MiscGetPathOnly2(std::string_view path) {
+  std::string folder = MiscGetPathOnly(path);
+  if (!folder.empty()) folder.pop_back();
+  return folder;
+}
+
+std::string MiscGetFileNameNoExtension(std::string_view name) {
+  const auto point = name.find('.');
+  if (point == std::string_view::npos || point == 0) return std::string(name);
+  return std::string(name.substr(0, point));
+}
+
+bool MiscReplaceString(Ui& ui, std::string& text, std::string_view find,
+                       std::string_view replacement) {
+  return guard(ui, "MiscReplaceString", [&] {
+    if (Trim(text).empty() || find == replacement) return true;
+    if (find.size() != replacement.size()) {
+      ui.warning("MiscReplaceString", "Strings are different length");
+      return false;
+    }
+    for (auto at = text.find(find); at != std::string::npos; at = text.find(find, at + find.size()))
+      text.replace(at, find.size(), replacement);
+    return true;
+  });
+}
+
+bool MiscModifyStringToFilenameError(Ui& ui, std::string& text) {
+  return guard(ui, "MiscModifyStringToFilenameError", [&] {
+    if (Trim(text).empty()) {
+      ui.error("MiscModifyStringToFilenameError", "String is blank");
+      return false;
+    }
+    static constexpr std::pair<std::string_view, std::string_view> kReplacements[] = {
+        {"\\", "_"}, {"/", "_"}, {"\"", "'"}, {":", ";"}, {"&", "+"},
+        {"*", "-"},  {"|", "-"}, {">", "-"},  {"<", "-"}, {"?", "!"}};
+    for (const auto& [find, replacement] : kReplacements)
+      if (!MiscReplaceString(ui, text, find, replacement)) return false;
+    return true;
+  });
+}
+
+bool MiscParseStringToString(Ui& ui, std::string& line, std::string& token) {
+  return guard(ui, "MiscParseStringToString", [&] {
+    line = Trim(line);
+    if (line.empty()) {
+      ui.warning("MiscParseStringToString", "Empty string");
+      return false;
+    }
+    const auto blank = line.find(' ');
+    if (blank == std::string::npos) {
+      token = line;
+      line.clear();
+    } else {
+      token = line.substr(0, blank);
+      line.erase(0, blank);
+    }
+    token = ToLower(Trim(token));
+    if (!token.empty() && token.front() == '"') token.erase(0, 1);
+    if (!token.empty() && token.back() == '"') token.pop_back();
+    return true;
+  });
+}
+
+// The label line is counted in memory with the same reader that later reads the labels,
+// so the count always agrees with what is read; no scratch file is written.
+std::optional<int> MiscGetNumberofColumns(Ui& ui, const std::string& path) {
+  return guard(ui, "MiscGetNumberofColumns", [&]() -> std::optional<int> {
+    auto file = ListInput::open(path);
+    if (!file) fault("Unable to open file " + path);
+    std::string labels = Trim(file->readLine());
+    if (labels.empty()) {
+      ui.warning("MiscGetNumberofColumns", "No column label line in " + path);
+      return std::nullopt;
+    }
+    std::replace(labels.begin(), labels.end(), '\t', ' ');
+    ListInput items(labels, path);
+    int count = 0;
+    for (; !items.atEnd(); ++count) items.readString();
+    if (count == 0) {
+      ui.warning("MiscGetNumberofColumns", "No data columns found in " + path);
+      return std::nullopt;
+    }
+    return count;
+  });
+}
+
+// There are no drive letters here: the folder of the path simply becomes the current one
+// (a backslash separator is taken as '/').
+bool MiscChangePath(Ui& ui, const std::string& path) {
+  return guard(ui, "MiscChangePath", [&] {
+    std::string folder = MiscGetPathOnly(path);
+    std::replace(folder.begin(), folder.end(), '\\', '/');
+    if (!folder.empty()) std::filesystem::current_path(folder);
+    return true;
+  });
+}
+
+bool MiscDifferenceIsSmall(float a, float b, float tolerance) {
+  if (a == 0.0f) return b == 0.0f || 1.0f < tolerance;
+  return std::fabs((a - b) / a) < tolerance;
+}
+
+}  // namespace korvant

@@ -1,0 +1,172 @@
+#include "forms/FormMain.h"
+
+#include "app/Config.h"
+#include "app/ProgramFiles.h"
+#include "app/Startup.h"
+#include "core/Context.h"
+#include "core/Failure.h"
+#include "core/Log.h"
+#include "db/FileInfo.h"
+#include "db/StandardDatabase.h"
+#include "db/StandardExchange.h"
+#include "db/StandardStore.h"
+#include "forms/FileInfoForm.h"
+#include "forms/FormCond.h"
+#include "forms/FormEmp.h"
+#include "forms/StanFormCommands.h"
+#include "forms/ZafDialogs.h"
+#include "matrix/ZafOptions.h"
+#include "matrix/ZafSetup.h"
+
+namespace korvant {
+
+bool MainShowFileInformation(Context& ctx, const ModalDialogs& dialogs, const std::string& path) {
+  FileInfoForm info;
+  if (!FileInfoLoad(ctx, info, kStandardDatabaseKind, path)) return false;
+  if (dialogs.FileInformation) dialogs.FileInformation(info);
+  if (info.Open) FileInfoCancel(info);
+  return true;
+}
+
+bool MainInitData(Context& ctx) {
+  if (!InitData(ctx)) return false;
+  return guard(ctx.ui, "InitData", [&] {
+    InitStandard(ctx);
+    InitStandardIndex(ctx);
+    InitZafOptions(ctx);
+    InitConditions(ctx);
+    return true;
+  });
+}
+
+StartupResult MainStartupChain(Context& ctx, MainWindowState& form,
+                               const std::string& programFolder) {
+  if (ctx.app.StartupComplete) return StartupResult::Complete;
+  if (!InitFiles(ctx, programFolder) || !InitINI(ctx) || !MainInitData(ctx))
+    return StartupResult::Ended;
+  if (!ZAFInitZAF(ctx)) return StartupResult::Incomplete;
+  ctx.app.StartupComplete = true;
+  ctx.ui.pumpEvents();
+  // A cancelled or refused database leaves the program without one; start-up goes on.
+  StandardOpenMDBFile(ctx, ctx.db.StandardList);
+  StanFormUpdate(ctx, form);
+  return StartupResult::Complete;
+}
+
+void StanFormUpdate(Context& ctx, MainWindowState& form) {
+  const bool open = !ctx.db.DatabasePath.empty();
+  MainMenuEnables& m = form.Menu;
+  m.FileNew = m.FileOpen = !open;
+  m.FileSaveAs = m.FileClose = m.FileImport = m.FileExport = m.FileInformation = open;
+  m.Standard = open;
+  m.OptionsFind = m.OptionsMatch = m.OptionsModalAnalysis = m.OptionsInterferences = open;
+  form.Caption =
+      open ? "KORVANT For Windows [" + ctx.db.DatabasePath + "]" : kMainCaptionNoDatabase;
+}
+
+void StanFormClear(Context& ctx, MainWindowState& form) {
+  form.Caption.clear();
+  ctx.db.StandardList.clear();
+  form.LabelStandard.clear();
+  if (ctx.logSink) ctx.logSink->trimFront(ctx.logSink->length());
+  form.Summary = SummaryTexts{};
+}
+
+bool MenuFileNew(Context& ctx, MainWindowState& form, const ModalDialogs& dialogs) {
+  if (!StandardOpenNewFile(ctx)) return false;
+  MainShowFileInformation(ctx, dialogs, ctx.db.DatabasePath);
+  StanFormClear(ctx, form);
+  StanFormUpdate(ctx, form);
+  return true;
+}
+
+bool MenuFileOpen(Context& ctx, MainWindowState& form) {
+  const bool opened = StandardOpenMDBFile(ctx, ctx.db.StandardList);
+  // Also after a refusal: a failed open can leave another DatabasePath than before.
+  StanFormUpdate(ctx, form);
+  return opened;
+}
+
+bool MenuFileSaveAs(Context& ctx, MainWindowState& form, const ModalDialogs& dialogs) {
+  return StanFormSaveAsFile(ctx, form, dialogs);
+}
+
+bool MenuFileClose(Context& ctx, MainWindowState& form) {
+  IOCloseOUTFile(ctx);
+  if (!InitINI(ctx) || !MainInitData(ctx)) return false;
+  StanFormClear(ctx, form);
+  StanFormUpdate(ctx, form);
+  return true;
+}
+
+bool MenuFileImport(Context& ctx, MainWindowState& form) {
+  if (!StandardOpenDATFile(ctx, 2, ctx.db.StandardList)) return false;
+  ctx.ui.statusShow();
+  const bool read = StandardReadDATFile(ctx);
+  ctx.ui.statusHide();
+  StandardCloseDATFile(ctx);
+  // What was stored before a failure or Cancel stays stored, so the list shows it.
+  const bool listed = StandardLoadList(ctx, ctx.db.StandardList);
+  StanFormUpdate(ctx, form);
+  return read && listed;
+}
+
+bool MenuFileExport(Context& ctx) {
+  if (!StandardOpenDATFile(ctx, 1, ctx.db.StandardList)) return false;
+  ctx.ui.statusShow();
+  const bool written = StandardWriteDATFile(ctx);
+  ctx.ui.statusHide();
+  StandardCloseDATFile(ctx);
+  return written;
+}
+
+bool MenuFileInformation(Context& ctx, MainWindowState& form, const ModalDialogs& dialogs) {
+  if (!MainShowFileInformation(ctx, dialogs, ctx.db.DatabasePath)) return false;
+  StanFormUpdate(ctx, form);
+  return true;
+}
+
+bool MenuStandardList(Context& ctx, MainWindowState& form, int mode) {
+  ctx.ui.statusShow();
+  const bool listed = StanFormListStandards(ctx, form, mode);
+  ctx.ui.statusHide();
+  return listed;
+}
+
+bool ListAvailableStandardsDoubleClick(Context& ctx, MainWindowState& form) {
+  const ListModel& list = ctx.db.StandardList;
+  if (list.currentIndex() < 0) return true;
+  const int number = list.entry(list.currentIndex()).ItemData;
+  if (number <= 0) return true;
+  return StanFormCalculate(ctx, form, static_cast<int16_t>(number));
+}
+
+bool MenuAnalyticalZafSelections(Context& ctx, const ModalDialogs& dialogs) {
+  FormGetZafAll dialog;
+  if (!ZafSelectionsCommandLoad(ctx, dialog)) return false;
+  if (!dialogs.ZafSelections || !dialogs.ZafSelections(dialog)) return false;
+  return TypeZAFSelections(ctx);
+}
+
+bool MenuAnalyticalOperatingConditions(Context& ctx, const ModalDialogs& dialogs) {
+  FormCond dialog;
+  if (!CondLoad(ctx, dialog)) return false;
+  // The Monte Carlo options window refreshes here from the new conditions once it exists.
+  return dialogs.Conditions && dialogs.Conditions(dialog);
+}
+
+bool MenuAnalyticalEmpiricalMacs(Context& ctx, const ModalDialogs& dialogs) {
+  FormEmp dialog;
+  if (!EmpLoad(ctx, dialog)) return false;
+  return dialogs.EmpiricalMacs && dialogs.EmpiricalMacs(dialog);
+}
+
+bool MenuOutputSaveToDiskLog(Context& ctx) {
+  if (ctx.app.DiskLogOpen) {
+    IOCloseOUTFile(ctx);
+    return true;
+  }
+  return IOOpenOUTFile(ctx);
+}
+
+}  // namespace korvant

@@ -1,0 +1,88 @@
+// The main window's commands without the window: the start-up chain after the window has
+// loaded, the menu and caption rules of the open database, and the command sequences of the
+// File, Standard, Analytical and Output menus and of the list double-click. The desktop and
+// korvant-cli both run these; a front end supplies only the modal dialogs.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "forms/StanForm.h"
+
+namespace korvant {
+
+struct Context;
+struct FileInfoForm;
+struct FormCond;
+struct FormGetCmp;
+struct FormEmp;
+struct FormGetZafAll;
+
+// Front-end hooks that show a modal dialog on its loaded controller and return when it has
+// closed. A missing hook is a dialog closed at once with Cancel.
+struct ModalDialogs {
+  // "Standard Composition": closes by GetCmpSaveAll (OK) or GetCmpCancel.
+  std::function<void(FormGetCmp&)> Composition;
+  // "File Information": closes by FileInfoSave or FileInfoCancel.
+  std::function<void(FileInfoForm&)> FileInformation;
+  // "Matrix Correction Methods": true when it closed without the error flag (OK).
+  std::function<bool(FormGetZafAll&)> ZafSelections;
+  // "Analytical Conditions": true when OK stored the conditions.
+  std::function<bool(FormCond&)> Conditions;
+  // "Add Empirical MACs (mass absorption coefficients) to Run": true when OK saved.
+  std::function<bool(FormEmp&)> EmpiricalMacs;
+};
+
+inline constexpr const char* kMainCaptionNoDatabase = "KORVANT (Compositional Database)";
+
+// Load the file information of the database at path and show the File Information dialog;
+// false when the file's checks refused it (the dialog is then not shown).
+bool MainShowFileInformation(Context& ctx, const ModalDialogs& dialogs, const std::string& path);
+
+// Data initialisation of the start-up chain and of File Close: InitData, then the defaults
+// that the other subsystems keep (standards of the run, standard index, correction
+// selections, operating conditions).
+bool MainInitData(Context& ctx);
+
+enum class StartupResult {
+  Ended,       // InitFiles, InitINI or data initialisation failed: the program ends
+  Incomplete,  // ZAFInitZAF failed: the chain runs again at the next activation
+  Complete,
+};
+// The first activation without the window's own parts: InitFiles, InitINI, MainInitData,
+// ZAFInitZAF, then the standard database (asked for through the Ui; a cancelled or failed
+// open leaves none) and StanFormUpdate.
+StartupResult MainStartupChain(Context& ctx, MainWindowState& form,
+                               const std::string& programFolder);
+
+// Menus and caption from DatabasePath.
+void StanFormUpdate(Context& ctx, MainWindowState& form);
+// Empty the caption, the standards list, the description block, the log window and the six
+// summary fields.
+void StanFormClear(Context& ctx, MainWindowState& form);
+
+// File menu.
+bool MenuFileNew(Context& ctx, MainWindowState& form, const ModalDialogs& dialogs);
+bool MenuFileOpen(Context& ctx, MainWindowState& form);
+bool MenuFileSaveAs(Context& ctx, MainWindowState& form, const ModalDialogs& dialogs);
+bool MenuFileClose(Context& ctx, MainWindowState& form);
+bool MenuFileImport(Context& ctx, MainWindowState& form);
+bool MenuFileExport(Context& ctx);
+bool MenuFileInformation(Context& ctx, MainWindowState& form, const ModalDialogs& dialogs);
+
+// Standard menu: "List &Selected Standards" (mode 1) and "List &All Standards" (mode 2),
+// each between showing and hiding the Status window.
+bool MenuStandardList(Context& ctx, MainWindowState& form, int mode);
+
+// Double-click on the standards list: display the current entry's standard.
+bool ListAvailableStandardsDoubleClick(Context& ctx, MainWindowState& form);
+
+// Analytical menu.
+bool MenuAnalyticalZafSelections(Context& ctx, const ModalDialogs& dialogs);
+bool MenuAnalyticalOperatingConditions(Context& ctx, const ModalDialogs& dialogs);
+bool MenuAnalyticalEmpiricalMacs(Context& ctx, const ModalDialogs& dialogs);
+
+// Output, "&Save To Disk Log".
+bool MenuOutputSaveToDiskLog(Context& ctx);
+
+}  // namespace korvant

@@ -1,0 +1,74 @@
+// Display of one standard: read, matrix correction against the pure elements, summary
+// values, description block and listing, then the Output-menu calculations.
+#include "chem/Convert.h"
+#include "core/Context.h"
+#include "core/Failure.h"
+#include "core/Log.h"
+#include "db/StandardStore.h"
+#include "forms/StanForm.h"
+#include "matrix/ZafStd.h"
+
+namespace korvant {
+
+namespace {
+
+constexpr int kStandardRow = 1;  // the displayed standard is row 1 of the result tables
+
+// A calculation of the Output menu (or of an alpha-factor correction method) that this
+// build does not carry yet: the log says so instead of listing values nobody computed.
+void NotAvailable(Context& ctx, const std::string& procedure, const std::string& what) {
+  IOWriteLog(ctx, "WARNING in StanFormCalculate- " + procedure + " (" + what +
+                      ") is not available in this version; not calculated");
+}
+
+}  // namespace
+
+bool StanFormCalculate(Context& ctx, MainWindowState& form, int16_t number) {
+  Sample standard;
+  if (!StandardGetMDBStandard(ctx, number, standard)) return false;
+  return StanFormCalculateSample(ctx, form, standard);
+}
+
+bool StanFormCalculateSample(Context& ctx, MainWindowState& form, const Sample& standard) {
+  return guard(ctx.ui, "StanFormCalculate", [&] {
+    StanFormDisplay& d = form.Display;
+    d.StandardOnDisplay = standard;
+    d.WorkingCopy = d.StandardOnDisplay;
+    // Nothing of an earlier display may show in this one.
+    InitStandardTables(d.Tables);
+    d.Analysis = AnalysisRecord{};
+    d.Percents = DisplayedPercents{};
+    d.BetaFactorsCalculated = false;
+    d.MassZbar = d.ElectronZbar = 0.0f;
+
+    for (int i = 1; i <= d.WorkingCopy.ChannelCount; ++i)
+      d.WorkingCopy.StandardAssignments[i] = d.WorkingCopy.Number;
+    if (!ZAFStd(ctx, kStandardRow, d.Analysis, d.Tables, d.WorkingCopy, d.StandardOnDisplay))
+      return false;
+    const int method = ctx.matrix.Options.CorrectionMethod;
+    if (method >= 1 && method <= 3) NotAvailable(ctx, "AFactorStd", "alpha and beta factors");
+
+    if (!ZAFGetOxygenChannel(ctx, d.StandardOnDisplay)) return false;
+    if (!StanFormCalculateOxideAtomic(ctx, d.StandardOnDisplay, d.Percents)) return false;
+    d.WorkingCopy = d.StandardOnDisplay;
+    if (!StanFormCalculateExcessOxygen(ctx, d.Analysis, d.WorkingCopy, d.StandardOnDisplay,
+                                       d.Percents))
+      return false;
+
+    form.LabelStandard = TypeLoadDescription(d.WorkingCopy);
+    if (!StanformTypeStandard(ctx, form, kStandardRow, d.Analysis, d.WorkingCopy)) return false;
+
+    if (ctx.app.CalculateAlternativeZbars)
+      NotAvailable(ctx, "StanFormCalculateZbars", "alternative Zbars");
+    if (ctx.app.CalculateContinuumAbsorption)
+      NotAvailable(ctx, "StanFormCalculateContinuum", "continuum absorption");
+    if (ctx.app.CalculateRanges)
+      NotAvailable(ctx, "ZAFCalculateRange", "electron and X-ray ranges");
+    // The Monte Carlo input file of the composition (MqOptionsSendCompToFile) joins here
+    // with the Monte Carlo file writer.
+    if (form.OnDisplayed) form.OnDisplayed(form);
+    return true;
+  });
+}
+
+}  // namespace korvant

@@ -1,0 +1,207 @@
+#include "forms/StanFormCommands.h"
+
+#include <filesystem>
+#include <vector>
+
+#include "core/Context.h"
+#include "core/Failure.h"
+#include "core/Format.h"
+#include "core/Log.h"
+#include "core/TextUtil.h"
+#include "db/FileInfo.h"
+#include "db/StandardDatabase.h"
+#include "db/StandardStore.h"
+#include "forms/GetCmp.h"
+
+namespace korvant {
+
+namespace {
+
+// The standard number of the list's current entry; nullopt when the list has none.
+std::optional<int16_t> CurrentNumber(const Context& ctx) {
+  const ListModel& list = ctx.db.StandardList;
+  if (list.currentIndex() < 0) return std::nullopt;
+  return static_cast<int16_t>(list.entry(list.currentIndex()).ItemData);
+}
+
+// Show the composition dialog; true when it closed by OK.
+bool RunComposition(const ModalDialogs& dialogs, FormGetCmp& dialog) {
+  if (dialogs.Composition) dialogs.Composition(dialog);
+  if (dialog.Open) GetCmpCancel(dialog);
+  return !dialog.Cancelled;
+}
+
+// Standard index and list rebuilt from the database and the given standard selected. Run
+// after every change to the database, also when the display that came before it failed,
+// so that the list never shows a standard that is gone or hides one that was stored.
+bool ReloadAndSelect(Context& ctx, int16_t number) {
+  if (!StandardGetMDBIndex(ctx) || !StandardLoadList(ctx, ctx.db.StandardList)) return false;
+  StandardSelectList(number, ctx.db.StandardList);
+  return true;
+}
+
+bool ReloadAfterDelete(Context& ctx, MainWindowState& form) {
+  StanFormClear(ctx, form);
+  const bool reloaded = StandardGetMDBIndex(ctx) && StandardLoadList(ctx, ctx.db.StandardList);
+  StanFormUpdate(ctx, form);
+  return reloaded;
+}
+
+// The warning before deleting from the default database, which the acquisition programs'
+// databases refer to. OK / Cancel with Cancel preselected: only Yes goes on.
+bool ConfirmDefaultDatabaseDelete(Context& ctx, const std::string& title) {
+  if (ToUpper(MiscGetFileNameOnly(ctx.db.DatabasePath)) != kStandardDatabaseName) return true;
+  return ctx.ui.ask(title,
+                    "Warning- The user should be aware that deleting a standard composition "
+                    "from the default Standard Database that is also referenced by a Quellmark "
+                    "Database file, will result in the Quellmark Database file being unusable. "
+                    "Be sure that the standard to be deleted is not used by any Quellmark "
+                    "Database files.",
+                    Answer::No, false) == Answer::Yes;
+}
+
+}  // namespace
+
+bool StanFormNew(Context& ctx, MainWindowState& form, const ModalDialogs& dialogs) {
+  return guard(ctx.ui, "StanFormNew", [&] {
+    if (ctx.db.StandardIndex.Count >= MaxStandards) {
+      ctx.ui.warning("StanFormNew",
+                     "There are too many standards already in the standard database");
+      return false;
+    }
+    Sample& standard = form.Display.StandardOnDisplay;
+    if (!InitSample(ctx.ui, standard)) return false;
+    standard.Name = "Standard Name";
+    standard.Description = "Standard Description";
+
+    FormGetCmp dialog;
+    if (!GetCmpLoad(ctx, dialog, standard, kGetCmpModeNew)) return false;
+    if (!RunComposition(dialogs, dialog)) return false;
+    if (!GetCmpReturn(ctx, dialog, standard)) return false;
+    const int16_t number = standard.Number;
+    const bool shown = number <= 0 || StanFormCalculate(ctx, form, number);
+    return ReloadAndSelect(ctx, number) && shown;
+  });
+}
+
+bool StanFormModify(Context& ctx, MainWindowState& form, const ModalDialogs& dialogs) {
+  return guard(ctx.ui, "StanFormModify", [&] {
+    const auto number = CurrentNumber(ctx);
+    if (!number) return true;
+    Sample& standard = form.Display.StandardOnDisplay;
+    if (!StandardGetMDBStandard(ctx, *number, standard)) return false;
+    FormGetCmp dialog;
+    if (!GetCmpLoad(ctx, dialog, standard, kGetCmpModeModify)) return false;
+    RunComposition(dialogs, dialog);  // displayed again also after Cancel
+    if (!GetCmpReturn(ctx, dialog, standard)) return false;
+    const bool shown = StanFormCalculate(ctx, form, *number);
+    return ReloadAndSelect(ctx, *number) && shown;
+  });
+}
+
+bool StanFormDuplicate(Context& ctx, MainWindowState& form, const ModalDialogs& dialogs) {
+  return guard(ctx.ui, "StanFormDuplicate", [&] {
+    const auto number = CurrentNumber(ctx);
+    if (!number) return true;
+    Sample& standard = form.Display.StandardOnDisplay;
+    if (!StandardGetMDBStandard(ctx, *number, standard)) return false;
+    FormGetCmp dialog;
+    if (!GetCmpLoad(ctx, dialog, standard, kGetCmpModeNew)) return false;
+    if (!RunComposition(dialogs, dialog)) return false;
+    if (!GetCmpReturn(ctx, dialog, standard)) return false;
+    const int16_t copy = standard.Number;
+    const bool shown = StanFormCalculate(ctx, form, copy);
+    return ReloadAndSelect(ctx, copy) && shown;
+  });
+}
+
+bool StanFormDeleteSingleStandard(Context& ctx, MainWindowState& form) {
+  return guard(ctx.ui, "StanFormDeleteSingleStandard", [&] {
+    const auto number = CurrentNumber(ctx);
+    if (!number) return true;
+    if (ctx.db.StandardList.selectedCount() >= 2) {
+      ctx.ui.warning("StanFormDeleteSingleStandard",
+                     "More than one standard is selected in the standard list. Select a single "
+                     "standard and try again.");
+      return false;
+    }
+    if (!ConfirmDefaultDatabaseDelete(ctx, "StanFormDeleteSingleStandards")) return false;
+    if (!StandardDeleteRecord(ctx, *number)) return false;
+    return ReloadAfterDelete(ctx, form);
+  });
+}
+
+bool StanFormDeleteSelected(Context& ctx, MainWindowState& form) {
+  return guard(ctx.ui, "StanFormDeleteSelected", [&] {
+    if (!CurrentNumber(ctx)) return true;
+    if (!ConfirmDefaultDatabaseDelete(ctx, "StanFormDeleteSelectedStandards")) return false;
+    std::vector<int16_t> numbers;
+    for (const ListEntry& e : ctx.db.StandardList.entries())
+      if (e.Selected && numbers.size() < static_cast<std::size_t>(MaxStandards))
+        numbers.push_back(static_cast<int16_t>(e.ItemData));
+    bool deleted = true;
+    for (int16_t number : numbers) {
+      if (!StandardDeleteRecord(ctx, number)) {
+        deleted = false;
+        break;
+      }
+    }
+    // Standards deleted before a failure or Cancel stay deleted: the list shows that.
+    return ReloadAfterDelete(ctx, form) && deleted;
+  });
+}
+
+bool StanFormListNames(Context& ctx) {
+  return guard(ctx.ui, "StanFormListNames", [&] {
+    IOWriteLog(ctx, "");
+    for (const ListEntry& e : ctx.db.StandardList.entries()) IOWriteLog(ctx, e.Text);
+    IOWriteLog(ctx, "");
+    return true;
+  });
+}
+
+bool StanFormListStandards(Context& ctx, MainWindowState& form, int mode) {
+  return guard(ctx.ui, "StanFormListStandards", [&] {
+    if (!CurrentNumber(ctx)) return true;
+    // A copy: displaying a standard does not change the list, but the loop must not depend
+    // on that.
+    const std::vector<ListEntry> entries = ctx.db.StandardList.entries();
+    const int total = mode == 1 ? ctx.db.StandardList.selectedCount() : ctx.db.StandardIndex.Count;
+    int n = 0;
+    for (std::size_t position = 0; position < entries.size(); ++position) {
+      const ListEntry& e = entries[position];
+      if (mode == 1 && !e.Selected) continue;
+      n = mode == 1 ? n + 1 : static_cast<int>(position) + 1;
+      ctx.ui.statusSetText("Calculating Standard " + NumStr(e.ItemData) + " (" + NumStr(n) +
+                           " of " + NumStr(total) + ")");
+      ctx.ui.pumpEvents();
+      if (ctx.ui.statusCancelled()) return false;
+      if (!StanFormCalculate(ctx, form, static_cast<int16_t>(e.ItemData))) return false;
+    }
+    return true;
+  });
+}
+
+bool StanFormSaveAsFile(Context& ctx, MainWindowState& form, const ModalDialogs& dialogs) {
+  return guard(ctx.ui, "StanFormSaveAsFile", [&] {
+    namespace fs = std::filesystem;
+    const fs::path temp = fs::path(ctx.app.ProgramPath) / "temp.mdb";
+    fs::copy_file(CurrentDatabasePath(ctx), temp, fs::copy_options::overwrite_existing);
+    std::string path;
+    if (!IOGetMDBFileName(ctx, 3, path)) {
+      // Nothing was saved: the copy goes too.
+      std::error_code ec;
+      fs::remove(temp, ec);
+      return false;
+    }
+    fs::copy_file(temp, path, fs::copy_options::overwrite_existing);
+    ctx.db.DatabasePath = path;
+    fs::remove(temp);
+
+    MainShowFileInformation(ctx, dialogs, path);
+    StanFormUpdate(ctx, form);
+    return true;
+  });
+}
+
+}  // namespace korvant

@@ -1,0 +1,7 @@
+#include "ui/ToolWindows.h"
+
+namespace korvant {
+
+void WireModalMenus(ToolHost&, ToolWindowRegistry&, const MenuLookup&) {}
+
+}  // namespace korvant

@@ -1,0 +1,56 @@
+// Modeless tool windows (Find, Match, Modal Analysis, X-ray database, Interferences, ...):
+// opened from the main window's menus, one of each kind at a time, working on the main
+// window through ToolHost, and closed with it.
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <map>
+
+class QAction;
+
+namespace korvant {
+
+struct Context;
+
+// What a tool window may ask of the main window.
+class ToolHost {
+ public:
+  virtual ~ToolHost() = default;
+  virtual Context& context() = 0;
+  virtual QWidget* mainWindow() = 0;
+  // Lists the standard in the log as a double-click in the main list does (selection,
+  // calculation, summary boxes, pending log text flushed).
+  virtual void listStandard(int16_t number) = 0;
+  // Makes the standard the selected and current one of the main list.
+  virtual void selectStandard(int16_t number) = 0;
+  // Writes the pending log text to the log window now.
+  virtual void flushLog() = 0;
+};
+
+// The open tool windows by key. show() raises the open one of that key or makes one with
+// make(); closeAll() closes every one (the main window is closing).
+class ToolWindowRegistry {
+ public:
+  QWidget* show(const QString& key, const std::function<QWidget*()>& make);
+  QWidget* find(const QString& key) const;
+  void closeAll();
+
+ private:
+  std::map<QString, QPointer<QWidget>> open_;
+};
+
+// The menu item of a caption path ("Options/&Find"), or null.
+using MenuLookup = std::function<QAction*(const QString& path)>;
+
+// Connects the tool windows' menu items. One function per window family, each in the file
+// of its windows; WireToolMenus calls them all.
+void WireToolMenus(ToolHost& host, ToolWindowRegistry& windows, const MenuLookup& menu);
+void WireSearchMenus(ToolHost& host, ToolWindowRegistry& windows, const MenuLookup& menu);
+void WireModalMenus(ToolHost& host, ToolWindowRegistry& windows, const MenuLookup& menu);
+void WireXrayMenus(ToolHost& host, ToolWindowRegistry& windows, const MenuLookup& menu);
+
+}  // namespace korvant
