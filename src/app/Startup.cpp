@@ -5,6 +5,7 @@
 #include "core/Context.h"
 #include "core/Failure.h"
 #include "core/Log.h"
+#include "core/Platform.h"
 
 namespace korvant {
 
@@ -13,8 +14,8 @@ namespace {
 void WriteWelcomeBanner(Context& ctx) {
   AppState& app = ctx.app;
   if (app.DebugMode) IOWriteLog(ctx, "");
-  IOWriteLog(ctx, "Welcome to " + app.ExecutableName +
-                      ", Quellmark NT/2000 (32 bit, Enterprise Edition) v. " + KORVANT_VERSION);
+  IOWriteLog(ctx, "Welcome to " + app.ExecutableName + ", Quellmark " + kPlatformName + " (" +
+                      kPlatformBits + ", Enterprise Edition) v. " + KORVANT_VERSION);
   IOWriteLog(ctx, "");
   IOWriteLog(ctx, "Press the F1 key in any window for context sensitive help");
   IOWriteLog(ctx, "");

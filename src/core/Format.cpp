@@ -164,8 +164,10 @@ std::string Format(double value, std::string_view pattern) {
   const NumericPattern p = parsePattern(pattern);
   const double magnitude = std::fabs(value);
   std::string text = p.scientific ? formatScientific(magnitude, p) : formatFixed(magnitude, p);
-  // A negative value keeps its sign even when it rounds to zero digits ("-.000000").
-  return value < 0.0 ? "-" + text : text;
+  // A value that rounds to zero prints without a sign: "-.000" in a listing reads as a
+  // negative quantity that is not there.
+  const bool roundsToZero = !p.scientific && text.find_first_of("123456789") == std::string::npos;
+  return value < 0.0 && !roundsToZero ? "-" + text : text;
 }
 
 std::string FormatColumn(double value, std::string_view pattern) {

@@ -14,18 +14,18 @@
 
 namespace korvant {
 
-bool IOGetMDBFileName(Context& ctx, int mode, std::string& path) {
+bool IOGetMDBFileName(Context& ctx, int mode, std::string& path, const std::string& title) {
   return guard(ctx.ui, "IOGetMDBFileName", [&] {
     if (mode != 3 && mode != 4) fault("Invalid database file dialog mode " + std::to_string(mode));
     FileRequest request;
-    request.filter = "*.MDB (*.MDB)|*.MDB|All Files (*.*)|*.*|";
+    request.filter = "Standard Databases, SQLite (*.MDB)|*.MDB|All Files (*.*)|*.*|";
     request.defaultExtension = "MDB";
     request.defaultName = path.empty() ? "*.mdb" : path;
     request.startFolder = ctx.app.ProgramPath;
     if (mode == 3) {
       request.save = true;
       request.overwritePrompt = true;
-      request.title = "Open New Standard Database File";
+      request.title = title.empty() ? "Open New Standard Database File" : title;
     } else {
       request.mustExist = true;
       request.title = "Open Old Standard Database File";

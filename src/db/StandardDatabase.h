@@ -12,7 +12,7 @@ class ListModel;
 // the chosen name is deleted, the dialog having asked), mode 4 an existing one. path gives
 // the default name and receives the choice; the user data folder becomes the file's folder.
 // Cancel fails silently; a name without the .MDB extension or a reserved name is refused.
-bool IOGetMDBFileName(Context& ctx, int mode, std::string& path);
+bool IOGetMDBFileName(Context& ctx, int mode, std::string& path, const std::string& title = {});
 
 // Create a new standard database (the five data tables and the File row) and make it the
 // current one.

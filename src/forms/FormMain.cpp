@@ -6,6 +6,7 @@
 #include "core/Context.h"
 #include "core/Failure.h"
 #include "core/Log.h"
+#include "core/Platform.h"
 #include "db/FileInfo.h"
 #include "db/StandardDatabase.h"
 #include "db/StandardExchange.h"
@@ -61,14 +62,14 @@ void StanFormUpdate(Context& ctx, MainWindowState& form) {
   m.Standard = open;
   m.OptionsFind = m.OptionsMatch = m.OptionsModalAnalysis = m.OptionsInterferences = open;
   form.Caption =
-      open ? "KORVANT For Windows [" + ctx.db.DatabasePath + "]" : kMainCaptionNoDatabase;
+      open ? std::string("KORVANT For ") + kPlatformName + " [" + ctx.db.DatabasePath + "]"
+           : kMainCaptionNoDatabase;
 }
 
 void StanFormClear(Context& ctx, MainWindowState& form) {
   form.Caption.clear();
   ctx.db.StandardList.clear();
   form.LabelStandard.clear();
-  if (ctx.logSink) ctx.logSink->trimFront(ctx.logSink->length());
   form.Summary = SummaryTexts{};
 }
 
@@ -95,6 +96,8 @@ bool MenuFileClose(Context& ctx, MainWindowState& form) {
   IOCloseOUTFile(ctx);
   if (!InitINI(ctx) || !MainInitData(ctx)) return false;
   StanFormClear(ctx, form);
+  // The log is the analyst's record: only File Close (and Edit Clear All) empties it.
+  if (ctx.logSink) ctx.logSink->trimFront(ctx.logSink->length());
   StanFormUpdate(ctx, form);
   return true;
 }

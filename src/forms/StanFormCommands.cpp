@@ -40,6 +40,24 @@ bool ReloadAndSelect(Context& ctx, int16_t number) {
   return true;
 }
 
+// "number name" of a standard of the index, for the log line of a delete.
+std::string IndexEntryText(const Context& ctx, int16_t number) {
+  const StandardIndexTable& index = ctx.db.StandardIndex;
+  for (int i = 1; i <= index.Count; ++i)
+    if (index.Rows[idx(i)].Number == number)
+      return std::to_string(number) + " " + index.Rows[idx(i)].Name;
+  return std::to_string(number);
+}
+
+// One log line naming what a delete removed, so the log keeps the record of it.
+void LogDeleted(Context& ctx, const std::vector<std::string>& standards) {
+  if (standards.empty()) return;
+  std::string line = standards.size() == 1 ? "Standard deleted from " : "Standards deleted from ";
+  line += ctx.db.DatabasePath + ":";
+  for (std::size_t i = 0; i < standards.size(); ++i) line += (i == 0 ? " " : ", ") + standards[i];
+  IOWriteLog(ctx, line);
+}
+
 bool ReloadAfterDelete(Context& ctx, MainWindowState& form) {
   StanFormClear(ctx, form);
   const bool reloaded = StandardGetMDBIndex(ctx) && StandardLoadList(ctx, ctx.db.StandardList);
@@ -126,7 +144,9 @@ bool StanFormDeleteSingleStandard(Context& ctx, MainWindowState& form) {
       return false;
     }
     if (!ConfirmDefaultDatabaseDelete(ctx, "StanFormDeleteSingleStandards")) return false;
+    const std::string text = IndexEntryText(ctx, *number);
     if (!StandardDeleteRecord(ctx, *number)) return false;
+    LogDeleted(ctx, {text});
     return ReloadAfterDelete(ctx, form);
   });
 }
@@ -140,12 +160,16 @@ bool StanFormDeleteSelected(Context& ctx, MainWindowState& form) {
       if (e.Selected && numbers.size() < static_cast<std::size_t>(MaxStandards))
         numbers.push_back(static_cast<int16_t>(e.ItemData));
     bool deleted = true;
+    std::vector<std::string> texts;
     for (int16_t number : numbers) {
+      const std::string text = IndexEntryText(ctx, number);
       if (!StandardDeleteRecord(ctx, number)) {
         deleted = false;
         break;
       }
+      texts.push_back(text);
     }
+    LogDeleted(ctx, texts);
     // Standards deleted before a failure or Cancel stay deleted: the list shows that.
     return ReloadAfterDelete(ctx, form) && deleted;
   });
@@ -188,7 +212,7 @@ bool StanFormSaveAsFile(Context& ctx, MainWindowState& form, const ModalDialogs&
     const fs::path temp = fs::path(ctx.app.ProgramPath) / "temp.mdb";
     fs::copy_file(CurrentDatabasePath(ctx), temp, fs::copy_options::overwrite_existing);
     std::string path;
-    if (!IOGetMDBFileName(ctx, 3, path)) {
+    if (!IOGetMDBFileName(ctx, 3, path, "Save Standard Database As")) {
       // Nothing was saved: the copy goes too.
       std::error_code ec;
       fs::remove(temp, ec);

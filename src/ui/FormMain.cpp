@@ -108,8 +108,8 @@ void FormMain::buildMenus() {
   addItem(standard, "Standard", "&Modify");
   addItem(standard, "Standard", "&Duplicate");
   standard->addSeparator();
-  addItem(standard, "Standard", "Delete");
-  addItem(standard, "Standard", "Delete Selected");
+  addItem(standard, "Standard", "Dele&te");
+  addItem(standard, "Standard", "Delete S&elected");
   standard->addSeparator();
   addItem(standard, "Standard", "&List Standard Names");
   addItem(standard, "Standard", "List &Selected Standards");
@@ -134,7 +134,7 @@ void FormMain::buildMenus() {
   addItem(analytical, "Analytical", "Empirical &MACs");
   addItem(analytical, "Analytical", "&ZAF Selections");
   addItem(analytical, "Analytical", "&Operating Conditions");
-  addItem(analytical, "Analytical", "&MQ (Monte-Carlo) Options");
+  addItem(analytical, "Analytical", "M&Q (Monte-Carlo) Options");
 
   QMenu* output = menuBar()->addMenu("O&utput");
   addItem(output, "Output", "&Log Window Font");
@@ -230,8 +230,8 @@ void FormMain::wireCommands() {
   on("Standard/&New", [this] { StanFormNew(ctx_, state_, dialogs_); });
   on("Standard/&Modify", [this] { StanFormModify(ctx_, state_, dialogs_); });
   on("Standard/&Duplicate", [this] { StanFormDuplicate(ctx_, state_, dialogs_); });
-  on("Standard/Delete", [this] { StanFormDeleteSingleStandard(ctx_, state_); });
-  on("Standard/Delete Selected", [this] { StanFormDeleteSelected(ctx_, state_); });
+  on("Standard/Dele&te", [this] { StanFormDeleteSingleStandard(ctx_, state_); });
+  on("Standard/Delete S&elected", [this] { StanFormDeleteSelected(ctx_, state_); });
   on("Standard/&List Standard Names", [this] { StanFormListNames(ctx_); });
   on("Standard/List &Selected Standards", [this] { MenuStandardList(ctx_, state_, 1); });
   on("Standard/List &All Standards", [this] { MenuStandardList(ctx_, state_, 2); });
@@ -252,7 +252,6 @@ void FormMain::wireCommands() {
   on("Help/&Help on KORVANT", [this] { ShowHelp(ctx_, QString()); });
   connect(list_, &QListWidget::itemDoubleClicked, this,
           [this] { command([this] { ListAvailableStandardsDoubleClick(ctx_, state_); }); });
-  log_->onKeyTyped = [this](int code) { IOSendLog(ctx_, code); };
   WireToolMenus(*this, toolWindows_, [this](const QString& path) { return action(path); });
 }
 
@@ -453,7 +452,6 @@ void FormMain::StanFormClear() {
   setWindowTitle(QString::fromStdString(state_.Caption));
   list_->clear();
   labelStandard_->clear();
-  log_->clear();
   for (QLabel* l : summary_) l->clear();
 }
 

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "core/Context.h"
+#include "core/Platform.h"
 #include "ui/WindowUtil.h"
 
 namespace korvant {
@@ -64,8 +65,9 @@ bool HelpKeyFilter::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QString AboutWindow::HeaderText(const Context& ctx) {
-  return QString("Program %1 v. %2\n64 Bit for Linux (Qt %3)")
-      .arg(QString::fromStdString(ctx.app.ExecutableName), KORVANT_VERSION, qVersion());
+  return QString("Program %1 v. %2\n%3 for %4 (Qt %5)")
+      .arg(QString::fromStdString(ctx.app.ExecutableName), KORVANT_VERSION, kPlatformBits,
+           kPlatformName, qVersion());
 }
 
 AboutWindow::AboutWindow(const Context& ctx, QWidget* parent) : QDialog(parent) {

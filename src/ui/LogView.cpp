@@ -11,6 +11,11 @@ LogView::LogView(QWidget* parent) : QTextEdit(parent) {
   setAcceptRichText(false);
   setLineWrapMode(QTextEdit::NoWrap);
   setUndoRedoEnabled(false);
+  // The log is the record of what was calculated: it can be selected, copied and printed,
+  // never typed into; Tab moves on to the next control.
+  setReadOnly(true);
+  setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  setTabChangesFocus(true);
   logFont_ = QFont("Courier New", 10);
   logFont_.setStyleHint(QFont::TypeWriter);
   logFont_.setFixedPitch(true);
@@ -50,14 +55,6 @@ void LogView::trimFront(std::size_t n) {
   c.movePosition(QTextCursor::Start);
   c.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor, static_cast<int>(n));
   c.removeSelectedText();
-}
-
-void LogView::keyPressEvent(QKeyEvent* event) {
-  const QString t = event->text();
-  if (onKeyTyped && !t.isEmpty()) {
-    for (QChar ch : t) onKeyTyped(ch == '\n' ? 13 : ch.unicode());
-  }
-  QTextEdit::keyPressEvent(event);
 }
 
 }  // namespace korvant

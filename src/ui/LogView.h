@@ -25,12 +25,6 @@ class LogView : public QTextEdit, public LogSink {
   const QFont& logFont() const { return logFont_; }
   void dumpLogFont();
 
-  // Receives every key typed into the window as a character code (IOSendLog).
-  std::function<void(int)> onKeyTyped;
-
- protected:
-  void keyPressEvent(QKeyEvent* event) override;
-
  private:
   QFont logFont_;
 };

@@ -101,7 +101,7 @@ TEST(IOGetHelpContextID, LookUpWithFormMainAsDefault) {
 }
 
 const char* kBanner =
-    "Welcome to KORVANT, Quellmark NT/2000 (32 bit, Enterprise Edition) v. 6.09\r\n"
+    "Welcome to KORVANT, Quellmark Linux (64 bit, Enterprise Edition) v. 6.09\r\n"
     "\r\n"
     "Press the F1 key in any window for context sensitive help\r\n"
     "\r\n";

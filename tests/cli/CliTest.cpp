@@ -19,7 +19,7 @@ CliRun runCli(const test::TempDir& scratch, const std::string& arguments) {
 }
 
 const char* kBannerOnTerminal =
-    "Welcome to KORVANT, Quellmark NT/2000 (32 bit, Enterprise Edition) v. 6.09\n"
+    "Welcome to KORVANT, Quellmark Linux (64 bit, Enterprise Edition) v. 6.09\n"
     "\n"
     "Press the F1 key in any window for context sensitive help\n"
     "\n";
@@ -63,7 +63,7 @@ TEST(KorvantCli, StartUpPrintsTheLogAndFailsWithExitOne) {
   EXPECT_EQ(debug.exit, 0) << debug.err;
   EXPECT_EQ(debug.out, std::string("\n") + kBannerOnTerminal);
   EXPECT_EQ(ReadFileBytes(p.dir.file("KORVANT.OUT")),
-            "\r\nWelcome to KORVANT, Quellmark NT/2000 (32 bit, Enterprise Edition) v. 6.09\r\n"
+            "\r\nWelcome to KORVANT, Quellmark Linux (64 bit, Enterprise Edition) v. 6.09\r\n"
             "\r\nPress the F1 key in any window for context sensitive help\r\n\r\n");
 }
 

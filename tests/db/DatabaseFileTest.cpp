@@ -36,7 +36,7 @@ TEST_F(DatabaseFile, NewDatabaseHasTheTablesFieldsIndexesAndOneFileRow) {
   EXPECT_TRUE(rq.save);
   EXPECT_TRUE(rq.overwritePrompt);
   EXPECT_EQ(rq.title, "Open New Standard Database File");
-  EXPECT_EQ(rq.filter, "*.MDB (*.MDB)|*.MDB|All Files (*.*)|*.*|");
+  EXPECT_EQ(rq.filter, "Standard Databases, SQLite (*.MDB)|*.MDB|All Files (*.*)|*.*|");
   EXPECT_EQ(rq.defaultName, "standard.mdb");
   EXPECT_EQ(rq.defaultExtension, "MDB");
   EXPECT_EQ(rq.startFolder, ctx.app.ProgramPath);

@@ -26,7 +26,7 @@ void ExpectMenus(const MainWindowState& form, bool open) {
 }
 
 const char* kBanner =
-    "Welcome to KORVANT, Quellmark NT/2000 (32 bit, Enterprise Edition) v. 6.09\r\n\r\n"
+    "Welcome to KORVANT, Quellmark Linux (64 bit, Enterprise Edition) v. 6.09\r\n\r\n"
     "Press the F1 key in any window for context sensitive help\r\n\r\n";
 
 TEST(MainCommands, StartUpWithAndWithoutADatabase) {
@@ -43,7 +43,7 @@ TEST(MainCommands, StartUpWithAndWithoutADatabase) {
 
   MainProgram open;
   open.startWithDefaultDb();
-  EXPECT_EQ(open.form.Caption, "KORVANT For Windows [" + open.defaultDb() + "]");
+  EXPECT_EQ(open.form.Caption, "KORVANT For Linux [" + open.defaultDb() + "]");
   ExpectMenus(open.form, true);
   EXPECT_EQ(open.ctx.db.StandardList.count(), open.ctx.db.StandardIndex.Count);
   EXPECT_EQ(open.ctx.db.StandardList.entry(0).Text, "   4 Beryllium");
@@ -98,7 +98,7 @@ TEST(MainCommands, SaveAsCopiesTheDatabaseAndMakesTheCopyCurrent) {
   EXPECT_EQ(ReadFileBytes(copy), ReadFileBytes(p.defaultDb()));
   EXPECT_FALSE(fs::exists(p.home() + "temp.mdb"));
   EXPECT_EQ(p.ctx.db.DatabasePath, copy);
-  EXPECT_EQ(p.form.Caption, "KORVANT For Windows [" + copy + "]");
+  EXPECT_EQ(p.form.Caption, "KORVANT For Linux [" + copy + "]");
   EXPECT_NE(shownFor.find("COPY.MDB"), std::string::npos);
   Sample iron;
   EXPECT_TRUE(StandardGetMDBStandard(p.ctx, 26, iron));

@@ -6,6 +6,7 @@
 
 #include "MainFixture.h"
 #include "core/Format.h"
+#include "core/Log.h"
 #include "forms/GetCmp.h"
 #include "forms/StanFormCommands.h"
 
@@ -208,7 +209,29 @@ TEST_F(StanFormTest, DeleteRefusesSeveralSelectedAndDeleteSelectedStopsAtCancel)
   EXPECT_EQ(p.ctx.db.StandardList.findItemData(3), -1);
   EXPECT_GE(p.ctx.db.StandardList.findItemData(4), 0);
   EXPECT_EQ(p.form.LabelStandard, "");
-  EXPECT_EQ(p.form.Caption, "KORVANT For Windows [" + p.home() + "TEST.MDB]");
+  EXPECT_EQ(p.form.Caption, "KORVANT For Linux [" + p.home() + "TEST.MDB]");
+}
+
+TEST_F(StanFormTest, DeletesKeepTheLogAndNameWhatTheyDeleted) {
+  p.startWithNewDb();
+  for (int16_t n : {3, 4, 5}) p.add(AlloyStandard(p.ctx, n));
+  p.select({5});
+  ASSERT_TRUE(MenuStandardList(p.ctx, p.form, 1));
+  IODumpLog(p.ctx);
+  const std::string listing = p.log.text();
+  ASSERT_NE(listing.find("St    5 Cu-Au alloy"), std::string::npos);
+
+  p.select({3, 4});
+  p.ui.answers = {Answer::Yes, Answer::Yes};
+  ASSERT_TRUE(StanFormDeleteSelected(p.ctx, p.form));
+  p.select({5});
+  p.ui.answers = {Answer::Yes};
+  ASSERT_TRUE(StanFormDeleteSingleStandard(p.ctx, p.form));
+  IODumpLog(p.ctx);
+  const std::string db = p.home() + "TEST.MDB";
+  EXPECT_EQ(p.log.text(), listing + "Standards deleted from " + db +
+                              ": 3 Cu-Au alloy, 4 Cu-Au alloy\r\n" + "Standard deleted from " + db +
+                              ": 5 Cu-Au alloy\r\n");
 }
 
 TEST_F(StanFormTest, ListingStopsWhenTheStatusWindowIsCancelled) {

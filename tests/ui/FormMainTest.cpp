@@ -30,7 +30,7 @@ TEST(FormMain, StartupWithTheDefaultDatabaseEnablesTheStandardMenu) {
   ui.files.push_back(folder.home() + "STANDARD.MDB");
   ASSERT_TRUE(form.runStartupChain()) << ::testing::PrintToString(ui.boxLines());
   EXPECT_EQ(form.windowTitle().toStdString(),
-            "KORVANT For Windows [" + folder.home() + "STANDARD.MDB]");
+            "KORVANT For Linux [" + folder.home() + "STANDARD.MDB]");
   EXPECT_FALSE(form.action("File/&New")->isEnabled());
   EXPECT_FALSE(form.action("File/&Open")->isEnabled());
   EXPECT_TRUE(form.action("Standard/&Modify")->isEnabled());

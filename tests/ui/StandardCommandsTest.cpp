@@ -371,7 +371,7 @@ TEST_F(StandardCommands, DeleteAfterBothYesAnswersRemovesTheStandardFromListAndD
   Select(kIron);
   // The warning about the default database, then the question of the store itself.
   ui.answers = {Answer::Yes, Answer::Yes};
-  Trigger("Standard/Delete");
+  Trigger("Standard/Dele&te");
   EXPECT_TRUE(ui.boxes.empty()) << ::testing::PrintToString(ui.boxLines());
   ASSERT_EQ(ui.questions.size(), 2u);
   EXPECT_EQ(ui.questions[0].title, "StanFormDeleteSingleStandards");

@@ -345,7 +345,7 @@ TEST(About, HeaderNamesProgramVersionAndPlatform) {
   test::ScriptedUi ui;
   Context ctx(ui);
   const QString header = AboutWindow::HeaderText(ctx);
-  EXPECT_TRUE(header.startsWith("Program KORVANT v. 6.09\n64 Bit for Linux"))
+  EXPECT_TRUE(header.startsWith("Program KORVANT v. 6.09\n64 bit for Linux"))
       << header.toStdString();
 }
 

@@ -200,8 +200,11 @@ TEST(Format, RoundsTheSinglePrecisionValue) {
   EXPECT_EQ(Format(0.375, "#.00"), ".38");
   EXPECT_EQ(Format(2.5, "#"), "2");
   EXPECT_EQ(Format(3.5, "#"), "4");
-  // A small negative value keeps its sign after rounding to zero; negative zero has none.
-  EXPECT_EQ(Format(-1.0e-9, kDec6), "-.000000");
+  // A value that rounds to zero has no sign, whichever side of zero it lies on; one that
+  // keeps a digit keeps its sign.
+  EXPECT_EQ(Format(-1.0e-9, kDec6), ".000000");
+  EXPECT_EQ(Format(-0.0004, "#.000"), ".000");
+  EXPECT_EQ(Format(-0.0006, "#.000"), "-.001");
   EXPECT_EQ(Format(-0.0, kDec6), ".000000");
   // The largest float is printed whole.
   EXPECT_EQ(Format(std::numeric_limits<float>::max(), kDec0).size(), 40u);
