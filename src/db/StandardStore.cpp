@@ -142,7 +142,8 @@ bool StandardAddRecord(Context& ctx, const Sample& sample) {
   });
 }
 
-bool StandardReplaceRecord(Context& ctx, const Sample& sample) {
+bool StandardReplaceRecord(Context& ctx, const Sample& sample, bool* replaced) {
+  if (replaced) *replaced = false;
   return WriteGuard(ctx, "StandardReplaceRecord", [&] {
     const std::string path = CurrentDatabasePath(ctx);
     Database db(path, OpenMode::ReadWrite);
@@ -160,7 +161,9 @@ bool StandardReplaceRecord(Context& ctx, const Sample& sample) {
     if (!TransactionBegin(ctx, db, "StandardReplaceRecord", path)) return false;
     DeleteStandard(db, sample.Number);
     InsertStandard(db, sample);
-    return TransactionCommit(ctx, "StandardReplaceRecord", path);
+    if (!TransactionCommit(ctx, "StandardReplaceRecord", path)) return false;
+    if (replaced) *replaced = true;
+    return true;
   });
 }
 

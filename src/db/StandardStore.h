@@ -28,7 +28,8 @@ bool StandardAddRecord(Context& ctx, const Sample& sample);
 // Replace the stored standard of the sample's number after one Yes/No/Cancel question.
 // No leaves it unchanged and is not a failure; Cancel is. The old rows go and the new ones
 // come in one transaction, so a failure part-way leaves the old standard whole.
-bool StandardReplaceRecord(Context& ctx, const Sample& sample);
+// replaced (when given) tells whether it was stored: No to the question skips without error.
+bool StandardReplaceRecord(Context& ctx, const Sample& sample, bool* replaced = nullptr);
 
 // Delete a standard after the Yes/No/Cancel question (No: unchanged, not a failure).
 bool StandardDeleteRecord(Context& ctx, int16_t number);

@@ -102,6 +102,8 @@ bool GetCmpLoad(Context& ctx, FormGetCmp& form, const Sample& sample, int mode) 
     form.TextName = form.Working.Name;
     form.TextDescription = form.Working.Description;
     if (!GetCmpLoadGrid(ctx, form)) return false;
+    form.Loaded = form.Working;
+    form.LoadedTexts = {form.TextNumber, form.TextName, form.TextDescription};
     form.Open = true;
     return true;
   });
@@ -138,7 +140,8 @@ bool GetCmpUpdate(Context& ctx, FormGetCmp& form) {
     for (int i = 1; i <= w.ChannelCount; ++i) {
       GridRow& row = form.Grid.Cells[static_cast<std::size_t>(i)];
       row[0] = std::to_string(i);
-      row[1] = w.ElementSymbols[i];
+      const int entry = ElementIndex(ctx.chem, w.ElementSymbols[i]);
+      row[1] = entry > 0 ? ctx.chem.ElementTable[entry].DisplaySymbol : w.ElementSymbols[i];
       row[2] = w.XrayLines[i];
       row[3] = OxideColumns(form) ? std::to_string(w.NumCations[i]) : "";
       row[4] = OxideColumns(form) ? std::to_string(w.NumOxygens[i]) : "";
@@ -270,12 +273,19 @@ bool GetCmpSaveAll(Context& ctx, FormGetCmp& form) {
     if ((form.DisplayAsOxide || form.EnterOxide) && !HasOxygen(ctx, w)) {
       ctx.ui.warning("GetCmpSave", "Standard number " + NumStr(w.Number) +
                                        " was entered or displayed as an oxide standard but does "
-                                       "not include oxygen as a compositional element.");
+                                       "not include oxygen as a compositional element. Enter "
+                                       "oxygen as an element, or choose Elemental Standard "
+                                       "and Elemental Percent for a composition without it.");
       return false;
     }
     form.Result = w;
     const bool replace = form.Mode == kGetCmpModeModify || StandardGetRow(ctx, w.Number) > 0;
-    if (!(replace ? StandardReplaceRecord(ctx, w) : StandardAddRecord(ctx, w))) return false;
+    bool replaced = false;
+    if (!(replace ? StandardReplaceRecord(ctx, w, &replaced) : StandardAddRecord(ctx, w)))
+      return false;
+    // A new standard or copy onto a number that is taken, answered No: nothing was stored,
+    // so the dialog stays open with the entry intact for another number.
+    if (replace && !replaced && form.Mode != kGetCmpModeModify) return true;
     form.Open = false;
     return true;
   });
@@ -291,8 +301,33 @@ bool GetCmpClickDisplayAsOxide(Context& ctx, FormGetCmp& form, bool displayAsOxi
   return GetCmpSave(ctx, form) && GetCmpLoadGrid(ctx, form);
 }
 
+// The name as typed in the Name box, before OK has stored it.
+static std::string TypedName(const FormGetCmp& form) {
+  const std::string typed = Trim(form.TextName);
+  return typed.empty() ? form.Working.Name : typed;
+}
+
 FormulaDialog GetCmpFormulaDialog(const FormGetCmp& form) {
-  return FormulaNewFormulaDialog(form.Working.Name);
+  return FormulaNewFormulaDialog(TypedName(form));
+}
+
+FormulaDialog GetCmpWeightDialog(const FormGetCmp& form) {
+  FormulaDialog dialog = FormulaNewWeightDialog();
+  dialog.FrameCaption = "Enter Weight Percent String For : " + TypedName(form);
+  return dialog;
+}
+
+bool GetCmpChanged(const FormGetCmp& form) {
+  const std::array<std::string, 3> texts = {form.TextNumber, form.TextName, form.TextDescription};
+  return !(form.Working == form.Loaded) || texts != form.LoadedTexts;
+}
+
+bool GetCmpConfirmCancel(Context& ctx, const FormGetCmp& form) {
+  if (!GetCmpChanged(form)) return true;
+  return ctx.ui.ask("GetCmpCancel",
+                    "The composition of standard " + Trim(form.TextNumber) +
+                        " has changed. Discard the changes?",
+                    Answer::No, false) == Answer::Yes;
 }
 
 bool GetCmpLoadFormula(Context& ctx, FormGetCmp& form, const FormulaDialog& dialog,
@@ -452,7 +487,15 @@ bool GetCmpSetCmpSave(Context& ctx, FormGetCmp& form, FormSetCmp& sub) {
     }
     w.WeightPercents[r] = concentration;
 
-    const double charge = BoxValue(sub.TextCharge);
+    double charge = BoxValue(sub.TextCharge);
+    // A new cation ratio of an oxide (Fe 2:3 -> 1:1) gives its cation a new charge, 2 O / C,
+    // unless the analyst typed another charge too.
+    const Sample& before = form.Working;
+    const bool ratioChanged =
+        MiscTextEqual(before.ElementSymbols[r], symbol) &&
+        (w.NumCations[r] != before.NumCations[r] || w.NumOxygens[r] != before.NumOxygens[r]);
+    if (ratioChanged && w.NumOxygens[r] > 0 && std::fabs(charge - before.Charges[r]) < 5e-4)
+      charge = 2.0 * w.NumOxygens[r] / w.NumCations[r];
     if (charge < -10.0 || charge > 10.0) return refuse("Invalid charge");
     w.Charges[r] = static_cast<float>(charge);
     defaults.Charge = static_cast<float>(charge);

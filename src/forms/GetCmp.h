@@ -66,8 +66,11 @@ struct FormGetCmp {
   std::string LabelOxygenFromHalogens;      // "Total Oxygen from Halogens"
   std::string LabelHalogenCorrectedOxygen;  // "Halogen Corrected Oxygen"
 
-  bool Open = false;       // shown; false once OK has saved or Cancel was pressed
-  bool Cancelled = false;  // closed by Cancel: the failure result
+  // The record and identification texts as loaded, to tell whether Cancel discards changes.
+  Sample Loaded;
+  std::array<std::string, 3> LoadedTexts;  // number, name, description
+  bool Open = false;                       // shown; false once OK has saved or Cancel was pressed
+  bool Cancelled = false;                  // closed by Cancel: the failure result
 };
 
 struct FormSetCmp {
@@ -120,6 +123,13 @@ bool GetCmpClickDisplayAsOxide(Context& ctx, FormGetCmp& form, bool displayAsOxi
 // "Enter Atom Formula Composition": the formula dialog to show (its frame names the
 // standard); after it closed, GetCmpLoadFormula applies its outcome.
 FormulaDialog GetCmpFormulaDialog(const FormGetCmp& form);
+// "Weight String": the weight-percent string dialog for the standard being entered.
+FormulaDialog GetCmpWeightDialog(const FormGetCmp& form);
+// Whether the composition or the identification differs from what was loaded.
+bool GetCmpChanged(const FormGetCmp& form);
+// Esc / Cancel: true when the dialog may close (nothing changed, or the analyst answered Yes
+// to discarding the changes; No is preselected).
+bool GetCmpConfirmCancel(Context& ctx, const FormGetCmp& form);
 // Outcome of the formula dialog: Cancel empties the working copy (the grid is not redrawn);
 // OK puts the formula's record in its place, then GetCmpSave and GetCmpLoadGrid.
 bool GetCmpLoadFormula(Context& ctx, FormGetCmp& form, const FormulaDialog& dialog,

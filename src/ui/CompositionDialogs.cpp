@@ -36,7 +36,7 @@ FormulaWindow::FormulaWindow(Context& ctx, FormulaDialog& dialog, Sample& record
   setWindowTitle(Q(dialog.Caption));
   MiscLoadIcon(this);
   auto* frame = new QGroupBox(
-      Q(dialog.Kind == FormulaDialogKind::Formula ? dialog.FrameCaption : kWeightFrame), this);
+      Q(dialog.FrameCaption.empty() ? std::string(kWeightFrame) : dialog.FrameCaption), this);
   text_ = new QLineEdit(Q(dialog.Text), frame);
   text_->setMinimumWidth(380);
   MiscSelectText(text_);
@@ -182,6 +182,8 @@ CompositionWindow::CompositionWindow(Context& ctx, FormGetCmp& form, QWidget* pa
   identLayout->addWidget(description_, 1, 1, 1, 3);
 
   formula_ = new QPushButton("Enter Atom &Formula Composition", this);
+  weight_ = new QPushButton("Enter &Weight String", this);
+  weight_->setObjectName("CommandWeightString");
   auto* enterBox = new QGroupBox("Enter Composition In", this);
   enterOxide_ = new QRadioButton("Oxide Percent", enterBox);
   enterElemental_ = new QRadioButton("Elemental Percent", enterBox);
@@ -250,6 +252,7 @@ CompositionWindow::CompositionWindow(Context& ctx, FormGetCmp& form, QWidget* pa
   }
 
   connect(formula_, &QPushButton::clicked, this, [this] { enterFormula(); });
+  connect(weight_, &QPushButton::clicked, this, [this] { enterWeightString(); });
   connect(displayOxide_, &QRadioButton::clicked, this, [this] {
     pull();
     GetCmpClickDisplayAsOxide(ctx_, form_, true);
@@ -262,7 +265,10 @@ CompositionWindow::CompositionWindow(Context& ctx, FormGetCmp& form, QWidget* pa
   });
 
   auto* options = new QHBoxLayout;
-  options->addWidget(formula_);
+  auto* entryButtons = new QVBoxLayout;
+  entryButtons->addWidget(formula_);
+  entryButtons->addWidget(weight_);
+  options->addLayout(entryButtons);
   options->addWidget(enterBox);
   options->addWidget(displayBox);
   auto* bottom = new QHBoxLayout;
@@ -297,6 +303,7 @@ void CompositionWindow::redraw() {
   name_->setText(Q(form_.TextName));
   description_->setText(Q(form_.TextDescription));
   formula_->setEnabled(form_.FormulaEnabled);
+  weight_->setEnabled(form_.FormulaEnabled);
   (form_.EnterOxide ? enterOxide_ : enterElemental_)->setChecked(true);
   (form_.DisplayAsOxide ? displayOxide_ : displayElemental_)->setChecked(true);
   for (int c = 0; c < kGridColumns; ++c) {
@@ -338,6 +345,16 @@ void CompositionWindow::enterFormula() {
   redraw();
 }
 
+void CompositionWindow::enterWeightString() {
+  pull();
+  FormulaDialog dialog = GetCmpWeightDialog(form_);
+  Sample record;
+  FormulaWindow w(ctx_, dialog, record, this);
+  w.exec();
+  GetCmpLoadFormula(ctx_, form_, dialog, record);
+  redraw();
+}
+
 void CompositionWindow::accept() {
   pull();
   if (GetCmpSaveAll(ctx_, form_) && !form_.Open) QDialog::accept();
@@ -345,6 +362,8 @@ void CompositionWindow::accept() {
 }
 
 void CompositionWindow::reject() {
+  pull();
+  if (!GetCmpConfirmCancel(ctx_, form_)) return;
   GetCmpCancel(form_);
   QDialog::reject();
 }

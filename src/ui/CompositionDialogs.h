@@ -73,12 +73,14 @@ class CompositionWindow : public QDialog {
   void redraw();
   void editRow(int row);
   void enterFormula();
+  void enterWeightString();
   Context& ctx_;
   FormGetCmp& form_;
   QLineEdit* number_;
   QLineEdit* name_;
   QLineEdit* description_;
   QPushButton* formula_;
+  QPushButton* weight_;
   QRadioButton* enterOxide_;
   QRadioButton* enterElemental_;
   QRadioButton* displayOxide_;

@@ -8,6 +8,9 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTextBrowser>
 #include <QVBoxLayout>
 
 #include "core/Context.h"
@@ -37,12 +40,51 @@ bool ShowHelp(Context& ctx, const QString& anchor) {
     ctx.ui.warning("Help", "The help file " + path.toStdString() + " was not found");
     return false;
   }
-  if (!HelpOpener(HelpUrl(ctx, anchor))) {
-    ctx.ui.warning("Help", "The help file " + path.toStdString() +
-                               " could not be opened in the system's web browser");
-    return false;
-  }
+  // Without a browser that opens it, the same manual in a window of our own.
+  if (!HelpOpener(HelpUrl(ctx, anchor))) ShowHelpWindow(ctx, anchor);
   return true;
+}
+
+HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+  setObjectName("FormHELP");
+  setWindowTitle("KORVANT Help");
+  setAttribute(Qt::WA_DeleteOnClose);
+  browser_ = new QTextBrowser(this);
+  browser_->setObjectName("HelpBrowser");
+  browser_->setOpenExternalLinks(true);
+  auto* back = new QPushButton("&Back", this);
+  auto* contents = new QPushButton("&Contents", this);
+  auto* close = new QPushButton("C&lose", this);
+  connect(back, &QPushButton::clicked, browser_, &QTextBrowser::backward);
+  connect(contents, &QPushButton::clicked, this, [this] { browser_->scrollToAnchor("contents"); });
+  connect(close, &QPushButton::clicked, this, &QWidget::close);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(back);
+  buttons->addWidget(contents);
+  buttons->addStretch(1);
+  buttons->addWidget(close);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(browser_, 1);
+  layout->addLayout(buttons);
+  resize(860, 680);
+}
+
+void HelpWindow::showAt(const QUrl& url) {
+  browser_->setSource(url);
+  if (!url.fragment().isEmpty()) browser_->scrollToAnchor(url.fragment());
+}
+
+HelpWindow* ShowHelpWindow(Context& ctx, const QString& anchor) {
+  static QPointer<HelpWindow> window;
+  if (!window) {
+    window = new HelpWindow(QApplication::activeWindow());
+    MiscCenterForm(window);
+  }
+  window->showAt(HelpUrl(ctx, anchor));
+  window->show();
+  window->raise();
+  window->activateWindow();
+  return window;
 }
 
 QString HelpAnchor(const QWidget* window) {

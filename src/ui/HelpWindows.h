@@ -5,7 +5,10 @@
 #include <QDialog>
 #include <QObject>
 #include <QUrl>
+#include <QWidget>
 #include <functional>
+
+class QTextBrowser;
 
 namespace korvant {
 
@@ -21,6 +24,20 @@ QUrl HelpUrl(const Context& ctx, const QString& anchor);
 // through HelpOpener, the system's URL handler unless replaced (tests).
 bool ShowHelp(Context& ctx, const QString& anchor);
 extern std::function<bool(const QUrl&)> HelpOpener;
+
+// The manual in a window of the program's own (FormHELP), for a system whose browser
+// cannot be started: the same file, at anchor. One such window; a second call reuses it.
+class HelpWindow : public QWidget {
+  Q_OBJECT
+ public:
+  explicit HelpWindow(QWidget* parent = nullptr);
+  void showAt(const QUrl& url);
+  QTextBrowser* browser() const { return browser_; }
+
+ private:
+  QTextBrowser* browser_ = nullptr;
+};
+HelpWindow* ShowHelpWindow(Context& ctx, const QString& anchor);
 
 // The section of a window: its "helpContext" property, else its object name (FormMAIN,
 // FormGETCMP, ...).

@@ -76,9 +76,16 @@ bool IOPrintSetup(Context& ctx, QPrinter& printer, QWidget* parent) {
 
 bool IOLogFont(Context& ctx, LogView& log, QWidget* parent) {
   return guard(ctx.ui, "IOLogFont", [&] {
-    bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, log.logFont(), parent, "Font");
-    if (!ok) return false;
+    // The dialog opens on the family actually drawn (a configured name this machine lacks
+    // falls back to another), and offers fixed-pitch families only: the listing's columns
+    // line up in no other.
+    QFont start = log.logFont();
+    start.setFamily(QFontInfo(start).family());
+    QFontDialog dialog(start, parent);
+    dialog.setWindowTitle("Font");
+    dialog.setOption(QFontDialog::MonospacedFonts);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    const QFont font = dialog.selectedFont();
     QTextCharFormat format;
     format.setFont(font);
     QTextCursor cursor = log.textCursor();

@@ -1,6 +1,6 @@
 #include "ui/LogView.h"
 
-#include <QKeyEvent>
+#include <QFontDatabase>
 #include <QScrollBar>
 #include <QTextCursor>
 
@@ -16,7 +16,9 @@ LogView::LogView(QWidget* parent) : QTextEdit(parent) {
   setReadOnly(true);
   setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   setTabChangesFocus(true);
-  logFont_ = QFont("Courier New", 10);
+  // The platform's fixed-pitch font until the configuration names another.
+  logFont_ = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  logFont_.setPointSize(10);
   logFont_.setStyleHint(QFont::TypeWriter);
   logFont_.setFixedPitch(true);
   logFont_.setBold(true);

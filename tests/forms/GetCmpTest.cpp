@@ -142,7 +142,7 @@ TEST_F(GetCmpTest, AnElementEnteredInALaterEmptyRowIsCompactedIntoTheNextChannel
   ASSERT_EQ(form.Working.ChannelCount, 2);
   EXPECT_EQ(form.Working.ElementSymbols[2], "ni");
   EXPECT_EQ(form.Working.WeightPercents[2], 10.0f);
-  EXPECT_EQ(form.Grid.cell(2, 1), "ni");
+  EXPECT_EQ(form.Grid.cell(2, 1), "Ni");  // shown capitalised
   EXPECT_EQ(form.Grid.cell(5, 1), "");
   EXPECT_EQ(form.LabelElemental, " 110.000");
 }
@@ -289,7 +289,9 @@ TEST_F(GetCmpTest, AnOxideStandardWithoutOxygenIsRefusedUntilOxygenIsEntered) {
   EXPECT_TRUE(form.Open);
   EXPECT_TRUE(p.ui.hasBox("GetCmpSave",
                           "Standard number  1 was entered or displayed as an oxide standard but "
-                          "does not include oxygen as a compositional element."));
+                          "does not include oxygen as a compositional element. Enter oxygen as "
+                          "an element, or choose Elemental Standard and Elemental Percent for a "
+                          "composition without it."));
   ASSERT_TRUE(enter(form, 2, "o", "1"));
   ASSERT_TRUE(GetCmpSaveAll(p.ctx, form)) << testing::PrintToString(p.ui.boxLines());
   EXPECT_FALSE(form.Open);
@@ -356,6 +358,85 @@ TEST_F(GetCmpTest, FormulaButtonFillsTheGridAndCancelEmptiesTheComposition) {
   EXPECT_EQ(form.Grid.cell(3, 0), "3");  // not redrawn
   EXPECT_FALSE(GetCmpSaveAll(p.ctx, form));
   EXPECT_TRUE(p.ui.hasBox("GetCmpSaveAll", "No elements entered for standard Standard Name"));
+}
+
+TEST_F(GetCmpTest, ANewCationRatioGivesTheCationItsChargeUnlessAnotherWasTyped) {
+  FormGetCmp hematite = load(106);
+  FormSetCmp sub;
+  ASSERT_TRUE(GetCmpSetCmpLoadElement(p.ctx, hematite, 1, sub));
+  ASSERT_EQ(sub.TextCharge, "3.000");
+  sub.ComboCations = "1";
+  sub.ComboOxygens = "1";
+  ASSERT_TRUE(GetCmpSetCmpSave(p.ctx, hematite, sub)) << testing::PrintToString(p.ui.boxLines());
+  EXPECT_EQ(hematite.Working.Charges[1], 2.0f);  // FeO: Fe2+
+
+  ASSERT_TRUE(GetCmpSetCmpLoadElement(p.ctx, hematite, 1, sub));
+  sub.ComboCations = "3";
+  sub.ComboOxygens = "4";
+  sub.TextCharge = "2.5";  // typed by the analyst: kept
+  ASSERT_TRUE(GetCmpSetCmpSave(p.ctx, hematite, sub));
+  EXPECT_EQ(hematite.Working.Charges[1], 2.5f);
+}
+
+TEST_F(GetCmpTest, GridSymbolsAreCapitalisedAndStringDialogsNameTheTypedStandard) {
+  FormGetCmp form = load(106);
+  EXPECT_EQ(form.Grid.cell(1, 1), "Fe");
+  EXPECT_EQ(form.Grid.cell(2, 1), "O");
+  form.TextName = "Hematite, Elba";
+  EXPECT_EQ(GetCmpFormulaDialog(form).FrameCaption, "Enter Formula String For : Hematite, Elba");
+  FormulaDialog weight = GetCmpWeightDialog(form);
+  EXPECT_EQ(weight.Kind, FormulaDialogKind::Weight);
+  EXPECT_EQ(weight.FrameCaption, "Enter Weight Percent String For : Hematite, Elba");
+
+  FormGetCmp fresh = loadNew();
+  weight = GetCmpWeightDialog(fresh);
+  weight.Text = "fe55si14o31";
+  Sample record;
+  ASSERT_TRUE(FormulaSaveWeight(p.ctx, weight, record));
+  ASSERT_TRUE(GetCmpLoadFormula(p.ctx, fresh, weight, record));
+  ASSERT_EQ(fresh.Working.ChannelCount, 3);
+  EXPECT_EQ(fresh.Working.WeightPercents[1], 55.0f);
+}
+
+TEST_F(GetCmpTest, CancelAsksOnlyWhenSomethingChangedAndNoKeepsTheDialog) {
+  FormGetCmp form = load(106);
+  EXPECT_TRUE(GetCmpConfirmCancel(p.ctx, form));
+  EXPECT_TRUE(p.ui.questions.empty());
+
+  form.TextDescription = "changed";
+  p.ui.answers = {Answer::No};
+  EXPECT_FALSE(GetCmpConfirmCancel(p.ctx, form));
+  ASSERT_EQ(p.ui.questions.size(), 1u);
+  EXPECT_EQ(p.ui.questions[0].title, "GetCmpCancel");
+  EXPECT_EQ(p.ui.questions[0].text,
+            "The composition of standard 106 has changed. Discard the changes?");
+  form.TextDescription = form.LoadedTexts[2];
+  ASSERT_TRUE(enter(form, 3, "si", "1"));
+  p.ui.answers = {Answer::Yes};
+  EXPECT_TRUE(GetCmpConfirmCancel(p.ctx, form));
+}
+
+TEST_F(GetCmpTest, ACopyOntoATakenNumberAnsweredNoStaysInTheDialogWithTheCopy) {
+  Sample hematite;
+  ASSERT_TRUE(StandardGetMDBStandard(p.ctx, 106, hematite));
+  FormGetCmp form = open(hematite, kGetCmpModeNew);  // Duplicate
+  const std::string freeNumber = form.TextNumber;
+  form.TextNumber = "26";
+  p.ui.answers = {Answer::No};
+  EXPECT_TRUE(GetCmpSaveAll(p.ctx, form)) << testing::PrintToString(p.ui.boxLines());
+  EXPECT_TRUE(form.Open);
+  EXPECT_EQ(form.Working.Name, hematite.Name);
+  EXPECT_EQ(form.Working.ChannelCount, hematite.ChannelCount);
+  Sample iron;
+  ASSERT_TRUE(StandardGetMDBStandard(p.ctx, 26, iron));
+  EXPECT_EQ(iron.Name, "Iron");
+
+  form.TextNumber = freeNumber;
+  ASSERT_TRUE(GetCmpSaveAll(p.ctx, form)) << testing::PrintToString(p.ui.boxLines());
+  EXPECT_FALSE(form.Open);
+  Sample copy;
+  ASSERT_TRUE(StandardGetMDBStandard(p.ctx, form.Working.Number, copy));
+  EXPECT_EQ(copy.Name, hematite.Name);
 }
 
 }  // namespace

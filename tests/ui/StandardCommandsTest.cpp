@@ -273,8 +273,8 @@ TEST_F(StandardCommands, NewStandardEnteredInTheCompositionWindowIsStoredAndList
     EditChannel(w, 1, {"fe", "93.5"});
     EditChannel(w, 2, {"ni", "6.5"});
     // The grid shows both channels and the column total.
-    EXPECT_EQ(w->grid()->item(0, 1)->text(), "fe");
-    EXPECT_EQ(w->grid()->item(1, 1)->text(), "ni");
+    EXPECT_EQ(w->grid()->item(0, 1)->text(), "Fe");
+    EXPECT_EQ(w->grid()->item(1, 1)->text(), "Ni");
     EXPECT_EQ(w->grid()->item(1, 5)->text().trimmed(), "6.500");
     EXPECT_EQ(Beside<QLabel>(w, "Elemental")->text().trimmed(), "100.000");
     Press(w, QDialogButtonBox::Ok);
@@ -404,16 +404,22 @@ TEST_F(StandardCommands, CancelInTheCompositionWindowLeavesTheDatabaseUnchanged)
     const std::set<int> numbers = ListedNumbers(list());
     form.action("Edit/Clear &All")->trigger();
 
+    // Cancel on a changed entry asks first: No keeps the window open, Yes discards.
+    ui.questions.clear();
+    ui.answers = {Answer::No, Answer::Yes};
     test::ModalDriver<CompositionWindow> window([&](CompositionWindow* w) {
       Type(Beside<QLineEdit>(w, "Name"), "Never stored");
       EditChannel(w, 1, c.edit);
+      Press(w, QDialogButtonBox::Cancel);
+      EXPECT_TRUE(w->isVisible());
       Press(w, QDialogButtonBox::Cancel);
       EXPECT_FALSE(w->isVisible());
     });
     Trigger(c.command);
     ASSERT_TRUE(window.ran());
     EXPECT_TRUE(ui.boxes.empty()) << ::testing::PrintToString(ui.boxLines());
-    EXPECT_TRUE(ui.questions.empty());
+    ASSERT_EQ(ui.questions.size(), 2u);
+    EXPECT_EQ(ui.questions[0].title, "GetCmpCancel");
     EXPECT_TRUE(test::ReadFileBytes(database()) == bytes) << "the database file changed";
     EXPECT_EQ(ListedNumbers(list()), numbers);
     EXPECT_EQ(StoredNumbers(database()), numbers);

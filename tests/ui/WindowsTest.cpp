@@ -5,11 +5,14 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFontDialog>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QListWidget>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextBrowser>
 #include <filesystem>
 
 #include "forms/FormEmp.h"
@@ -307,6 +310,35 @@ TEST(LogFont, TheChosenFontBecomesTheLogFont) {
   EXPECT_EQ(log.logFont().pointSize(), 14);
 }
 
+// Every character as wide as every other: the columns of a listing line up.
+bool DrawsFixedPitch(const QFont& font) {
+  const QFontMetrics m(font);
+  return m.horizontalAdvance('i') == m.horizontalAdvance('W') &&
+         m.horizontalAdvance('.') == m.horizontalAdvance('M');
+}
+
+TEST(LogFont, OkWithoutAChangeKeepsTheFixedPitchFontInUse) {
+  test::ScriptedUi ui;
+  Context ctx(ui);
+  LogView log;
+  const QString family = QFontInfo(log.logFont()).family();
+  ASSERT_TRUE(DrawsFixedPitch(log.logFont())) << family.toStdString();
+  bool monospacedOnly = false;
+  QString offered;
+  {
+    test::ModalDriver<QFontDialog> driver([&](QFontDialog* d) {
+      monospacedOnly = d->testOption(QFontDialog::MonospacedFonts);
+      offered = d->currentFont().family();
+      d->accept();
+    });
+    ASSERT_TRUE(IOLogFont(ctx, log, nullptr));
+  }
+  EXPECT_TRUE(monospacedOnly);
+  EXPECT_EQ(offered, family);
+  EXPECT_TRUE(DrawsFixedPitch(log.logFont()));
+  EXPECT_TRUE(log.logFont().bold());
+}
+
 TEST(Help, F1OpensTheManualAtTheActiveWindowsSection) {
   test::TempDir dir;
   fs::create_directories(fs::path(dir.path()) / kManualFolder);
@@ -339,6 +371,27 @@ TEST(Help, F1OpensTheManualAtTheActiveWindowsSection) {
       ui.hasBox("Help", "The help file " + dir.path() + "/manual/index.html was not found"));
   EXPECT_EQ(opened.size(), 1u);
   HelpOpener = [](const QUrl&) { return false; };
+}
+
+TEST(Help, WithoutABrowserTheManualOpensInTheProgramsOwnWindow) {
+  test::TempDir dir;
+  fs::create_directories(fs::path(dir.path()) / kManualFolder);
+  test::WriteFileBytes(dir.path() + "/" + kManualFolder + "/" + kManualPage,
+                       "<html><body><h1 id=\"contents\">Contents</h1>"
+                       "<h2 id=\"FormMAC\">Mass Absorption Coefficients</h2></body></html>");
+  test::ScriptedUi ui;
+  Context ctx(ui);
+  ctx.app.ProgramPath = dir.path() + "/";
+  HelpOpener = [](const QUrl&) { return false; };
+  ASSERT_TRUE(ShowHelp(ctx, "FormMAC"));
+  EXPECT_TRUE(ui.boxes.empty());
+  HelpWindow* window = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == "FormHELP" && w->isVisible()) window = qobject_cast<HelpWindow*>(w);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->browser()->source().fragment(), "FormMAC");
+  EXPECT_TRUE(window->browser()->toPlainText().contains("Mass Absorption Coefficients"));
+  window->close();
 }
 
 TEST(About, HeaderNamesProgramVersionAndPlatform) {
