@@ -64,7 +64,8 @@ bool FindStandards(Context& ctx, FormFind& form) {
     }
     IOWriteLog(ctx, "");
     IOWriteLog(ctx, "Searching standard database for element " + text + "...");
-    return StandardFindStandard(ctx, text, low, high, form.ListStandards, form.Found);
+    return StandardFindStandard(ctx, text, low, high, form.ListStandards, form.Found,
+                                *form.ElementRows);
   });
 }
 

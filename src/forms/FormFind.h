@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/ListModel.h"
+#include "search/ElementRows.h"
 #include "search/FoundList.h"
 
 namespace korvant {
@@ -27,6 +29,8 @@ struct FormFind {
   std::string TextHigh;
   ListModel ListStandards{true};     // item data: standard number
   std::vector<FoundStandard> Found;  // parallel to ListStandards' entries
+  // The Element table between searches (the desktop's windows share one).
+  std::shared_ptr<ElementRowsCache> ElementRows = std::make_shared<ElementRowsCache>();
   // ElementTable index of the last element searched, kept for the run (the controller lives
   // as long as the program does); 0 until the first opening takes iron.
   int RememberedElement = 0;

@@ -83,7 +83,8 @@ bool MatchStandards(Context& ctx, FormMatch& form) {
     }
     const float threshold = static_cast<float>(
         checkFinite(LeadingNumber(form.TextMinimumVector), "the Minimum Vector box"));
-    return MatchSearchDatabase(ctx, form.Unknown, threshold, form.ListStandards, form.Found);
+    return MatchSearchDatabase(ctx, form.Unknown, threshold, form.ListStandards, form.Found,
+                               *form.ElementRows);
   });
 }
 

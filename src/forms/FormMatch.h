@@ -5,10 +5,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "core/ListModel.h"
 #include "core/Sample.h"
+#include "search/ElementRows.h"
 #include "search/FoundList.h"
 
 namespace korvant {
@@ -25,6 +27,8 @@ struct FormMatch {
   std::string TextMinimumVector;     // the threshold on v
   ListModel ListStandards{true};     // item data: standard number
   std::vector<FoundStandard> Found;  // parallel to ListStandards' entries
+  // The Element table between searches (the desktop's windows share one).
+  std::shared_ptr<ElementRowsCache> ElementRows = std::make_shared<ElementRowsCache>();
   Sample Unknown;
 };
 

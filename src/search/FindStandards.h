@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "search/ElementRows.h"
 #include "search/FoundList.h"
 
 namespace korvant {
@@ -20,9 +21,11 @@ class ListModel;
 // "####.000" right-aligned in eight, a blank and the standard's list string; item data the
 // standard number. No row: "No standards matching the element symbol and composition range
 // were found" (warning "StandardFindStandard"), the list and found keep their items, false.
-// found receives the standards parallel to the list's entries (Value: the percent).
+// found receives the standards parallel to the list's entries (Value: the percent). The rows
+// come from the cache of the Element table.
 bool StandardFindStandard(Context& ctx, const std::string& symbol, float low, float high,
-                          ListModel& list, std::vector<FoundStandard>& found);
+                          ListModel& list, std::vector<FoundStandard>& found,
+                          ElementRowsCache& elementRows);
 
 // Selects in the main list (ctx.db.StandardList) the first standard of the index whose name
 // contains text, case ignored, and returns its number; 0 leaves the selection as it was.

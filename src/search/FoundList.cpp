@@ -5,31 +5,29 @@
 #include "core/Context.h"
 #include "core/Format.h"
 #include "core/ListModel.h"
-#include "core/Sqlite.h"
 #include "core/TextUtil.h"
 #include "db/StandardStore.h"
 
 namespace korvant {
 
-StandardListText::StandardListText(const Context& ctx, std::string path)
-    : ctx_(ctx), path_(std::move(path)) {}
-
-std::string StandardListText::name(int16_t number) {
-  if (const int row = StandardGetRow(ctx_, number); row > 0)
-    return ctx_.db.StandardIndex.Rows[idx(row)].Name;
-  if (!stored_) {
-    // Every name in one pass: a search may list thousands of standards beyond the index.
-    stored_.emplace();
-    Database db(path_, OpenMode::ReadOnly);
-    Statement st = db.prepare("SELECT \"Numbers\", \"Names\" FROM \"Standard\"");
-    while (st.step()) stored_->emplace(st.columnInt16(0, "Numbers"), Trim(st.columnText(1)));
-  }
-  const auto it = stored_->find(number);
-  return it == stored_->end() ? std::string() : it->second;
+StandardListText::StandardListText(const Context& ctx,
+                                   const std::unordered_map<int16_t, std::string>& stored)
+    : ctx_(ctx), stored_(stored) {
+  // StandardGetRow's answer for every number at once (its first row of the number).
+  const StandardIndexTable& index = ctx.db.StandardIndex;
+  for (int row = 1; row <= index.Count; ++row) indexRows_.emplace(index.Rows[idx(row)].Number, row);
 }
 
-std::string StandardListText::of(int16_t number) {
-  if (const int row = StandardGetRow(ctx_, number); row > 0) return StandardGetString(ctx_, row);
+std::string StandardListText::name(int16_t number) const {
+  if (const auto row = indexRows_.find(number); row != indexRows_.end())
+    return ctx_.db.StandardIndex.Rows[idx(row->second)].Name;
+  const auto it = stored_.find(number);
+  return it == stored_.end() ? std::string() : it->second;
+}
+
+std::string StandardListText::of(int16_t number) const {
+  if (const auto row = indexRows_.find(number); row != indexRows_.end())
+    return StandardGetString(ctx_, row->second);
   return FormatText(std::to_string(number), kAlign4) + " " + name(number);
 }
 

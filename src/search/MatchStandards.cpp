@@ -8,7 +8,6 @@
 #include "core/Format.h"
 #include "core/ListModel.h"
 #include "core/Sample.h"
-#include "core/Sqlite.h"
 #include "core/TextUtil.h"
 #include "db/StandardDatabase.h"
 #include "search/FoundList.h"
@@ -17,35 +16,11 @@ namespace korvant {
 
 namespace {
 
-// An Element row of a candidate standard.
-struct CandidateRow {
-  int16_t Number;
-  MatchChannel Channel;
-};
-
 // First position of symbol among the channels, -1 when none.
 int Find(std::span<const MatchChannel> channels, const std::string& symbol) {
   for (std::size_t i = 0; i < channels.size(); ++i)
     if (channels[i].Symbol == symbol) return static_cast<int>(i);
   return -1;
-}
-
-// Every Element row, grouped by standard in ascending number, each standard's rows in
-// stored order (the order of its channels). One pass over the whole table, the candidates
-// picked here, costs half of letting the engine select them by symbol first.
-std::vector<CandidateRow> ReadElementRows(const std::string& path) {
-  Database db(path, OpenMode::ReadOnly);
-  db.exec(kSearchReadByMapping);
-  Statement st =
-      db.prepare("SELECT \"Number\", \"Symbol\", \"Percent\" FROM \"Element\" ORDER BY rowid");
-  std::vector<CandidateRow> rows;
-  while (st.step())
-    rows.push_back(
-        {st.columnInt16(0, "Number"), {ToLower(Trim(st.columnText(1))), st.columnSingle(2)}});
-  std::stable_sort(rows.begin(), rows.end(), [](const CandidateRow& a, const CandidateRow& b) {
-    return a.Number < b.Number;
-  });
-  return rows;
 }
 
 // A standard's rows [First, Last) in the grouped rows.
@@ -55,14 +30,14 @@ struct Candidate {
 };
 
 // The standards holding at least one of the unknown's elements.
-std::vector<Candidate> Candidates(const std::vector<CandidateRow>& rows,
+std::vector<Candidate> Candidates(const std::vector<ElementRow>& rows,
                                   std::span<const MatchChannel> unknown) {
   std::vector<Candidate> candidates;
   for (std::size_t first = 0; first < rows.size();) {
     std::size_t last = first;
     bool shares = false;
     for (; last < rows.size() && rows[last].Number == rows[first].Number; ++last)
-      shares = shares || Find(unknown, rows[last].Channel.Symbol) >= 0;
+      shares = shares || Find(unknown, rows[last].Symbol) >= 0;
     if (shares) candidates.push_back({first, last});
     first = last;
   }
@@ -100,11 +75,12 @@ float MatchVector(std::span<const MatchChannel> unknown, std::span<const MatchCh
 }
 
 bool MatchSearchDatabase(Context& ctx, const Sample& unknown, float threshold, ListModel& list,
-                         std::vector<FoundStandard>& found) {
+                         std::vector<FoundStandard>& found, ElementRowsCache& elementRows) {
   return guard(ctx.ui, "MatchStandards", [&] {
     const std::vector<MatchChannel> copy = MatchChannels(unknown);
     const std::string path = CurrentDatabasePath(ctx);
-    const std::vector<CandidateRow> rows = ReadElementRows(path);
+    const auto table = elementRows.read(path);
+    const std::vector<ElementRow>& rows = table->Rows;
     const std::vector<Candidate> candidates = Candidates(rows, copy);
     const int total = static_cast<int>(candidates.size());
 
@@ -114,7 +90,8 @@ bool MatchSearchDatabase(Context& ctx, const Sample& unknown, float threshold, L
     for (const Candidate& c : candidates) {
       const int16_t n = rows[c.First].Number;
       standard.clear();
-      for (std::size_t r = c.First; r < c.Last; ++r) standard.push_back(rows[r].Channel);
+      for (std::size_t r = c.First; r < c.Last; ++r)
+        standard.push_back({rows[r].Symbol, rows[r].Percent});
       ++i;
       // What reading the standard into a Sample refuses.
       if (standard.size() > static_cast<std::size_t>(MaxChannels)) {
@@ -134,7 +111,7 @@ bool MatchSearchDatabase(Context& ctx, const Sample& unknown, float threshold, L
       ctx.ui.warning("MatchStandards", "No standards matched with the given composition");
       return false;
     }
-    StandardListText listText(ctx, path);
+    const StandardListText listText(ctx, table->Names);
     std::vector<std::pair<std::string, FoundStandard>> items;
     items.reserve(matches.size());
     for (FoundStandard& m : matches) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "search/ElementRows.h"
 #include "search/FoundList.h"
 
 namespace korvant {
@@ -34,14 +35,14 @@ float MatchVector(std::span<const MatchChannel> unknown, std::span<const MatchCh
 
 // The search of "Match Standards" over the database (the status window is the caller's):
 // every standard holding one of the unknown's elements (the Element table read in one
-// pass) is compared in ascending number order; those with v strictly below threshold are listed as
-// "v = " + v "#####.00" right-aligned in eight + " " + list string, item data the number.
-// Between standards the status text "Checking Standard n (i of N)" is set and pending
-// events run; a cancel ends the search with false and no message. Nothing found: "No
+// pass, or taken from the cache) is compared in ascending number order; those with v strictly below
+// threshold are listed as "v = " + v "#####.00" right-aligned in eight + " " + list string, item
+// data the number. Between standards the status text "Checking Standard n (i of N)" is set and
+// pending events run; a cancel ends the search with false and no message. Nothing found: "No
 // standards matched with the given composition" (warning "MatchStandards"), false. The
 // list and found keep their items on every failure. found receives the standards parallel
-// to the list's entries (Value: v).
+// to the list's entries (Value: v). The rows come from the cache of the Element table.
 bool MatchSearchDatabase(Context& ctx, const Sample& unknown, float threshold, ListModel& list,
-                         std::vector<FoundStandard>& found);
+                         std::vector<FoundStandard>& found, ElementRowsCache& elementRows);
 
 }  // namespace korvant

@@ -22,6 +22,7 @@ namespace korvant {
 class ToolHost;
 
 struct SearchWindowsState {
+  SearchWindowsState() { Match.ElementRows = Find.ElementRows; }
   FormFind Find;
   FormFind2 Find2;
   FormMatch Match;

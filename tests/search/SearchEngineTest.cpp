@@ -42,10 +42,11 @@ class SearchEngine : public ::testing::Test {
   MainProgram p;
   ListModel list{true};
   std::vector<FoundStandard> found;
+  ElementRowsCache rows;
 };
 
 TEST_F(SearchEngine, FindListsEveryRowInRangeByConcentrationWithTheSymbolAsTyped) {
-  ASSERT_TRUE(StandardFindStandard(p.ctx, "Fe", 0.0f, 100.0f, list, found));
+  ASSERT_TRUE(StandardFindStandard(p.ctx, "Fe", 0.0f, 100.0f, list, found, rows));
   EXPECT_EQ(texts(list), (std::vector<std::string>{
                              "Fe =    5.000   40 Fayalite quartzite|40",
                              "Fe =   60.317   12 Iron oxide glass|12",
@@ -62,7 +63,8 @@ TEST_F(SearchEngine, FindListsEveryRowInRangeByConcentrationWithTheSymbolAsTyped
 TEST_F(SearchEngine, FindLimitsAreInclusiveAtSinglePrecision) {
   // 60.317 has no exact binary form: the file holds the float's double, the limits are floats.
   for (auto [low, high] : {std::pair{60.317f, 70.0f}, {50.0f, 60.317f}, {60.317f, 60.317f}}) {
-    ASSERT_TRUE(StandardFindStandard(p.ctx, "fe", low, high, list, found)) << low << " " << high;
+    ASSERT_TRUE(StandardFindStandard(p.ctx, "fe", low, high, list, found, rows))
+        << low << " " << high;
     ASSERT_EQ(list.count(), 1) << low << " " << high;
     EXPECT_EQ(list.entry(0).ItemData, 12);
   }
@@ -72,18 +74,19 @@ TEST_F(SearchEngine, FindLimitsAreInclusiveAtSinglePrecision) {
       p.ctx.db.DatabasePath,
       "UPDATE \"Element\" SET \"Percent\" = 60.317 WHERE \"Number\" = 12 AND \"Symbol\" = 'fe'");
   for (auto [low, high] : {std::pair{60.317f, 70.0f}, {50.0f, 60.317f}}) {
-    ASSERT_TRUE(StandardFindStandard(p.ctx, "fe", low, high, list, found)) << low << " " << high;
+    ASSERT_TRUE(StandardFindStandard(p.ctx, "fe", low, high, list, found, rows))
+        << low << " " << high;
     EXPECT_EQ(list.count(), 1) << low << " " << high;
   }
 }
 
 TEST_F(SearchEngine, FindWithoutRowsWarnsAndKeepsThePreviousList) {
-  ASSERT_TRUE(StandardFindStandard(p.ctx, "si", 0.0f, 100.0f, list, found));
+  ASSERT_TRUE(StandardFindStandard(p.ctx, "si", 0.0f, 100.0f, list, found, rows));
   const auto before = texts(list);
   for (auto [symbol, low, high] :
        {std::tuple{"fe", 60.0f, 40.0f}, {"fe", 80.0f, 99.0f}, {"au", 0.0f, 100.0f}}) {
     p.ui.boxes.clear();
-    EXPECT_FALSE(StandardFindStandard(p.ctx, symbol, low, high, list, found));
+    EXPECT_FALSE(StandardFindStandard(p.ctx, symbol, low, high, list, found, rows));
     EXPECT_EQ(p.ui.boxLines(),
               std::vector<std::string>{"StandardFindStandard: No standards matching the element "
                                        "symbol and composition range were found"});
@@ -96,7 +99,7 @@ TEST_F(SearchEngine, AStandardBeyondTheIndexIsListedWithItsStoredName) {
   // The index holds the first 1000 standards of a larger database; the others are named from
   // the file and keep their number as item data.
   InitStandardIndex(p.ctx);
-  ASSERT_TRUE(StandardFindStandard(p.ctx, "si", 0.0f, 100.0f, list, found));
+  ASSERT_TRUE(StandardFindStandard(p.ctx, "si", 0.0f, 100.0f, list, found, rows));
   EXPECT_EQ(texts(list), (std::vector<std::string>{"si =    9.683   12 Iron oxide glass|12",
                                                    "si =   40.000   40 Fayalite quartzite|40",
                                                    "si =   46.740    3 Quartz|3"}));
@@ -116,6 +119,25 @@ TEST_F(SearchEngine, NameSearchSelectsTheFirstStandardContainingTheText) {
   EXPECT_EQ(StandardFindString(p.ctx, "IRON OX"), 12);
   EXPECT_EQ(StandardFindString(p.ctx, ""), 1);  // empty text: the first standard
   EXPECT_EQ(main.entry(main.currentIndex()).ItemData, 1);
+}
+
+TEST_F(SearchEngine, TheElementTableIsReadAgainOnlyWhenTheFileHasChanged) {
+  ASSERT_TRUE(StandardFindStandard(p.ctx, "fe", 0.0f, 100.0f, list, found, rows));
+  ASSERT_TRUE(StandardFindStandard(p.ctx, "si", 0.0f, 100.0f, list, found, rows));
+  EXPECT_EQ(rows.reads(), 1);
+  p.add(StandardOf(p.ctx, 7, "Hematite", {{"fe", 69.94f}, {"o", 30.06f}}));
+  ASSERT_TRUE(StandardFindStandard(p.ctx, "fe", 69.0f, 70.0f, list, found, rows));
+  EXPECT_EQ(rows.reads(), 2);
+  ASSERT_EQ(list.count(), 1);
+  EXPECT_EQ(list.entry(0).ItemData, 7);
+  // Another database: its own rows.
+  const std::string first = p.ctx.db.DatabasePath;
+  p.ui.files.push_back(p.home() + "OTHER.MDB");
+  ASSERT_TRUE(MenuFileClose(p.ctx, p.form));
+  ASSERT_TRUE(MenuFileNew(p.ctx, p.form, {})) << testing::PrintToString(p.ui.boxLines());
+  p.ui.boxes.clear();
+  EXPECT_FALSE(StandardFindStandard(p.ctx, "fe", 0.0f, 100.0f, list, found, rows));
+  EXPECT_EQ(rows.reads(), 3);
 }
 
 std::vector<MatchChannel> Comp(std::initializer_list<MatchChannel> c) {
@@ -158,7 +180,7 @@ class MatchSearch : public SearchEngine {
 
 TEST_F(MatchSearch, TheStoredStandardItselfComesFirstWithVZero) {
   const Sample u = unknown({{"fe", 72.36f}, {"o", 27.64f}});
-  ASSERT_TRUE(MatchSearchDatabase(p.ctx, u, 40.0f, list, found))
+  ASSERT_TRUE(MatchSearchDatabase(p.ctx, u, 40.0f, list, found, rows))
       << testing::PrintToString(p.ui.boxLines());
   ASSERT_GE(list.count(), 2);
   EXPECT_EQ(list.entry(0).Text, "v =      .00    2 Magnetite");
@@ -172,7 +194,7 @@ TEST_F(MatchSearch, TheStoredStandardItselfComesFirstWithVZero) {
                 "Checking Standard  40 ( 5 of  5)"}));
   // A second search gives the same list.
   const auto first = texts(list);
-  ASSERT_TRUE(MatchSearchDatabase(p.ctx, u, 40.0f, list, found));
+  ASSERT_TRUE(MatchSearchDatabase(p.ctx, u, 40.0f, list, found, rows));
   EXPECT_EQ(texts(list), first);
 }
 
@@ -180,14 +202,14 @@ TEST_F(MatchSearch, ListsStandardsStrictlyBelowTheThresholdBestFirst) {
   // Fe 70 O 30: Iron v = 30, Iron oxide glass (fe 60.317, o 30, si 9.683) v = 13.7, Magnetite
   // v = 3.3, Quartz v = sqrt(70^2 + 23.26^2 + 46.74^2) > 40 ...
   const Sample u = unknown({{"fe", 70.0f}, {"o", 30.0f}});
-  ASSERT_TRUE(MatchSearchDatabase(p.ctx, u, 40.0f, list, found));
+  ASSERT_TRUE(MatchSearchDatabase(p.ctx, u, 40.0f, list, found, rows));
   std::vector<int> numbers;
   for (const ListEntry& e : list.entries()) numbers.push_back(e.ItemData);
   EXPECT_EQ(numbers, (std::vector<int>{2, 12, 1}));
   EXPECT_EQ(list.entry(2).Text, "v =    30.00    1 Iron");
 
   // ... and v exactly at the threshold is not listed: Iron is v = 30.
-  ASSERT_TRUE(MatchSearchDatabase(p.ctx, u, 30.0f, list, found));
+  ASSERT_TRUE(MatchSearchDatabase(p.ctx, u, 30.0f, list, found, rows));
   numbers.clear();
   for (const ListEntry& e : list.entries()) numbers.push_back(e.ItemData);
   EXPECT_EQ(numbers, (std::vector<int>{2, 12}));
@@ -196,15 +218,15 @@ TEST_F(MatchSearch, ListsStandardsStrictlyBelowTheThresholdBestFirst) {
 TEST_F(MatchSearch, VExactlyAtTheThresholdIsNotListed) {
   // Fe 60 against Iron: |60 - 100| = 40 exactly; Magnetite (30.3) and the glass (31.5) are below.
   const Sample u = unknown({{"fe", 60.0f}});
-  ASSERT_TRUE(MatchSearchDatabase(p.ctx, u, 40.0f, list, found));
+  ASSERT_TRUE(MatchSearchDatabase(p.ctx, u, 40.0f, list, found, rows));
   EXPECT_EQ(list.findItemData(1), -1);
   EXPECT_EQ(list.count(), 2);
-  ASSERT_TRUE(MatchSearchDatabase(p.ctx, u, 40.0001f, list, found));
+  ASSERT_TRUE(MatchSearchDatabase(p.ctx, u, 40.0001f, list, found, rows));
   ASSERT_EQ(list.count(), 3);
   EXPECT_EQ(list.entry(2).Text, "v =    40.00    1 Iron");
 
   p.ui.boxes.clear();
-  EXPECT_FALSE(MatchSearchDatabase(p.ctx, u, 1.0f, list, found));
+  EXPECT_FALSE(MatchSearchDatabase(p.ctx, u, 1.0f, list, found, rows));
   EXPECT_EQ(
       p.ui.boxLines(),
       std::vector<std::string>{"MatchStandards: No standards matched with the given composition"});
@@ -213,13 +235,13 @@ TEST_F(MatchSearch, VExactlyAtTheThresholdIsNotListed) {
 
 TEST_F(MatchSearch, CancelStopsTheSearchAndLeavesThePreviousList) {
   const Sample u = unknown({{"fe", 70.0f}, {"o", 30.0f}});
-  ASSERT_TRUE(MatchSearchDatabase(p.ctx, u, 40.0f, list, found));
+  ASSERT_TRUE(MatchSearchDatabase(p.ctx, u, 40.0f, list, found, rows));
   const auto before = texts(list);
   p.ui.boxes.clear();
   p.ui.statusTexts.clear();
   p.ui.pumps = 0;
   p.ui.cancelAfterPumps = 2;
-  EXPECT_FALSE(MatchSearchDatabase(p.ctx, u, 1000.0f, list, found));
+  EXPECT_FALSE(MatchSearchDatabase(p.ctx, u, 1000.0f, list, found, rows));
   EXPECT_TRUE(p.ui.boxes.empty());  // no message
   EXPECT_EQ(p.ui.statusTexts.size(), 2u);
   EXPECT_EQ(texts(list), before);
