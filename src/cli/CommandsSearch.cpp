@@ -149,6 +149,10 @@ bool ElementsToSample(Context& ctx, const CliArgs& args, const std::vector<std::
     unknown.ElementSymbols[idx(c)] = ctx.chem.ElementTable[idx(element)].Symbol;
     unknown.WeightPercents[idx(c)] = std::stof(weight);
   }
+  // Named by the elements as typed, the first line of its composition text.
+  for (const CliElement& e : args.Composition.Elements)
+    unknown.Name += (unknown.Name.empty() ? "" : " ") + e.Symbol + ":" + e.Line + ":" + e.Weight;
+  for (const std::string& text : more) unknown.Name += " " + text;
   StandardPrepareLoaded(ctx, unknown);
   return true;
 }
@@ -205,7 +209,8 @@ void AddSearchTools(std::vector<CliTool>& tools) {
       .Name = "find",
       .Usage =
           "  find SYMBOL LOW HIGH     Find Standards: every standard holding the element with\n"
-          "                             LOW <= weight % <= HIGH (0 to 100), by concentration\n",
+          "                             LOW <= weight % <= HIGH (0 to 100), by concentration;\n"
+          "                             --json: number, name and percent of each\n",
       .Options = {"--json"},
       .NeedsDatabase = true,
       .Check = [](const CliArgs&,
@@ -258,7 +263,8 @@ void AddSearchTools(std::vector<CliTool>& tools) {
           "                           Match Standards: the standards closest to the unknown (a\n"
           "                             weight-percent string, a formula, a stored standard or\n"
           "                             elements), v (Euclidean distance of the weight\n"
-          "                             percents) below V (default 40), best first\n",
+          "                             percents) below V (default 40), best first; --json:\n"
+          "                             number, name and v of each\n",
       .Options = {"--json", "--elem", "--weight"},
       .NeedsDatabase = true,
       .Check = [](const CliArgs& args,

@@ -95,6 +95,7 @@ TEST_F(CliSearch, MatchTakesAnUnknownFromEverySource) {
     return items;
   };
   EXPECT_EQ(listed(lines(weight.out)), listed(lines(elements.out)));
+  EXPECT_NE(elements.out.find("\nfe::70 o::30\nfe =    70.00\n"), std::string::npos);
   const auto items = listed(lines(weight.out));
   EXPECT_NE(std::find(items.begin(), items.end(), "v =    30.00   26 Iron"), items.end());
 
