@@ -1,6 +1,5 @@
 #include "search/MatchStandards.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "core/Context.h"
