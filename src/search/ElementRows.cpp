@@ -52,8 +52,12 @@ std::shared_ptr<const ElementTable> ElementRowsCache::read(const std::string& pa
     while (names.step())
       table->Names.emplace(names.columnInt16(0, "Numbers"), Trim(names.columnText(1)));
   }
-  std::stable_sort(rows.begin(), rows.end(),
-                   [](const ElementRow& a, const ElementRow& b) { return a.Number < b.Number; });
+  // Files written standard by standard in number order need no sort.
+  const auto byNumber = [](const ElementRow& a, const ElementRow& b) {
+    return a.Number < b.Number;
+  };
+  if (!std::is_sorted(rows.begin(), rows.end(), byNumber))
+    std::stable_sort(rows.begin(), rows.end(), byNumber);
   // A write between the stamp and the read shows as a changed stamp at the next search.
   stamp_ = std::move(now);
   table_ = std::move(table);
