@@ -229,37 +229,46 @@ bool runModal(CliToolRun& run) {
 
 }  // namespace
 
+namespace {
+
+CliTool tool(std::string name, std::string usage, decltype(CliTool::Check) check,
+             decltype(CliTool::Run) run) {
+  CliTool t;
+  t.Name = std::move(name);
+  t.Usage = std::move(usage);
+  t.Check = std::move(check);
+  t.Run = std::move(run);
+  return t;
+}
+
+}  // namespace
+
 void AddModalTools(std::vector<CliTool>& tools) {
-  tools.push_back({.Name = "modal-groups",
-                   .Usage =
+  tools.push_back(tool("modal-groups",
                        "  modal-groups             the modal groups of the database with their "
                        "phases and standards\n",
-                   .Run = runModalGroups});
-  tools.push_back({.Name = "modal-group",
-                   .Usage =
-                       "  modal-group new NAME [--minimum-total T] [--no-normalize] [--no-weight]\n"
-                       "              [--end-members]\n"
-                       "                           Modal Analysis, Groups New (and Update Group)\n"
-                       "  modal-group delete GROUP Modal Analysis, Groups Delete (GROUP: number or "
-                       "name)\n",
-                   .Check = checkModalGroup,
-                   .Run = runModalGroup});
+                       nullptr, runModalGroups));
   tools.push_back(
-      {.Name = "modal-phase",
-       .Usage = "  modal-phase GROUP NAME --standards N,N,... [--minimum-vector V]\n"
-                "              [--end-member olivine|feldspar|pyroxene|garnet]\n"
-                "                           Modal Analysis, Phases New with its standards (and "
-                "Update Phase)\n",
-       .Check = checkModalPhase,
-       .Run = runModalPhase});
+      tool("modal-group",
+           "  modal-group new NAME [--minimum-total T] [--no-normalize] [--no-weight]\n"
+           "              [--end-members]\n"
+           "                           Modal Analysis, Groups New (and Update Group)\n"
+           "  modal-group delete GROUP Modal Analysis, Groups Delete (GROUP: number or name)\n",
+           checkModalGroup, runModalGroup));
   tools.push_back(
-      {.Name = "modal",
-       .Usage = "  modal GROUP [--input FILE] [--output FILE]\n"
-                "                           Modal Analysis, Start: fit every point of the input "
-                "data file\n"
-                "                             (default: MODAL.DAT of the user data folder)\n",
-       .Check = checkModalRun,
-       .Run = runModal});
+      tool("modal-phase",
+           "  modal-phase GROUP NAME --standards N,N,... [--minimum-vector V]\n"
+           "              [--end-member olivine|feldspar|pyroxene|garnet]\n"
+           "                           Modal Analysis, Phases New with its standards (and Update "
+           "Phase)\n",
+           checkModalPhase, runModalPhase));
+  tools.push_back(tool("modal",
+                       "  modal GROUP [--input FILE] [--output FILE]\n"
+                       "                           Modal Analysis, Start: fit every point of the "
+                       "input data file\n"
+                       "                             (default: MODAL.DAT of the user data "
+                       "folder)\n",
+                       checkModalRun, runModal));
 }
 
 }  // namespace korvant

@@ -1,6 +1,8 @@
 #include "modal/ModalRun.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <ctime>
 
 #include "chem/Convert.h"
@@ -51,7 +53,51 @@ void flushBatch(Context& ctx, ModalRunState& run) {
 std::string cellText(const std::string& text) {
   return FormatText(text, kAlign8);
 }
+const std::string_view kPatterns[] = {kDec0, kDec1, kDec2, kDec3};
+
+}  // namespace
+
+// The fixed-decimal column patterns "#######.", "######.0", "#####.00" and "####.000" of a
+// point line without the pattern engine's general machinery (a run writes some ten of these
+// per point). The rounding is the pattern engine's: the exact binary value to the nearest
+// decimal, exact halves to even. value x 10^d is formed exactly as the pair p + e (e by a
+// fused multiply-add), so the comparison with the half is exact too. Negative and very
+// large values go to the pattern engine; a test holds the two side by side.
+std::string ModalFormatFixed(double value, int decimals) {
+  static constexpr double kScale[] = {1.0, 10.0, 100.0, 1000.0};
+  if (!(value >= 0.0) || value >= 1.0e12 || decimals < 0 || decimals > 3)
+    return FormatColumn(value, kPatterns[std::clamp(decimals, 0, 3)]);
+  const double scale = kScale[decimals];
+  const double p = value * scale;
+  const double e = std::fma(value, scale, -p);  // value * scale == p + e exactly
+  double whole = std::floor(p);
+  if (p == whole && e < 0.0) whole -= 1.0;
+  const double t = (p - whole) - 0.5;  // exact: p < 2^52
+  const bool odd = (static_cast<uint64_t>(whole) & 1u) != 0;
+  const bool up = t > 0.0 || (t == 0.0 && (e > 0.0 || (e == 0.0 && odd)));
+  const auto k = static_cast<uint64_t>(whole) + (up ? 1 : 0);
+  const auto unit = static_cast<uint64_t>(scale);
+
+  char buffer[32];
+  char* end = buffer + sizeof buffer;
+  char* first = end;
+  uint64_t fraction = k % unit;
+  for (int d = 0; d < decimals; ++d, fraction /= 10)
+    *--first = static_cast<char>('0' + fraction % 10);
+  *--first = '.';
+  for (uint64_t integer = k / unit; integer > 0; integer /= 10)
+    *--first = static_cast<char>('0' + integer % 10);  // no leading zero: ".50", "." for 0
+  const auto width = static_cast<std::size_t>(end - first);
+  std::string cell(width < 8 ? 8 - width : 0, ' ');
+  cell.append(first, end);
+  return cell;
+}
+
+namespace {
+
 std::string cellNumber(double value, std::string_view pattern) {
+  for (int d = 0; d <= 3; ++d)
+    if (pattern == kPatterns[d]) return ModalFormatFixed(value, d);
   return FormatColumn(value, pattern);
 }
 std::string cellCount(long value) {

@@ -73,6 +73,10 @@ std::vector<std::string> ModalGroupLines(const Context& ctx, const ModalGroup& g
 // The group description at the head of the output (log and file).
 bool ModalGroupPrint(Context& ctx, ModalRunState& run);
 
+// value formatted "#######.", "######.0", "#####.00" or "####.000" (decimals 0 to 3),
+// right-aligned in 8 characters: FormatColumn(value, pattern), made fast for the point lines.
+std::string ModalFormatFixed(double value, int decimals);
+
 // A point line's or summary line's cells are 8 characters, right-aligned.
 std::string ModalCell(const std::string& text);
 
