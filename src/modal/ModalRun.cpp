@@ -30,25 +30,25 @@ constexpr double kRunningMinimumStart = 100000.0;
 
 const std::string kNoPhase = "------";
 
+void flushBatch(Context& ctx, ModalRunState& run) {
+  if (run.LogBatchLines == 0) return;
+  IOWriteLog(ctx, run.LogBatch);
+  run.LogBatch.clear();
+  run.LogBatchLines = 0;
+}
+
 // Lines to the log (in batches) and, when toFile, to the output file, CR LF ended.
 void emit(Context& ctx, ModalRunState& run, const std::string& line, bool toFile = true) {
-  if (!run.LogBatch.empty()) run.LogBatch += kCrLf;
+  if (run.LogBatchLines++ > 0) run.LogBatch += kCrLf;
   run.LogBatch += line;
-  if (run.LogBatch.size() >= kLogBatchLength) {
-    IOWriteLog(ctx, run.LogBatch);
-    run.LogBatch.clear();
-  }
+  if (run.LogBatch.size() >= kLogBatchLength) flushBatch(ctx, run);
   if (toFile) {
     run.Output << line << kCrLf;
     if (!run.Output) fault("Unable to write to file " + run.OutputPath);
   }
 }
 
-void flushBatch(Context& ctx, ModalRunState& run) {
-  if (run.LogBatch.empty()) return;
-  IOWriteLog(ctx, run.LogBatch);
-  run.LogBatch.clear();
-}
+
 
 std::string cellText(const std::string& text) {
   return FormatText(text, kAlign8);

@@ -51,6 +51,7 @@ struct ModalRunState {
   int32_t PointsRead = 0, PointsValid = 0, PointsMatched = 0;
   // Lines waiting for the log (joined with CR LF), written as one batch.
   std::string LogBatch;
+  int LogBatchLines = 0;
 };
 
 // Start: opens the input file for reading and the output file for writing, runs the group,
