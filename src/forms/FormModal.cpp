@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "app/ProgramFiles.h"
 #include "core/Context.h"
 #include "core/Failure.h"
 #include "core/FileDialogs.h"
@@ -50,9 +51,8 @@ void selectIndex(ListModel& list, int index) {
 bool ModalLoadForm(Context& ctx, FormModal& form) {
   return guard(ctx.ui, "ModalLoadForm", [&] {
     ModalGroupDefaults& d = ctx.db.ModalDefaults;
-    const std::string userData = ctx.app.UserDataDirectory.empty()
-                                     ? ctx.app.ProgramPath + "UserData"
-                                     : ctx.app.UserDataDirectory;
+    // The examples' folder of the program folder (not the folder of the last database).
+    const std::string userData = ctx.app.ProgramPath + kUserDataFolderName;
     if (d.InputDataFile.empty())
       d.InputDataFile = (std::filesystem::path(userData) / kInputFileName).string();
     if (d.OutputDataFile.empty())
@@ -63,8 +63,8 @@ bool ModalLoadForm(Context& ctx, FormModal& form) {
     d.WeightFlag = -1;
     form.TextInputDataFile = d.InputDataFile;
     form.TextOutputDataFile = d.OutputDataFile;
-    form.TextMinimumTotal = NumStr(d.MinimumTotal);
-    form.TextMinimumVector = NumStr(d.MinimumVector);
+    form.TextMinimumTotal = Trim(NumStr(d.MinimumTotal));
+    form.TextMinimumVector = Trim(NumStr(d.MinimumVector));
     form.CheckNormalize = true;
     form.CheckWeight = true;
     form.Open = true;
@@ -91,7 +91,7 @@ bool ModalUpdatePhases(Context& ctx, FormModal& form) {
     int16_t number = static_cast<int16_t>(selectedItem(form.Groups));
     if (number <= 0) return true;
     if (!StandardGetModalGroup(ctx, number, form.Group)) return false;
-    form.TextMinimumTotal = NumStr(form.Group.MinimumTotal);
+    form.TextMinimumTotal = Trim(NumStr(form.Group.MinimumTotal));
     form.CheckDoEndMembers = form.Group.DoEndMembers != 0;
     form.CheckNormalize = form.Group.NormalizeFlag != 0;
     form.CheckWeight = form.Group.WeightFlag != 0;
@@ -118,7 +118,7 @@ bool ModalUpdateStandards(Context& ctx, FormModal& form) {
   return guard(ctx.ui, "ModalUpdateStandards", [&] {
     const int phase = selectedItem(form.Phases);
     if (phase <= 0 || phase > form.Group.NumberofPhases) return true;
-    form.TextMinimumVector = NumStr(form.Group.MinimumVectors[idx(phase)]);
+    form.TextMinimumVector = Trim(NumStr(form.Group.MinimumVectors[idx(phase)]));
     form.OptionEndMember = form.Group.EndMemberNumbers[idx(phase)];
     return ModalUpdateListStandards(ctx, form, phase);
   });

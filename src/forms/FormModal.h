@@ -45,9 +45,9 @@ struct FormModal {
 // closed it.
 using AddStdDialogRunner = std::function<void(FormAddStd&)>;
 
-// Before the dialog is shown: defaults of the data files (the user data folder's MODAL.DAT
-// and MODAL.OUT), minimum total 95 and minimum vector 4 where they are 0, both fit flags
-// on, and the group list with the highest-numbered group selected.
+// Before the dialog is shown: defaults of the data files (MODAL.DAT and MODAL.OUT of the
+// program folder's UserData), minimum total 95 and minimum vector 4 where they are 0, both fit
+// flags on, and the group list with the highest-numbered group selected.
 bool ModalLoadForm(Context& ctx, FormModal& form);
 // Group list from the database; that group (0: the highest-numbered) becomes current and
 // selected, its phases and the first phase's standards shown.
