@@ -158,22 +158,21 @@ void ModalGetStats(const ModalVector& values, int n, double& mean, double& sprea
   spread = n > 0 ? std::sqrt((values.head(n).array() - mean).square().sum()) : 0.0;
 }
 
-void ModalAccumulateSums(float value, float& sum, float& sumSquares) {
+void ModalAccumulateSums(double value, double& sum, double& sumSquares) {
   sum += value;
   sumSquares += value * value;
 }
 
-float ModalGetAverage(int n, float sum) {
-  if (n <= 0) return 0.0f;
-  return sum / static_cast<float>(n);
+double ModalGetAverage(int n, double sum) {
+  if (n <= 0) return 0.0;
+  return sum / n;
 }
 
-float ModalGetStdDev(int n, float sum, float sumSquares) {
-  if (n <= 1) return 0.0f;
-  const float mean = sum / static_cast<float>(n);
-  const float radicand =
-      (sumSquares - static_cast<float>(n) * mean * mean) / static_cast<float>(n - 1);
-  return radicand > 0.0f ? std::sqrt(radicand) : 0.0f;
+double ModalGetStdDev(int n, double sum, double sumSquares) {
+  if (n <= 1) return 0.0;
+  const double mean = sum / n;
+  const double radicand = (sumSquares - n * mean * mean) / (n - 1);
+  return radicand > 0.0 ? std::sqrt(radicand) : 0.0;
 }
 
 }  // namespace korvant

@@ -99,12 +99,12 @@ bool ModalFitModal(Ui& ui, int n, int m, const ModalVector& y, const ModalMatrix
 
 // Mean of values(1..n) and the square root of the sum of squared deviations (not divided).
 void ModalGetStats(const ModalVector& values, int n, double& mean, double& spread);
-// Running sums of the statistics (single precision like the accumulators of a run).
-void ModalAccumulateSums(float value, float& sum, float& sumSquares);
+// Running sums of the statistics.
+void ModalAccumulateSums(double value, double& sum, double& sumSquares);
 // sum / n, or 0 when n <= 0.
-float ModalGetAverage(int n, float sum);
+double ModalGetAverage(int n, double sum);
 // sqrt((sumSquares - n (sum / n)^2) / (n - 1)), or 0 when n <= 1; a negative radicand from
 // rounding gives 0.
-float ModalGetStdDev(int n, float sum, float sumSquares);
+double ModalGetStdDev(int n, double sum, double sumSquares);
 
 }  // namespace korvant

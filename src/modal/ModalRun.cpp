@@ -48,8 +48,6 @@ void emit(Context& ctx, ModalRunState& run, const std::string& line, bool toFile
   }
 }
 
-
-
 std::string cellText(const std::string& text) {
   return FormatText(text, kAlign8);
 }
@@ -150,6 +148,7 @@ void minMax(float value, float& minimum, float& maximum) {
 struct OxideFactor {
   bool oxide = false;
   bool known = false;
+  float atomicWeight = 0.0f;
   float cationWeight = 0.0f;
   float oxideWeight = 0.0f;
 };
@@ -521,6 +520,7 @@ bool ModalDoModal(Context& ctx, ModalRunState& run) {
       f.known = entry > 0;
       f.oxide = sample.NumOxygens[idx(i)] != 0;
       if (f.known) {
+        f.atomicWeight = ctx.chem.ElementTable[idx(entry)].AtomicWeight;
         f.cationWeight = ctx.chem.ElementTable[idx(entry)].AtomicWeight *
                          static_cast<float>(sample.NumCations[idx(i)]);
         f.oxideWeight = f.cationWeight + awOxygen * static_cast<float>(sample.NumOxygens[idx(i)]);
@@ -610,14 +610,26 @@ bool ModalDoModal(Context& ctx, ModalRunState& run) {
         ++run.PointsMatched;
         ModalPhaseSums& s = run.Sums[idx(selected)];
         ++s.Matches;
-        ModalAccumulateSums(static_cast<float>(selectedVector), s.VectorSum, s.VectorSquares);
+        ModalAccumulateSums(selectedVector, s.VectorSum, s.VectorSquares);
         if (group.DoEndMembers && type >= 1 && type <= 4) {
+          // Atomic percents as ConvertWeightToAtom forms them, with each channel's atomic
+          // weight looked up once per run rather than per element and point.
           MineralValueTable table{};
-          for (int i = 1; i <= n; ++i) {
-            const auto atom = ConvertWeightToAtom(ctx, n, i, single, sample.ElementSymbols);
-            if (!atom) return false;
-            table[idx(i)][1] = *atom;
+          float moles = 0.0f;
+          for (int i = 1; i <= n; ++i)
+            if (factors[idx(i)].known)
+              moles += ConvertDivide(single[idx(i)], factors[idx(i)].atomicWeight);
+          if (moles <= 0.0f) {
+            ctx.ui.warning("ConvertWeightToAtom", "Bad atomic sum = " + NumStr(moles));
+            return false;
           }
+          for (int i = 1; i <= n; ++i)
+            table[idx(i)][1] =
+                factors[idx(i)].known
+                    ? ConvertDivide(
+                          100.0f * ConvertDivide(single[idx(i)], factors[idx(i)].atomicWeight),
+                          moles)
+                    : 0.0f;
           sample.EndMemberNumber = static_cast<int16_t>(type);
           sample.LineCount = 1;
           sample.LineStatus[1] = -1;

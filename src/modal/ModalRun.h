@@ -23,13 +23,19 @@ struct Context;
 const std::string& ModalEndMemberLabel(int type, int slot);
 const std::string& ModalMineralName(int type);
 
-// Per-phase accumulators of a run (single precision).
+// Per-phase accumulators of a run. Sums and sums of squares are double precision: in single
+// precision a sum over some hundred thousand points keeps too few digits for the standard
+// deviation, which is the difference of two such sums.
 struct ModalPhaseSums {
-  int16_t Matches = 0;
-  float VectorSum = 0.0f, VectorSquares = 0.0f;
-  float TotalSum = 0.0f, TotalSquares = 0.0f, TotalMin = 10000.0f, TotalMax = 0.0f;
-  ChannelArray<float> ColumnSum{}, ColumnSquares{}, ColumnMin{}, ColumnMax{};
-  Array1<float, 4> EndSum{}, EndSquares{}, EndMin{}, EndMax{};
+  // 32-bit: a file of a million points gives a phase far more than 32767 matches.
+  int32_t Matches = 0;
+  double VectorSum = 0.0, VectorSquares = 0.0;
+  double TotalSum = 0.0, TotalSquares = 0.0;
+  float TotalMin = 10000.0f, TotalMax = 0.0f;
+  ChannelArray<double> ColumnSum{}, ColumnSquares{};
+  ChannelArray<float> ColumnMin{}, ColumnMax{};
+  Array1<double, 4> EndSum{}, EndSquares{};
+  Array1<float, 4> EndMin{}, EndMax{};
   // Minima start at 10000, maxima at 0.
   ModalPhaseSums() {
     ColumnMin.fill(10000.0f);

@@ -129,15 +129,19 @@ TEST(ModalFit, LuRefusesAZeroRowAndSolvesOtherwise) {
 }
 
 TEST(ModalFit, Statistics) {
-  float sum = 0, squares = 0;
-  for (float v : {2.0f, 4.0f, 9.0f}) ModalAccumulateSums(v, sum, squares);
-  EXPECT_FLOAT_EQ(sum, 15.0f);
-  EXPECT_FLOAT_EQ(squares, 101.0f);
-  EXPECT_FLOAT_EQ(ModalGetAverage(3, sum), 5.0f);
-  EXPECT_NEAR(ModalGetStdDev(3, sum, squares), std::sqrt(13.0f), 1e-5);
-  EXPECT_EQ(ModalGetAverage(0, 5.0f), 0.0f);
-  EXPECT_EQ(ModalGetStdDev(1, 5.0f, 25.0f), 0.0f);
-  EXPECT_EQ(ModalGetStdDev(2, 4.0f, 8.0f), 0.0f);  // equal values, no spread
+  double sum = 0, squares = 0;
+  for (double v : {2.0, 4.0, 9.0}) ModalAccumulateSums(v, sum, squares);
+  EXPECT_DOUBLE_EQ(sum, 15.0);
+  EXPECT_DOUBLE_EQ(squares, 101.0);
+  EXPECT_DOUBLE_EQ(ModalGetAverage(3, sum), 5.0);
+  EXPECT_NEAR(ModalGetStdDev(3, sum, squares), std::sqrt(13.0), 1e-12);
+  EXPECT_EQ(ModalGetAverage(0, 5.0), 0.0);
+  EXPECT_EQ(ModalGetStdDev(1, 5.0, 25.0), 0.0);
+  EXPECT_EQ(ModalGetStdDev(2, 4.0, 8.0), 0.0);  // equal values, no spread
+  // A hundred thousand values 50 +- 0.5: the spread survives the sums.
+  sum = squares = 0;
+  for (int i = 0; i < 100000; ++i) ModalAccumulateSums(50.0 + (i % 2 ? 0.5 : -0.5), sum, squares);
+  EXPECT_NEAR(ModalGetStdDev(100000, sum, squares), 0.5 * std::sqrt(100000.0 / 99999.0), 1e-9);
   ModalVector v(4);
   v << 1, 2, 3, 6;
   double mean = 0, spread = 0;
