@@ -96,6 +96,18 @@ TEST_F(ModalSelection, APhaseWithoutMatchesPrintsZeros) {
   EXPECT_TRUE(Contains(r.file, "Maximum:  101.00   51.00   51.00"));
 }
 
+// Counts and sums of a long file: a phase's match count is not a 16-bit number, and the
+// spread of its points is not lost in the sums.
+TEST_F(ModalSelection, APhaseCountsFortyThousandPoints) {
+  std::string text = "Si, Fe\n";
+  for (int i = 0; i < 40000; ++i) text += i % 2 ? "50.5 50\n" : "49.5 50\n";
+  const auto r = run(makeGroup({{"A", 10.0f, 0, {1}}}), text);
+  ASSERT_TRUE(r.ok);
+  EXPECT_TRUE(Contains(r.file, "       A   40000   100.0   100.0   100.0     .25"))
+      << testing::PrintToString(std::vector<std::string>(r.file.end() - 8, r.file.end()));
+  EXPECT_TRUE(Contains(r.file, "Std Dev:     .50     .50     .00"));
+}
+
 TEST_F(ModalSelection, CancelLeavesTheHeaderAndThePointsSoFarAndNoSummary) {
   std::string text = "Si, Fe\n";
   for (int i = 0; i < 150; ++i) text += "50 50\n";
