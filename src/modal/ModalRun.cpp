@@ -22,8 +22,11 @@ namespace {
 // The Status window is given its text and the window events their turn once per this many
 // points: often enough for Cancel to answer at once, seldom enough to cost nothing.
 constexpr int kPumpInterval = 100;
-// Point lines are handed to the log in batches of about this many characters.
-constexpr std::size_t kLogBatchLength = 32768;
+// Point lines are handed to the log in batches of about this many characters: one flush
+// into the log window per batch instead of one per 500 characters, and below the 4000
+// characters the window drops from its front when it is full, so that a long run leaves
+// the window at its buffer size.
+constexpr std::size_t kLogBatchLength = kLogTrimLength - kLogFlushLength;
 
 constexpr float kMinimumStart = 10000.0f;
 constexpr double kRunningMinimumStart = 100000.0;
