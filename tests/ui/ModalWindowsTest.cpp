@@ -159,5 +159,21 @@ TEST_F(ModalWindowTest, StartWithAMissingInputFileWarnsAndRunsNothing) {
   EXPECT_TRUE(!window || !window->isVisible());
 }
 
+// A long run into the log window: the point lines arrive in batches and the window keeps to
+// its buffer size.
+TEST_F(ModalWindowTest, ALongRunLeavesTheLogWindowAtItsBufferSize) {
+  f.ctx.app.LogWindowBufferSize = 20000;
+  std::string text = "SiO2, MgO, FeO\n";
+  for (int i = 0; i < 3000; ++i) text += "40.9 47.6 11.5\n";
+  const std::string path = f.folder.home() + "UserData/long.dat";
+  test::WriteFileBytes(path, text);
+  w->inputFile()->setText(QString::fromStdString(path));
+  Click(w->button("Start"));
+  ASSERT_TRUE(f.ui.hasBox("ModalStartModal",
+                          "Output data saved to " + f.folder.home() + "UserData/MODAL.OUT"));
+  EXPECT_LT(f.form.logView()->length(), 20000u + 4000u);
+  EXPECT_NE(f.form.logView()->toPlainText().indexOf("Match Number of Points in File :  3000"), -1);
+}
+
 }  // namespace
 }  // namespace korvant
