@@ -31,8 +31,11 @@ struct ModalGroup {
   bool operator==(const ModalGroup&) const = default;
 };
 
-// The values new groups and phases take: the last ones entered in the modal dialog.
+// The values new groups and phases take: the last ones entered in the modal dialog; and the
+// input and output data files of the last run (empty until the dialog first opens).
 struct ModalGroupDefaults {
+  std::string InputDataFile;
+  std::string OutputDataFile;
   float MinimumTotal = 95.0f;
   float MinimumVector = 4.0f;
   int16_t NormalizeFlag = -1;

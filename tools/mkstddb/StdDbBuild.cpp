@@ -10,6 +10,8 @@
 #include "core/Failure.h"
 #include "core/ListInput.h"
 #include "core/TextUtil.h"
+#include "db/ModalGroup.h"
+#include "db/ModalGroupStore.h"
 #include "db/Schema.h"
 #include "xray/Crystals.h"
 
@@ -121,6 +123,36 @@ void LoadElementTable(Context& ctx) {
   auto elements = ListInput::open(ctx.app.ProgramPath + kElementsFileName);
   if (!elements) fault("Unable to open " + ctx.app.ProgramPath + kElementsFileName);
   if (!InitElements(ctx.ui, *elements, ctx.chem)) fault("The element file was refused");
+}
+
+void AddExampleModalGroup(Context& ctx) {
+  // A gabbro's minerals as solid solutions between end members of the seed list: each
+  // point is fitted as a mixture of the two, and the end-member type turns the fitted
+  // composition into Ab-An-Or, Wo-En-Fs or Fo-Fa proportions. The default minimum vector
+  // (4, in squared weight percent for two standards) separates the four minerals of the
+  // example traverse and leaves most points that straddle two grains unassigned.
+  struct Phase {
+    const char* name;
+    int16_t endMember;
+    std::vector<int16_t> standards;
+  };
+  const std::vector<Phase> phases = {{"Plagioclase", 2, {550, 551}},
+                                     {"Clinopyroxene", 3, {452, 453}},
+                                     {"Orthopyroxene", 3, {450, 451}},
+                                     {"Olivine", 1, {400, 401}}};
+  ModalGroup group;
+  ModalInitGroup(ModalGroupDefaults{}, group);
+  group.GroupNumber = 1;
+  group.GroupName = "Gabbro (example)";
+  group.DoEndMembers = -1;
+  for (const Phase& phase : phases) {
+    const auto p = idx(++group.NumberofPhases);
+    group.PhaseNames[p] = phase.name;
+    group.EndMemberNumbers[p] = phase.endMember;
+    for (const int16_t number : phase.standards)
+      group.StandardNumbers[p][idx(++group.NumberofStandards[p])] = number;
+  }
+  if (!StandardModalSetGroup(ctx, group)) fault("storing the example modal group failed");
 }
 
 }  // namespace korvant

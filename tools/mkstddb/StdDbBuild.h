@@ -31,6 +31,12 @@ std::vector<SeedStandard> ReadSeedList(const std::string& path);
 // cannot be made into a standard.
 Sample MakeSeedStandard(Context& ctx, const SeedStandard& seed);
 
+// The example modal group of the default database ("Gabbro (example)": plagioclase,
+// clinopyroxene, orthopyroxene and olivine, each as the mixtures of two end-member standards
+// of the seed list), so that Modal Analysis Start on the example MODAL.DAT runs on a fresh
+// install. Throws Fault when it cannot be stored.
+void AddExampleModalGroup(Context& ctx);
+
 // Load the element table (crystals, then elements) from the program folder.
 void LoadElementTable(Context& ctx);
 

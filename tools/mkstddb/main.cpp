@@ -76,6 +76,8 @@ int main(int argc, char** argv) {
 
     if (!StandardGetMDBIndex(ctx) || ctx.db.StandardIndex.Count != static_cast<int>(seeds.size()))
       throw std::runtime_error("the new database does not hold every standard of the seed list");
+    AddExampleModalGroup(ctx);
+    if (ui.failed) throw std::runtime_error("the example modal group was refused");
 
     fs::rename(building, out);
     std::cout << "korvant-mkstddb: " << seeds.size() << " standards written to " << out << "\n";
