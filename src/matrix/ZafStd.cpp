@@ -11,7 +11,7 @@
 #include "core/Format.h"
 #include "core/Log.h"
 #include "core/TextUtil.h"
-#include "matrix/ZafFlu.h"
+#include "matrix/Fluorescence.h"
 #include "matrix/ZafPrint.h"
 #include "matrix/ZafSetup.h"
 #include "matrix/ZafState.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "core/Format.h"
-#include "matrix/ZafBks.h"
+#include "matrix/BackscatterFactor.h"
 #include "matrix/ZafFixture.h"
 #include "matrix/ZafPrint.h"
 #include "matrix/ZafTerms.h"

@@ -1,16 +1,16 @@
-#include "matrix/ZafPhi.h"
+#include "matrix/GaussianPhiRhoZ.h"
 
 #include <cmath>
 #include <string>
 
 #include "core/Context.h"
 #include "core/Failure.h"
-#include "matrix/ZafMip.h"
-#include "matrix/ZafPap.h"
+#include "matrix/MeanIonization.h"
+#include "matrix/PouchouPichoir.h"
+#include "matrix/StoppingPower.h"
 #include "matrix/ZafPrint.h"
 #include "matrix/ZafSetup.h"
 #include "matrix/ZafState.h"
-#include "matrix/ZafStp.h"
 
 namespace korvant {
 

@@ -1,16 +1,17 @@
 // Absorption term 1/f(chi) by AbsorptionOption: the closed-form expressions 1 to 6 here,
-// the Gaussian phi(rho z) models in ZafPhi, Pouchou and Pichoir's models in ZafPap.
+// the Gaussian phi(rho z) models in GaussianPhiRhoZ, Pouchou and Pichoir's models in
+// PouchouPichoir.
 #include <cmath>
 #include <string>
 
 #include "core/Context.h"
 #include "core/Failure.h"
-#include "matrix/ZafPap.h"
-#include "matrix/ZafPhi.h"
+#include "matrix/GaussianPhiRhoZ.h"
+#include "matrix/PouchouPichoir.h"
+#include "matrix/StoppingPower.h"
 #include "matrix/ZafPrint.h"
 #include "matrix/ZafSetup.h"
 #include "matrix/ZafState.h"
-#include "matrix/ZafStp.h"
 #include "matrix/ZafTerms.h"
 
 namespace korvant {

@@ -1,4 +1,4 @@
-#include "matrix/ZafBks.h"
+#include "matrix/BackscatterFactor.h"
 
 #include <array>
 #include <cmath>

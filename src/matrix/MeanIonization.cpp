@@ -1,4 +1,4 @@
-#include "matrix/ZafMip.h"
+#include "matrix/MeanIonization.h"
 
 #include <cmath>
 #include <string>

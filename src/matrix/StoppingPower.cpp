@@ -1,4 +1,4 @@
-#include "matrix/ZafStp.h"
+#include "matrix/StoppingPower.h"
 
 #include <array>
 #include <cmath>

@@ -1,13 +1,13 @@
-#include "matrix/ZafPap.h"
+#include "matrix/PouchouPichoir.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "core/Context.h"
 #include "core/Failure.h"
+#include "matrix/StoppingPower.h"
 #include "matrix/ZafPrint.h"
 #include "matrix/ZafState.h"
-#include "matrix/ZafStp.h"
 
 namespace korvant {
 

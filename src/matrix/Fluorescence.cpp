@@ -1,4 +1,4 @@
-#include "matrix/ZafFlu.h"
+#include "matrix/Fluorescence.h"
 
 #include <cmath>
 #include <string>

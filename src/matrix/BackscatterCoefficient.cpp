@@ -1,4 +1,4 @@
-#include "matrix/ZafBsc.h"
+#include "matrix/BackscatterCoefficient.h"
 
 #include <array>
 #include <cmath>
