@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "core/Context.h"
 #include "core/Failure.h"
+#include "matrix/CorrectionModels.h"
 #include "matrix/MeanIonization.h"
 #include "matrix/PouchouPichoir.h"
 #include "matrix/StoppingPower.h"
@@ -33,6 +33,13 @@ double DefaultGamma0(double u0) {
 // The sqrt(ln(1.166 E0 / J) / E) energy-loss term of the alpha expressions.
 double LossTerm(double e0, double j, double e) {
   return std::sqrt(std::log(1.166 * e0 / j) / e);
+}
+
+// alpha of Bastin, van Loo and Heijligers (1984), kept in their 1986 model:
+// 175000 / (E0^1.25 (U0 - 1)^0.55) sqrt(ln(1.166 E0 / J) / Ec).
+double BastinAlpha(const GaussianInputs& in) {
+  return 175000.0 / (std::pow(in.E0, 1.25) * std::pow(in.U0 - 1.0, 0.55)) *
+         LossTerm(in.E0, in.J, in.Ec);
 }
 
 }  // namespace
@@ -83,12 +90,12 @@ double PhiSurfaceIonization(int option, double u0, double eta, double zbar, doub
   }
 }
 
-std::optional<float> ZAFPhi(Context& ctx, const ZafState& zaf, int i, float u0, float eta,
+std::optional<float> ZAFPhi(const TermEnv& env, const ZafState& zaf, int i, float u0, float eta,
                             float zbar, float ec) {
-  return guard(ctx.ui, "ZAFPhi", [&]() -> std::optional<float> {
-    const double phi0 = PhiSurfaceIonization(ctx.matrix.Options.PhiEquationOption, u0, eta, zbar,
-                                             ec, zaf.LineIndex[i], zaf.AtomicNumber[i]);
-    return ZafChecked(ctx, zaf, phi0, "phi(0)", i);
+  return guard(env.ui, "ZAFPhi", [&]() -> std::optional<float> {
+    const double phi0 = PhiSurfaceIonization(env.Options.PhiEquationOption, u0, eta, zbar, ec,
+                                             zaf.LineIndex[i], zaf.AtomicNumber[i]);
+    return ZafChecked(env, zaf, phi0, "phi(0)", i);
   });
 }
 
@@ -134,164 +141,207 @@ PhiIntegrals GaussianPhiIntegrals(double alpha, double beta, double gamma0, doub
   return {f0, fChi};
 }
 
-bool ZAFPhiCal(Context& ctx, ZafState& zaf, int mode) {
-  return guard(ctx.ui, "ZAFPhiCal", [&]() -> bool {
-    const ZafOptions& options = ctx.matrix.Options;
-    const int option = options.AbsorptionOption;
-    const int n = zaf.ElementCount;
+GaussianShape PackwoodBrown1982Shape(const GaussianInputs& in) {
+  const double alpha = 395000.0 * std::pow(in.Zbar, 0.95) / (in.Abar * std::pow(in.E0, 1.25)) *
+                       LossTerm(in.E0, in.J, in.E0 - in.Ec);
+  return {alpha, 0.4 * alpha * std::pow(in.Zbar, 0.6), in.Gamma0, in.Zbar};
+}
 
-    // PROZA: alpha of every pure element j for the line of i (Bastin et al. 1998).
-    if (option == 15 && mode == 0) {
-      // alpha = 216140 Z^1.163 / (sqrt(U0 - 1) E0^1.25 A) x sqrt(ln(1.166 E0 / J) / Ec): the
-      // powers of Z once per element, the beam terms once per line.
-      ZafVector<double> zPower;
-      for (int j = 1; j <= n; ++j) zPower[j] = std::pow(zaf.AtomicNumber[j], 1.163);
-      for (int i = 1; i <= n; ++i) {
-        if (!IsAnalysed(zaf, i)) continue;
-        const double e0 = zaf.BeamEnergy[i], ec = zaf.CriticalEnergy[i];
-        const double u0 = e0 / ec;
-        const double beam = std::sqrt(u0 - 1.0) * std::pow(e0, 1.25);
-        const double loss = LossTerm(e0, zaf.MeanIonization[i], ec);
-        for (int j = 1; j <= n; ++j)
-          zaf.MeanDepth[j][i] =
-              ZafChecked(ctx, zaf, 216140.0 * zPower[j] / (beam * zaf.AtomicWeight[j]) * loss,
-                         "PROZA alpha", i);
-      }
-    }
-    // Composition sums shared by the elements: sum c, sum c/A, sum c Z/A, sum c Z.
-    float sumC = 0.0f, sumCA = 0.0f, sumCZA = 0.0f, sumCZ = 0.0f;
-    for (int k = 1; mode == 1 && k <= n; ++k) {
-      const float c = zaf.MassFraction[k];
-      sumC += c;
-      sumCA += c / zaf.AtomicWeight[k];
-      sumCZA += c * zaf.AtomicNumber[k] / zaf.AtomicWeight[k];
-      sumCZ += c * zaf.AtomicNumber[k];
-    }
+GaussianShape Bastin1984Shape(const GaussianInputs& in) {
+  const double alpha = BastinAlpha(in);
+  return {alpha, 0.4 * alpha * std::pow(in.Zbar, 1.7) / in.Abar * std::pow(in.U0 - 1.0, 0.3),
+          0.98 * in.Gamma0 * std::exp(0.001 * in.Zbar), in.Zbar};
+}
 
-    for (int i = 1; i <= n; ++i) {
+GaussianShape ArmstrongPackwoodBrownShape(const GaussianInputs& in) {
+  const double alpha = 297000.0 * std::pow(in.Zbar, 1.05) / (in.Abar * std::pow(in.E0, 1.25)) *
+                       LossTerm(in.E0, in.J, in.E0 - in.Ec);
+  return {alpha, 8.5e5 * in.Zbar * in.Zbar / (in.Abar * in.E0 * in.E0 * (in.Gamma0 - 1.0)),
+          in.Gamma0, in.Zbar};
+}
+
+GaussianShape Bastin1986Shape(const GaussianInputs& in) {
+  const double alpha = BastinAlpha(in);
+  return {alpha, alpha * std::pow(in.Zbar, in.Zbar / (0.4765 + 0.5473 * in.Zbar)) / in.Abar,
+          Bastin1986Gamma0(in.U0), in.Zbar};
+}
+
+GaussianShape Riveros1987Shape(const GaussianInputs& in) {
+  const double alpha = 2.14e5 * std::pow(in.Zbar, 1.16) / (in.Abar * std::pow(in.E0, 1.25)) *
+                       LossTerm(in.E0, in.J, in.E0 - in.Ec);
+  return {alpha, 10900.0 * std::pow(in.Zbar, 1.5) / (in.Abar * (in.E0 - in.Ec)),
+          (1.0 + in.Eta) * in.U0 * std::log(in.U0) / (in.U0 - 1.0), in.Zbar};
+}
+
+GaussianShape Packwood1986Shape(const GaussianInputs& in) {
+  const ZafState& zaf = *in.Zaf;
+  const double e0 = in.E0, ec = in.Ec, u0 = in.U0, zi = in.Zi, ai = in.Ai;
+  double zp = zi, mp = zi / ai, zPhi = in.Zbar;
+  double l = (zi / ai) * std::log(1.166 * (e0 + ec) / (2.0 * zaf.MeanIonization[in.I]));
+  if (in.Mode == 1) {
+    float sumL = 0.0f;
+    for (int k = 1; k <= zaf.ElementCount; ++k)
+      sumL += static_cast<float>(zaf.MassFraction[k] * zaf.AtomicNumber[k] / zaf.AtomicWeight[k] *
+                                 std::log(1.166 * (e0 + ec) / (2.0 * zaf.MeanIonization[k])));
+    zp = in.SumCZ;
+    mp = in.SumCZA;
+    l = sumL;
+    zPhi = zp;
+  }
+  const double alpha = ((zp - 1.3) / zp) * 450000.0 * std::sqrt(mp) * std::pow(e0, -0.75) *
+                       std::sqrt(l / (e0 * e0 - ec * ec));
+  return {alpha, 0.4 * alpha * std::pow(zp, 0.6),
+          u0 / (u0 - 1.0) * 10.0 * kPi * (1.0 + (10.0 / std::log(u0)) * (std::pow(u0, -0.1) - 1.0)),
+          zPhi};
+}
+
+void ProzaAlphaTable(const TermEnv& env, ZafState& zaf) {
+  // The powers of Z once per element, the beam terms once per line.
+  const int n = zaf.ElementCount;
+  ZafVector<double> zPower;
+  for (int j = 1; j <= n; ++j) zPower[j] = std::pow(zaf.AtomicNumber[j], 1.163);
+  for (int i = 1; i <= n; ++i) {
+    if (!IsAnalysed(zaf, i)) continue;
+    const double e0 = zaf.BeamEnergy[i], ec = zaf.CriticalEnergy[i];
+    const double u0 = e0 / ec;
+    const double beam = std::sqrt(u0 - 1.0) * std::pow(e0, 1.25);
+    const double loss = LossTerm(e0, zaf.MeanIonization[i], ec);
+    for (int j = 1; j <= n; ++j)
+      zaf.MeanDepth[j][i] = ZafChecked(
+          env, zaf, 216140.0 * zPower[j] / (beam * zaf.AtomicWeight[j]) * loss, "PROZA alpha", i);
+  }
+}
+
+GaussianShape ProzaModelShape(const GaussianInputs& in) {
+  const ZafState& zaf = *in.Zaf;
+  const int i = in.I;
+  const double u0 = in.U0, ec = in.Ec;
+  double alpha = 0.0, zbar = in.Zbar;
+  if (in.Mode == 0) {
+    alpha = zaf.MeanDepth[i][i];
+  } else {
+    float sumAlpha = 0.0f;
+    for (int k = 1; k <= zaf.ElementCount; ++k)
+      sumAlpha +=
+          zaf.MassFraction[k] * zaf.AtomicNumber[k] / (zaf.AtomicWeight[k] * zaf.MeanDepth[k][i]);
+    zbar = in.SumCZ;
+    alpha = in.SumCZA / sumAlpha;
+  }
+  double gamma0 = 0.0;
+  if (u0 > 6.0)
+    gamma0 = 2.814333 * std::pow(u0, 0.262702 * std::pow(zbar, -0.1614454));
+  else
+    gamma0 = 3.98352 * std::pow(u0, -0.0516861) *
+             (1.2276233 - std::pow(u0, -1.225558 * std::pow(zbar, -0.1424549)));
+  if (ec < 0.7) gamma0 *= ec / (1.05975 * ec - 0.041878);
+  return {alpha, 0.0, gamma0, zbar};
+}
+
+GaussianShape ProzaNormalise(const GaussianInputs& in, const GaussianShape& shape, double phi0) {
+  // Total generated intensity from R/S in Pouchou and Pichoir's normalisation, then beta
+  // from the N = exp(x^2) erfc(x) condition; alpha falls back when N leaves (0, 1).
+  const ZafState& zaf = *in.Zaf;
+  const int i = in.I;
+  const double rOverS = (in.Mode == 0 ? zaf.Backscatter[i][i] : zaf.SampleBackscatter[i]) /
+                        ZAFPapStopping(zaf, i, in.Mode);
+  const double f = PapGeneratedIntensity(rOverS, in.Ai, in.Ec, in.U0, zaf.PapExponent[i],
+                                         zaf.PapIonizationFactor[i]);
+  const ProzaShape proza = ProzaAlphaBeta(shape.Alpha, shape.Gamma0, phi0, f);
+  return {proza.Alpha, proza.Beta, shape.Gamma0, shape.ZPhi};
+}
+
+namespace {
+
+// Composition sums shared by the elements: sum c, sum c/A, sum c Z/A, sum c Z.
+struct CompositionSums {
+  float C = 0.0f, CA = 0.0f, CZA = 0.0f, CZ = 0.0f;
+};
+
+CompositionSums SumComposition(const ZafState& zaf) {
+  CompositionSums s;
+  for (int k = 1; k <= zaf.ElementCount; ++k) {
+    const float c = zaf.MassFraction[k];
+    s.C += c;
+    s.CA += c / zaf.AtomicWeight[k];
+    s.CZA += c * zaf.AtomicNumber[k] / zaf.AtomicWeight[k];
+    s.CZ += c * zaf.AtomicNumber[k];
+  }
+  return s;
+}
+
+// Steps 1 and 2 for analysed element i: the pure element's or the composition's values
+// (the composition's J from ZAFMip2 at its mean Z), the overvoltage and the default gamma0.
+// nullopt after ZAFMip2's box.
+std::optional<GaussianInputs> InputsOf(const TermEnv& env, const ZafState& zaf, int i, int mode,
+                                       const CompositionSums& sums) {
+  GaussianInputs in{};
+  in.E0 = zaf.BeamEnergy[i];
+  in.Ec = zaf.CriticalEnergy[i];
+  in.Ai = zaf.AtomicWeight[i];
+  in.Zi = zaf.AtomicNumber[i];
+  in.Zbar = in.Zi;
+  in.Abar = in.Ai;
+  in.J = zaf.MeanIonization[i];
+  in.Eta = zaf.PureBackscatterCoefficient[i];
+  double mac = 0.0;
+  if (mode == 0) {
+    mac = zaf.Mac[i][i];
+  } else {
+    in.Zbar = ZafChecked(env, zaf, sums.CZA / sums.CA, "mean atomic number", i);
+    in.Abar = ZafChecked(env, zaf, sums.C / sums.CA, "mean atomic weight", i);
+    mac = ZAFSampleMac(zaf, i);
+    const std::optional<float> jbar = ZAFMip2(env, zaf, i, static_cast<float>(in.Zbar));
+    if (!jbar) return std::nullopt;
+    in.J = *jbar;
+    in.Eta = zaf.SampleBackscatterCoefficient[i];
+  }
+  in.Chi = mac * zaf.Cosecant[i];
+  in.U0 = in.E0 / in.Ec;
+  in.Gamma0 = DefaultGamma0(in.U0);
+  in.SumCZ = sums.CZ;
+  in.SumCZA = sums.CZA;
+  in.I = i;
+  in.Mode = mode;
+  in.Zaf = &zaf;
+  return in;
+}
+
+}  // namespace
+
+bool ZAFPhiCal(const TermEnv& env, ZafState& zaf, int mode) {
+  return guard(env.ui, "ZAFPhiCal", [&]() -> bool {
+    const int option = env.Options.AbsorptionOption;
+    const AbsorptionTraits* model = FindAbsorptionModel(option);
+    if (mode == 0 && model && model->Family == ModelFamily::GaussianPhiRhoZ && model->Prepare)
+      model->Prepare(env, zaf);
+    const CompositionSums sums = mode == 1 ? SumComposition(zaf) : CompositionSums{};
+
+    for (int i = 1; i <= zaf.ElementCount; ++i) {
       if (!IsAnalysed(zaf, i)) continue;
-      const double e0 = zaf.BeamEnergy[i], ec = zaf.CriticalEnergy[i];
-      const double ai = zaf.AtomicWeight[i], zi = zaf.AtomicNumber[i];
-
-      // 1. Pure element or composition.
-      double zbar = zi, abar = ai, mac = 0.0, j = zaf.MeanIonization[i];
-      float eta = zaf.PureBackscatterCoefficient[i];
-      if (mode == 0) {
-        mac = zaf.Mac[i][i];
-      } else {
-        zbar = ZafChecked(ctx, zaf, sumCZA / sumCA, "mean atomic number", i);
-        abar = ZafChecked(ctx, zaf, sumC / sumCA, "mean atomic weight", i);
-        mac = ZAFSampleMac(zaf, i);
-        const std::optional<float> jbar = ZAFMip2(ctx, zaf, i, static_cast<float>(zbar));
-        if (!jbar) return false;
-        j = *jbar;
-        eta = zaf.SampleBackscatterCoefficient[i];
-      }
-      const double chi = mac * zaf.Cosecant[i];
-
-      // 2. Overvoltage and the default gamma0.
-      const double u0 = e0 / ec;
-      double gamma0 = DefaultGamma0(u0);
+      // 1-2. Pure element or composition, overvoltage and the default gamma0.
+      const std::optional<GaussianInputs> in = InputsOf(env, zaf, i, mode, sums);
+      if (!in) return false;
 
       // 3. alpha, beta and gamma0 of the model.
-      double alpha = 0.0, beta = 0.0;
-      double zPhi = zbar;  // mean Z passed to the phi(0) equation
-      switch (option) {
-        case 7:  // Packwood and Brown (1982)
-          alpha = 395000.0 * std::pow(zbar, 0.95) / (abar * std::pow(e0, 1.25)) *
-                  LossTerm(e0, j, e0 - ec);
-          beta = 0.4 * alpha * std::pow(zbar, 0.6);
-          break;
-        case 8:  // Bastin, van Loo and Heijligers (1984)
-          alpha = 175000.0 / (std::pow(e0, 1.25) * std::pow(u0 - 1.0, 0.55)) * LossTerm(e0, j, ec);
-          beta = 0.4 * alpha * std::pow(zbar, 1.7) / abar * std::pow(u0 - 1.0, 0.3);
-          gamma0 = 0.98 * gamma0 * std::exp(0.001 * zbar);
-          break;
-        case 9:  // Armstrong's version of Packwood and Brown (1981)
-          alpha = 297000.0 * std::pow(zbar, 1.05) / (abar * std::pow(e0, 1.25)) *
-                  LossTerm(e0, j, e0 - ec);
-          beta = 8.5e5 * zbar * zbar / (abar * e0 * e0 * (gamma0 - 1.0));
-          break;
-        case 10:  // Bastin, Heijligers and van Loo (1986)
-          alpha = 175000.0 / (std::pow(e0, 1.25) * std::pow(u0 - 1.0, 0.55)) * LossTerm(e0, j, ec);
-          beta = alpha * std::pow(zbar, zbar / (0.4765 + 0.5473 * zbar)) / abar;
-          gamma0 = Bastin1986Gamma0(u0);
-          break;
-        case 11:  // Riveros (1987)
-          alpha = 2.14e5 * std::pow(zbar, 1.16) / (abar * std::pow(e0, 1.25)) *
-                  LossTerm(e0, j, e0 - ec);
-          beta = 10900.0 * std::pow(zbar, 1.5) / (abar * (e0 - ec));
-          gamma0 = (1.0 + eta) * u0 * std::log(u0) / (u0 - 1.0);
-          break;
-        case 14: {  // Packwood (1986)
-          double zp = zi, mp = zi / ai;
-          double l = (zi / ai) * std::log(1.166 * (e0 + ec) / (2.0 * zaf.MeanIonization[i]));
-          if (mode == 1) {
-            float sumL = 0.0f;
-            for (int k = 1; k <= n; ++k)
-              sumL += static_cast<float>(
-                  zaf.MassFraction[k] * zaf.AtomicNumber[k] / zaf.AtomicWeight[k] *
-                  std::log(1.166 * (e0 + ec) / (2.0 * zaf.MeanIonization[k])));
-            zp = sumCZ;
-            mp = sumCZA;
-            l = sumL;
-            zPhi = zp;
-          }
-          alpha = ((zp - 1.3) / zp) * 450000.0 * std::sqrt(mp) * std::pow(e0, -0.75) *
-                  std::sqrt(l / (e0 * e0 - ec * ec));
-          beta = 0.4 * alpha * std::pow(zp, 0.6);
-          gamma0 = u0 / (u0 - 1.0) * 10.0 * kPi *
-                   (1.0 + (10.0 / std::log(u0)) * (std::pow(u0, -0.1) - 1.0));
-          break;
-        }
-        case 15: {  // PROZA, Bastin, Dijkstra and Heijligers (1998)
-          if (mode == 0) {
-            alpha = zaf.MeanDepth[i][i];
-          } else {
-            float sumAlpha = 0.0f;
-            for (int k = 1; k <= n; ++k)
-              sumAlpha += zaf.MassFraction[k] * zaf.AtomicNumber[k] /
-                          (zaf.AtomicWeight[k] * zaf.MeanDepth[k][i]);
-            zbar = sumCZ;
-            zPhi = zbar;
-            alpha = sumCZA / sumAlpha;
-          }
-          if (u0 > 6.0)
-            gamma0 = 2.814333 * std::pow(u0, 0.262702 * std::pow(zbar, -0.1614454));
-          else
-            gamma0 = 3.98352 * std::pow(u0, -0.0516861) *
-                     (1.2276233 - std::pow(u0, -1.225558 * std::pow(zbar, -0.1424549)));
-          if (ec < 0.7) gamma0 *= ec / (1.05975 * ec - 0.041878);
-          break;
-        }
-        default:
-          fault("Absorption option " + std::to_string(option) + " is not a Gaussian phi(pz) model");
-      }
+      if (!model || !model->Shape)
+        fault("Absorption option " + std::to_string(option) + " is not a Gaussian phi(pz) model");
+      GaussianShape shape = model->Shape(*in);
 
       // 4. Surface ionisation.
-      const std::optional<float> phi0f = ZAFPhi(ctx, zaf, i, static_cast<float>(u0), eta,
-                                                static_cast<float>(zPhi), static_cast<float>(ec));
+      const std::optional<float> phi0f =
+          ZAFPhi(env, zaf, i, static_cast<float>(in->U0), static_cast<float>(in->Eta),
+                 static_cast<float>(shape.ZPhi), static_cast<float>(in->Ec));
       if (!phi0f) return false;
       const double phi0 = *phi0f;
-
-      if (option == 15) {
-        // Total generated intensity from R/S in Pouchou and Pichoir's normalisation, then beta
-        // from the N = exp(x^2) erfc(x) condition; alpha falls back when N leaves (0, 1).
-        const double rOverS = (mode == 0 ? zaf.Backscatter[i][i] : zaf.SampleBackscatter[i]) /
-                              ZAFPapStopping(zaf, i, mode);
-        const double f = PapGeneratedIntensity(rOverS, ai, ec, u0, zaf.PapExponent[i],
-                                               zaf.PapIonizationFactor[i]);
-        const ProzaShape shape = ProzaAlphaBeta(alpha, gamma0, phi0, f);
-        alpha = shape.Alpha;
-        beta = shape.Beta;
-      }
+      if (model->Normalise) shape = model->Normalise(*in, shape, phi0);
 
       // 5. Integrals with and without absorption.
-      const PhiIntegrals integrals = GaussianPhiIntegrals(alpha, beta, gamma0, phi0, chi);
-      zaf.PhiIntegral[i] = ZafChecked(ctx, zaf, integrals.F0, "phi(pz) integral", i);
-      const float invF = ZafChecked(ctx, zaf, integrals.F0 / integrals.FChi, "1/f(chi)", i);
+      const PhiIntegrals integrals =
+          GaussianPhiIntegrals(shape.Alpha, shape.Beta, shape.Gamma0, phi0, in->Chi);
+      zaf.PhiIntegral[i] = ZafChecked(env, zaf, integrals.F0, "phi(pz) integral", i);
+      const float invF = ZafChecked(env, zaf, integrals.F0 / integrals.FChi, "1/f(chi)", i);
       if (invF <= 0.0f)
-        return ZafNonPhysical(ctx, zaf, "ZAFPhiCal", "f(chi)", i, 0, 1.0 / invF,
+        return ZafNonPhysical(env, zaf, "ZAFPhiCal", "f(chi)", i, 0, 1.0 / invF,
                               ZafList::Absorption, option);
       (mode == 0 ? zaf.PureAbsorption : zaf.SampleAbsorption)[i] = invF;
     }

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
-#include "core/Context.h"
 #include "core/Failure.h"
+#include "matrix/CorrectionModels.h"
 #include "matrix/StoppingPower.h"
 #include "matrix/ZafPrint.h"
 #include "matrix/ZafState.h"
@@ -114,8 +115,16 @@ PapSimplifiedResult PapSimplifiedModel(const PapInputs& in) {
   return r;
 }
 
-bool ZAFPap(Context& ctx, ZafState& zaf, int model, int i) {
-  return guard(ctx.ui, "ZAFPap", [&]() -> bool {
+double PapFullF(const PapInputs& in) {
+  return PapFullModel(in).f;
+}
+
+double PapSimplifiedF(const PapInputs& in) {
+  return PapSimplifiedModel(in).f;
+}
+
+bool ZAFPap(const TermEnv& env, ZafState& zaf, const AbsorptionTraits& model, int i) {
+  return guard(env.ui, "ZAFPap", [&]() -> bool {
     PapScalars& s = zaf.Pap;
     const PapDeceleration law = PapDecelerationLaw(s.J);
     s.D[2] = static_cast<float>(law.D[1]);
@@ -135,11 +144,13 @@ bool ZAFPap(Context& ctx, ZafState& zaf, int model, int i) {
                        s.Eta,
                        s.Chi,
                        s.M};
-    const double f = model == 1 ? PapFullModel(in).f : PapSimplifiedModel(in).f;
-    s.FChi = ZafChecked(ctx, zaf, f, "f(chi)", i);
+    if (!model.Pap)
+      fault("Absorption option " + std::to_string(static_cast<int>(model.Model)) +
+            " is not a Pouchou and Pichoir model");
+    s.FChi = ZafChecked(env, zaf, model.Pap(in), "f(chi)", i);
     if (s.FChi <= 0.0f)
-      return ZafNonPhysical(ctx, zaf, "ZAFPap", "f(chi)", i, 0, s.FChi, ZafList::Absorption,
-                            model == 1 ? 12 : 13);
+      return ZafNonPhysical(env, zaf, "ZAFPap", "f(chi)", i, 0, s.FChi, ZafList::Absorption,
+                            static_cast<int>(model.Model));
     return true;
   });
 }

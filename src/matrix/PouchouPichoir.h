@@ -5,13 +5,14 @@
 
 namespace korvant {
 
-struct Context;
+struct AbsorptionTraits;
+struct TermEnv;
 struct ZafState;
 
-// f(chi) of analysed element i by model 1 (full) or 2 (simplified) from the composition
-// scalars in zaf.Pap (set by the absorption term); the result goes to zaf.Pap.FChi (the
-// full model also sets D2, D3 and P3 of zaf.Pap). Errors: box titled "ZAFPap", false.
-bool ZAFPap(Context& ctx, ZafState& zaf, int model, int i);
+// f(chi) of analysed element i by the model's PAP function (full or simplified) from the
+// composition scalars in zaf.Pap (set by the absorption term); the result goes to
+// zaf.Pap.FChi (D2, D3 and P3 of zaf.Pap are set too). Errors: box titled "ZAFPap", false.
+bool ZAFPap(const TermEnv& env, ZafState& zaf, const AbsorptionTraits& model, int i);
 
 // Surface ionisation phi(0) of Pouchou and Pichoir (1991), from the overvoltage u0 and the
 // backscatter coefficient eta; also option 4 of the Gaussian models' phi(0).
@@ -54,5 +55,10 @@ struct PapSimplifiedResult {
   double F, Phi0, Rbar, P, a, b, Epsilon, A, B, FChi, f;
 };
 PapSimplifiedResult PapSimplifiedModel(const PapInputs& in);
+
+// f(chi) alone, as the absorption model table calls them.
+using PapModelFunction = double (*)(const PapInputs& in);
+double PapFullF(const PapInputs& in);
+double PapSimplifiedF(const PapInputs& in);
 
 }  // namespace korvant

@@ -53,14 +53,22 @@ float FlurYield(int z, int line) {
 
 }  // namespace
 
-std::string ZafSymbolOfZ(const Context& ctx, int z) {
+std::string ZafSymbolOfZ(const Array1<ElementEntry, MaxElm>& elements, int z) {
   if (z < 1 || z > MaxElm) return "";
-  const ElementEntry& e = ctx.chem.ElementTable[z];
+  const ElementEntry& e = elements[z];
   return e.DisplaySymbol.empty() ? e.Symbol : e.DisplaySymbol;
 }
 
+std::string ZafSymbolOfZ(const Context& ctx, int z) {
+  return ZafSymbolOfZ(ctx.chem.ElementTable, z);
+}
+
+std::string ZafSymbol(const Array1<ElementEntry, MaxElm>& elements, const ZafState& zaf, int i) {
+  return ZafSymbolOfZ(elements, static_cast<int>(zaf.AtomicNumber[i]));
+}
+
 std::string ZafSymbol(const Context& ctx, const ZafState& zaf, int i) {
-  return ZafSymbolOfZ(ctx, static_cast<int>(zaf.AtomicNumber[i]));
+  return ZafSymbol(ctx.chem.ElementTable, zaf, i);
 }
 
 std::string ZafLineSymbol(int line) {

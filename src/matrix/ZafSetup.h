@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "chem/ChemState.h"
+
 namespace korvant {
 
 struct Context;
@@ -58,7 +60,9 @@ float ZAFSampleMac(const ZafState& zaf, int i);
 // Symbol of element position i as written in messages and reports (from the element table
 // by the integer part of AtomicNumber), and the line symbols "ka" .. "mb" (1..6).
 std::string ZafSymbol(const Context& ctx, const ZafState& zaf, int i);
+std::string ZafSymbol(const Array1<ElementEntry, MaxElm>& elements, const ZafState& zaf, int i);
 std::string ZafSymbolOfZ(const Context& ctx, int z);
+std::string ZafSymbolOfZ(const Array1<ElementEntry, MaxElm>& elements, int z);
 std::string ZafLineSymbol(int line);
 // Position 1..6 of a line symbol (case and surrounding blanks ignored), 0 when unknown.
 int ZafLineIndexOf(const std::string& symbol);

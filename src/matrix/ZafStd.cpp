@@ -11,6 +11,7 @@
 #include "core/Format.h"
 #include "core/Log.h"
 #include "core/TextUtil.h"
+#include "matrix/CorrectionModels.h"
 #include "matrix/Fluorescence.h"
 #include "matrix/ZafPrint.h"
 #include "matrix/ZafSetup.h"
@@ -22,11 +23,6 @@ namespace {
 
 bool IsAnalysed(const ZafState& zaf, int i) {
   return zaf.LineIndex[i] >= kZafLineKa && zaf.LineIndex[i] <= kZafLineMb;
-}
-
-bool HasGaussianPhi(int absorptionOption) {
-  return (absorptionOption >= 7 && absorptionOption <= 11) || absorptionOption == 14 ||
-         absorptionOption == 15;
 }
 
 std::string Quoted(ZafList list, int option) {
@@ -51,20 +47,24 @@ void InitStandardTables(StandardResultTables& tables) {
 
 bool ZAFCheckOptionCombination(Context& ctx, const std::string& procName) {
   const ZafOptions& o = ctx.matrix.Options;
-  if (o.StoppingPowerOption != 6) return true;
-  if (!HasGaussianPhi(o.AbsorptionOption)) {
-    ctx.ui.warning(procName, "Stopping power option " + Quoted(ZafList::StoppingPower, 6) +
+  const StoppingTraits* stopping = FindStoppingModel(o.StoppingPowerOption);
+  if (!stopping || !stopping->UsesPhiIntegral) return true;
+  const AbsorptionTraits* absorption = FindAbsorptionModel(o.AbsorptionOption);
+  if (!absorption || absorption->Family != ModelFamily::GaussianPhiRhoZ) {
+    ctx.ui.warning(procName, "Stopping power option " +
+                                 Quoted(ZafList::StoppingPower, o.StoppingPowerOption) +
                                  " needs the phi(pz) integral of a Gaussian phi(pz) absorption "
                                  "model, which absorption option " +
                                  Quoted(ZafList::Absorption, o.AbsorptionOption) +
                                  " does not compute. Please choose another combination.");
     return false;
   }
-  if (o.AbsorptionOption == 15) {
-    ctx.ui.warning(procName, "Absorption option " + Quoted(ZafList::Absorption, 15) +
+  if (absorption->NeedsBackscatterFirst) {
+    ctx.ui.warning(procName, "Absorption option " +
+                                 Quoted(ZafList::Absorption, o.AbsorptionOption) +
                                  " needs the backscatter and stopping power terms before it runs, "
                                  "which stopping power option " +
-                                 Quoted(ZafList::StoppingPower, 6) +
+                                 Quoted(ZafList::StoppingPower, o.StoppingPowerOption) +
                                  " computes only after the absorption term. Please choose another "
                                  "combination.");
     return false;

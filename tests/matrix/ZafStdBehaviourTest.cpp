@@ -70,8 +70,9 @@ TEST(ZafStdRefusals, ArithmeticFaultIsAnErrorBoxOfTheTerm) {
   // U0 = 1: Love-Scott's (sqrt U0 - 1)/(U0 - 1) is 0/0.
   ZafFixture fx;
   BuildHandState(fx.zaf, {{26, 55.845f, 1, 20.0f, 6.404f}}, 20.0f, 40.0f, {{71.4f}}, {1.0f});
-  ASSERT_TRUE(ZAFMip(fx.ctx, fx.zaf, 0));
-  EXPECT_FALSE(ZAFStp(fx.ctx, fx.zaf, 0));
+  const TermEnv env = MakeTermEnv(fx.ctx);
+  ASSERT_TRUE(ZAFMip(env, fx.zaf, 0));
+  EXPECT_FALSE(ZAFStp(env, fx.zaf, 0));
   ASSERT_EQ(fx.ui.boxes.size(), 1u);
   EXPECT_EQ(fx.ui.boxes[0].kind, BoxKind::Error);
   EXPECT_EQ(fx.ui.boxLines()[0], "ZAFStp: Arithmetic fault (non-finite value) in S of Fe ka");
