@@ -47,6 +47,10 @@ bool ZAFSamplePass(Context& ctx, ZafState& zaf) {
 }
 
 bool ZAFSetupAndPurePass(Context& ctx, ZafState& zaf, Sample& sample, ZafVariant variant) {
+  // Every calculation starts from a cleared working record, so that no value of an earlier
+  // calculation can stand in for one this calculation does not compute.
+  zaf = ZafState{};
+  ctx.matrix.Fluorescence = FluorescenceState{};
   const bool binary = variant == ZafVariant::Binary;
   if (binary) {
     const bool prepared = guard(ctx.ui, "ZAFSetZAF", [&] {

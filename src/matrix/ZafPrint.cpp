@@ -159,7 +159,7 @@ bool ZAFPrintSmp(Context& ctx, const ZafState& zaf) {
       const std::string symbol = FormatText(ZafSymbol(ctx, zaf, i) + "   ", kAlign8);
       std::string row;
       if (IsAnalysed(zaf, i)) {
-        row = Label(ctx, zaf, i) + FormatColumn(zaf.Concentration[i], kDec5) +
+        row = Label(ctx, zaf, i) + FormatColumn(zaf.KRatio[i], kDec5) +
               FormatText(element, kAlign8) + FormatText(oxide, kAlign8) +
               FormatColumn(atomic, kDec3) + FormatColumn(zaf.BeamEnergy[i], kDec1);
       } else if (zaf.LineIndex[i] == kZafLineAddedOxygen) {

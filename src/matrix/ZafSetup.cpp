@@ -163,7 +163,7 @@ bool ZAFReadLn(Context& ctx, ZafState& zaf) {
         if (used == 0) used = kZafLineKa;
       }
       zaf.CriticalEnergy[i] = zaf.EdgeEnergies[i][ZafEdgeOfLine(used)];
-      zaf.SampleAbsorption[i] = zaf.LineEnergies[i][used];
+      zaf.CriticalLineEnergy[i] = zaf.LineEnergies[i][used];
       if (zaf.CriticalEnergy[i] == 0.0f)
         fault("Division by zero (no " + ZafEdgeSymbol(ZafEdgeOfLine(used)) + " edge energy for " +
               ZafSymbolOfZ(ctx, z) + ")");

@@ -37,7 +37,8 @@ bool ZAFPurePass(Context& ctx, ZafState& zaf);
 // order as the pure pass, fluorescence.
 bool ZAFSamplePass(Context& ctx, ZafState& zaf);
 
-// The whole set-up through the pure-element report, for either variant (binary: the debug
+// The whole set-up through the pure-element report, on a cleared working record and
+// fluorescence record, for either variant (binary: the debug
 // lines, the take-off default and ZAFGetOxygenChannel first, the f(x) warnings after the
 // pure pass).
 bool ZAFSetupAndPurePass(Context& ctx, ZafState& zaf, Sample& sample, ZafVariant variant);

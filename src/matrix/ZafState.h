@@ -65,10 +65,12 @@ struct ZafState {
   ZafVector<int16_t> LineIndex;        // 1..6 Ka..Mb, 7 no line, 0 added oxygen
   ZafVector<float> AtomicNumber;
   ZafVector<float> AtomicWeight;
-  ZafVector<float> MassFraction;      // normalised to a sum of 1
-  ZafVector<float> Concentration;     // input mass fraction, then the k-ratio
-  ZafVector<float> PureAbsorption;    // 1/f(chi) of the pure element
-  ZafVector<float> SampleAbsorption;  // 1/f(chi) in the composition (line energy until then)
+  ZafVector<float> MassFraction;        // normalised to a sum of 1
+  ZafVector<float> Concentration;       // input mass fraction (un-normalised)
+  ZafVector<float> KRatio;              // calculated k-ratio of an analysed line (x Total)
+  ZafVector<float> PureAbsorption;      // 1/f(chi) of the pure element
+  ZafVector<float> SampleAbsorption;    // 1/f(chi) in the composition
+  ZafVector<float> CriticalLineEnergy;  // energy of the line whose edge gives Ec, keV
   ZafVector<Array1<float, MaxRay>> LineEnergies;  // keV
   ZafVector<Array1<float, MaxRay>> FluorescentYields;
   ZafVector<Array1<float, MaxEdg>> EdgeEnergies;  // keV

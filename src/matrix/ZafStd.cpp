@@ -83,10 +83,10 @@ bool ZAFCombineFactors(Context& ctx, ZafState& zaf, int i, const std::string& pr
     const double k = static_cast<double>(zaf.MassFraction[i]) / zaf.AtomicNumberFactor[i] *
                      (1.0 + zaf.FluorescenceRatio[i]) * zaf.PureAbsorption[i] /
                      zaf.SampleAbsorption[i];
-    zaf.Concentration[i] = ZafChecked(ctx, zaf, k, "k-ratio", i);
-    if (zaf.MassFraction[i] > 0.0f && zaf.Concentration[i] <= 0.0f)
-      return ZafNonPhysical(ctx, zaf, procName, "k-ratio", i, 0, zaf.Concentration[i],
-                            ZafList::Preset, ctx.matrix.Options.ZafSelection);
+    zaf.KRatio[i] = ZafChecked(ctx, zaf, k, "k-ratio", i);
+    if (zaf.MassFraction[i] > 0.0f && zaf.KRatio[i] <= 0.0f)
+      return ZafNonPhysical(ctx, zaf, procName, "k-ratio", i, 0, zaf.KRatio[i], ZafList::Preset,
+                            ctx.matrix.Options.ZafSelection);
     return true;
   });
 }
@@ -160,7 +160,7 @@ bool ZAFStd(Context& ctx, int row, AnalysisRecord& results, StandardResultTables
     // 10. Back to the un-normalised analysis.
     for (int i = 1; i <= zaf.ElementCount; ++i) {
       zaf.MassFraction[i] *= zaf.Total;
-      zaf.Concentration[i] *= zaf.Total;
+      zaf.KRatio[i] *= zaf.Total;
     }
     return true;
   });
@@ -184,7 +184,7 @@ bool ZAFStd(Context& ctx, int row, AnalysisRecord& results, StandardResultTables
       const int j = matching[c];
       if (j == 0) continue;
       tables.StdPercents[c] = 100.0f * zaf.MassFraction[j];
-      tables.StdKRatios[c] = zaf.Concentration[j];
+      tables.StdKRatios[c] = zaf.KRatio[j];
       if (zaf.PureAbsorption[j] != 0.0f) {
         const std::array<float, 6> factors = ZafSixFactors(zaf, j);
         for (int f = 1; f <= ZafFactorCount; ++f) tables.StdFactors[f][c] = factors[f - 1];

@@ -219,8 +219,8 @@ TEST(ZafSetup, ReadLnEdgesYieldsAndOvervoltage) {
   EXPECT_FLOAT_EQ(zaf.CriticalEnergy[1], 2.586f);  // Pb Mb -> M4
   EXPECT_FLOAT_EQ(zaf.CriticalEnergy[2], 5.624f);  // Ba Lb -> L2
   EXPECT_FLOAT_EQ(zaf.CriticalEnergy[3], 0.284f);  // C without a line: its default ka, K
-  EXPECT_FLOAT_EQ(zaf.SampleAbsorption[1], 2.443f);
-  EXPECT_FLOAT_EQ(zaf.SampleAbsorption[2], 4.828f);
+  EXPECT_FLOAT_EQ(zaf.CriticalLineEnergy[1], 2.443f);
+  EXPECT_FLOAT_EQ(zaf.CriticalLineEnergy[2], 4.828f);
   EXPECT_FLOAT_EQ(zaf.Overvoltage[1], 15.0f / 2.586f);
   EXPECT_FLOAT_EQ(zaf.EdgeEnergies[1][9], 2.484f);
   EXPECT_FLOAT_EQ(zaf.LineEnergies[2][3], 4.466f);

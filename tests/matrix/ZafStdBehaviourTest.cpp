@@ -277,5 +277,27 @@ TEST(ZafStdHistory, ResultsDoNotDependOnAnEarlierCalculation) {
   EXPECT_EQ(fresh.ctx.matrix.Fluorescence.FluorescenceType[4][2], 1);  // C Ka by O Ka
 }
 
+TEST(ZafStdHistory, EveryCalculationStartsFromAClearedRecord) {
+  // Four elements, then two: nothing of the third and fourth slots of the first calculation
+  // is left in the working record of the second.
+  ZafFixture fx;
+  ASSERT_TRUE(
+      RunStd(fx,
+             MakeStandard(8, 15, 40, false,
+                          {{"N", "ka", 10}, {"C", "ka", 10}, {"Si", "ka", 30}, {"Fe", "ka", 50}}))
+          .ok);
+  ASSERT_GT(fx.zaf.KRatio[4], 0.0f);
+  ASSERT_TRUE(RunStd(fx, MakeStandard(9, 15, 40, false, {{"Si", "ka", 40}, {"Fe", "ka", 60}})).ok);
+  for (int i = 3; i <= 4; ++i) {
+    EXPECT_EQ(fx.zaf.KRatio[i], 0.0f) << i;
+    EXPECT_EQ(fx.zaf.PureAbsorption[i], 0.0f) << i;
+    EXPECT_EQ(fx.zaf.Mac[1][i], 0.0f) << i;
+    EXPECT_EQ(fx.ctx.matrix.Fluorescence.JumpFactor[i], 0.0f) << i;
+  }
+  // The k-ratio has its own field; Concentration keeps the input fraction.
+  EXPECT_FLOAT_EQ(fx.zaf.Concentration[2], 0.6f);
+  EXPECT_NE(fx.zaf.KRatio[2], fx.zaf.Concentration[2]);
+}
+
 }  // namespace
 }  // namespace korvant::test
