@@ -2,7 +2,7 @@
 // ZAFAbs, which computes 1/f(chi) of every absorption option by its row in the model table
 // (CorrectionModels.h): the closed forms here, the Gaussian phi(rho z) models through
 // ZAFPhiCal (GaussianPhiRhoZ.h), Pouchou and Pichoir's models through ZAFPap
-// (PouchouPichoir.h).
+// (PouchouPichoir.h). Full references: docs/references.md.
 #pragma once
 
 #include "matrix/ZafTerms.h"

@@ -167,6 +167,7 @@ GaussianShape Bastin1986Shape(const GaussianInputs& in) {
 }
 
 GaussianShape Riveros1987Shape(const GaussianInputs& in) {
+  // beta with the constant 10900 as programmed (later papers: 1.1e5).
   const double alpha = 2.14e5 * std::pow(in.Zbar, 1.16) / (in.Abar * std::pow(in.E0, 1.25)) *
                        LossTerm(in.E0, in.J, in.E0 - in.Ec);
   return {alpha, 10900.0 * std::pow(in.Zbar, 1.5) / (in.Abar * (in.E0 - in.Ec)),

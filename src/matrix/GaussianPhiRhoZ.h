@@ -1,5 +1,5 @@
 // Gaussian phi(rho z) absorption models (absorption options 7 to 11, 14 and 15) and the
-// surface ionisation phi(0) by PhiEquationOption.
+// surface ionisation phi(0) by PhiEquationOption. Full references: docs/references.md.
 //
 // phi(rho z) = gamma0 exp(-alpha^2 (rho z)^2) - (gamma0 - phi0) exp(-alpha^2 (rho z)^2 -
 // beta rho z) (Packwood and Brown 1981). A model gives alpha, beta and gamma0 (its "shape")
@@ -58,7 +58,8 @@ GaussianShape Bastin1986Shape(const GaussianInputs& in);
 // U0 ln U0 / (U0 - 1). The beta constant 10900 is kept as the model was programmed; later
 // papers of the same group write 1.1e5.
 GaussianShape Riveros1987Shape(const GaussianInputs& in);
-// Packwood's newer parametrisation (preset "Packwood Phi(pz) (EPQ-91)"): with Z', M' = Z/A
+// Packwood's newer parametrisation (preset "Packwood Phi(pz) (EPQ-91)", Electron Probe
+// Quantitation, Heinrich and Newbury eds., Plenum 1991): with Z', M' = Z/A
 // and L = (Z/A) ln(1.166 (E0 + Ec) / (2 J)) of the element or summed over the composition,
 // alpha = ((Z' - 1.3) / Z') 450000 sqrt(M') E0^-0.75 sqrt(L / (E0^2 - Ec^2)), beta = 0.4
 // alpha Z'^0.6, gamma0 = U0 / (U0 - 1) 10 pi (1 + (10 / ln U0)(U0^-0.1 - 1)).
@@ -110,8 +111,8 @@ struct ProzaShape {
 };
 ProzaShape ProzaAlphaBeta(double alpha, double gamma0, double phi0, double f);
 
-// Integrals of the Gaussian phi(rho z) with exp(x^2) erfc(x) = ZAFErrorFunction:
-// F0 (no absorption) and F(chi).
+// Integrals of the Gaussian phi(rho z) (Packwood and Brown 1981) with exp(x^2) erfc(x) =
+// ZAFErrorFunction (Abramowitz and Stegun 1964, eq. 7.1.26): F0 (no absorption) and F(chi).
 struct PhiIntegrals {
   double F0;
   double FChi;

@@ -1,5 +1,6 @@
 // Mean ionisation potential J of the Bethe stopping-power law, per element (pure pass) and
-// for a composition (sample pass), by MeanIonizationOption.
+// for a composition (sample pass), by MeanIonizationOption. Full references:
+// docs/references.md.
 #pragma once
 
 #include <optional>

@@ -44,7 +44,8 @@ PapFullResult PapFullModel(const PapInputs& in) {
   const double g3 = 1.0 - std::exp(-(u0 - 0.5) * std::pow(zbar, 0.4) / 4.0);
   r.Rm = g1 * g2 * g3 * r.Rx;
 
-  // 5-7. phi(0), the junction depth Rc of the two parabolas and their coefficients.
+  // 5-7. phi(0), the junction depth Rc of the two parabolas and their coefficients; Rc takes
+  // sqrt(|d|), so a negative discriminant d still gives a depth.
   r.Phi0 = PapPhi0(u0, in.Eta);
   const double phi0 = r.Phi0, rx = r.Rx, rm = r.Rm, f = r.F;
   const double disc =
@@ -90,7 +91,7 @@ PapSimplifiedResult PapSimplifiedModel(const PapInputs& in) {
   if (phi0 > f / r.Rbar) r.Rbar = f / phi0;
   const double rbar = r.Rbar;
 
-  // 3. Initial slope P.
+  // 3. Initial slope P, without the min() limit of the published form.
   const double g = 0.22 * std::log(4.0 * zb) * (1.0 - 2.0 * std::exp(-zb * (u0 - 1.0) / 15.0));
   const double h = 1.0 - 10.0 * (1.0 - 1.0 / (1.0 + u0 / 10.0)) / (zb * zb);
   r.P = g * std::pow(h, 4) * f / (rbar * rbar);

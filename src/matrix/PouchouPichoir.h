@@ -1,6 +1,10 @@
 // Pouchou and Pichoir's phi(rho z) models (absorption options 12 and 13): the full model
-// of two parabolic branches (PAP, 1987-1991) and the simplified model of exponentials
-// (XPP, 1991), both normalised to the total generated intensity F.
+// of two parabolic branches (PAP) and the simplified model of exponentials (XPP), both
+// normalised to the total generated intensity F. Source: J. L. Pouchou, F. Pichoir (1991),
+// "Quantitative analysis of homogeneous or stratified microvolumes applying the model PAP",
+// in Heinrich and Newbury (eds.), Electron Probe Quantitation, Plenum, 31-75. Both models
+// take R/S for F from their own stopping term (ZAFPapStopping, in their normalisation)
+// whatever the stopping-power option of the atomic-number factor.
 #pragma once
 
 namespace korvant {
@@ -36,21 +40,29 @@ struct PapInputs {
   double M;              // sum c Z/A
 };
 
-// f(chi) of the full and of the simplified model; the intermediate quantities are returned
-// for reports and tests.
+// f(chi) of the full model (PAP, Pouchou and Pichoir 1991): range R0 from the deceleration
+// law, ionisation range Rx, depth of the maximum Rm, phi(0), the junction depth Rc of the two
+// parabolas, then F(chi) / F'. The intermediate quantities are returned for reports and
+// tests. Deliberate difference: Rc takes sqrt(|d|) of the discriminant d, so a negative d
+// gives a value instead of the published treatment of that case.
 struct PapFullResult {
   double F, R0, Rx, Rm, Rc, Phi0, A1, B1, A2, FChi, FPrime, f;
 };
 PapFullResult PapFullModel(const PapInputs& in);
 
 // epsilon = (a - b) / b of the simplified model; between -1e-6 and 1e-6 it becomes 1e-6
-// and a = b (1 + epsilon), so that the amplitudes never divide by zero.
+// and a = b (1 + epsilon), so that the amplitudes never divide by zero. Deliberate
+// difference: the guard does not keep the sign (a small negative epsilon becomes +1e-6).
 struct PapEpsilon {
   double a;
   double Epsilon;
 };
 PapEpsilon PapEpsilonGuard(double a, double b);
 
+// f(chi) of the simplified model (XPP, Pouchou and Pichoir 1991): phi(0), the mean depth
+// Rbar (limited to F / phi0), the initial slope P, the exponents a, b and amplitudes A, B.
+// Deliberate difference: P = g h^4 F / Rbar^2 is used without the min() limit of the
+// published form.
 struct PapSimplifiedResult {
   double F, Phi0, Rbar, P, a, b, Epsilon, A, B, FChi, f;
 };
