@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "core/Failure.h"
@@ -75,6 +76,31 @@ double SpringerR(double w, double z) {
   std::array<double, 5> b{};
   for (std::size_t k = 0; k < 5; ++k) b[k] = Poly(kSpringer[k], z);
   return Poly(b, w) / 100.0;
+}
+
+// The weights of the composition sum R = sum w R[i][j]: the mass fractions or, on request,
+// the electron fractions Z^0.85 c/A / sum Z^0.85 c/A. nullopt after the warning of a zero
+// sum.
+std::optional<ZafVector<float>> SumWeights(const TermEnv& env, const ZafState& zaf,
+                                           bool electronFractions) {
+  const int n = zaf.ElementCount;
+  ZafVector<float> weights;
+  if (!electronFractions) {
+    for (int j = 1; j <= n; ++j) weights[j] = zaf.MassFraction[j];
+    return weights;
+  }
+  float sum = 0.0f;
+  for (int j = 1; j <= n; ++j) {
+    weights[j] = static_cast<float>(std::pow(zaf.AtomicNumber[j], 0.85) * zaf.MassFraction[j] /
+                                    zaf.AtomicWeight[j]);
+    sum += weights[j];
+  }
+  if (sum == 0.0f) {
+    env.ui.warning("ConvertWeightToElectron2", "Sum of concentrations is zero");
+    return std::nullopt;
+  }
+  for (int j = 1; j <= n; ++j) weights[j] /= sum;
+  return weights;
 }
 
 }  // namespace
@@ -201,26 +227,13 @@ bool ZAFBks(const TermEnv& env, ZafState& zaf, int mode) {
 
     // Composition: R = sum w R[i][j] with mass fractions or, on request, the electron
     // fractions Z^0.85 c/A / sum Z^0.85 c/A.
-    ZafVector<float> weights;
-    if (options.UseElectronFractions) {
-      float sum = 0.0f;
-      for (int j = 1; j <= n; ++j) {
-        weights[j] = static_cast<float>(std::pow(zaf.AtomicNumber[j], 0.85) * zaf.MassFraction[j] /
-                                        zaf.AtomicWeight[j]);
-        sum += weights[j];
-      }
-      if (sum == 0.0f) {
-        env.ui.warning("ConvertWeightToElectron2", "Sum of concentrations is zero");
-        return false;
-      }
-      for (int j = 1; j <= n; ++j) weights[j] /= sum;
-    } else {
-      for (int j = 1; j <= n; ++j) weights[j] = zaf.MassFraction[j];
-    }
+    const std::optional<ZafVector<float>> weights =
+        SumWeights(env, zaf, options.UseElectronFractions);
+    if (!weights) return false;
     for (int i = 1; i <= n; ++i) {
       if (!analysed(i)) continue;
       float r = 0.0f;
-      for (int j = 1; j <= n; ++j) r += weights[j] * zaf.Backscatter[i][j];
+      for (int j = 1; j <= n; ++j) r += (*weights)[j] * zaf.Backscatter[i][j];
       if (!store(zaf.SampleBackscatter[i], r, i, 0)) return false;
     }
     return true;

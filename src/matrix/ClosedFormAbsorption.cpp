@@ -84,6 +84,34 @@ bool PapAbsorption(const TermEnv& env, ZafState& zaf, const AbsorptionTraits& mo
   return true;
 }
 
+// The inputs of a closed-form expression for element i (pure element or composition), the
+// expression of the model's row, and its energy term kept in PhilibertSigma. Returns 1/f.
+double ClosedFormInverseF(const TermEnv& env, ZafState& zaf, const AbsorptionTraits& model, int i,
+                          int mode, const CompositionSums& sums, double chi, double eta) {
+  const double e0 = zaf.BeamEnergy[i], ec = zaf.CriticalEnergy[i];
+  const double zi = zaf.AtomicNumber[i], ai = zaf.AtomicWeight[i];
+  float meanDepth = zaf.MeanDepth[i][i];
+  if (mode == 1) {
+    meanDepth = 0.0f;
+    for (int k = 1; k <= zaf.ElementCount; ++k)
+      meanDepth += zaf.MassFraction[k] * zaf.MeanDepth[k][i];
+  }
+  const ClosedFormInputs in{chi,
+                            e0,
+                            ec,
+                            e0 / ec,
+                            mode == 0 ? zi : sums.CZ,
+                            mode == 0 ? zi / ai : sums.CZA,
+                            mode == 0 ? zaf.MeanIonization[i] : sums.J,
+                            eta,
+                            mode == 0 ? zaf.PhilibertH[i] : sums.CH,
+                            meanDepth};
+  const ClosedFormResult r = model.ClosedForm(in);
+  if (r.EnergyTermName)
+    zaf.PhilibertSigma[i] = ZafChecked(env, zaf, r.EnergyTerm, r.EnergyTermName, i);
+  return r.InvF;
+}
+
 }  // namespace
 
 ClosedFormResult PhilibertAbsorption(const ClosedFormInputs& in) {
@@ -180,8 +208,6 @@ bool ZAFAbs(const TermEnv& env, ZafState& zaf, int mode) {
     for (int i = 1; i <= zaf.ElementCount; ++i) {
       if (!IsAnalysed(zaf, i)) continue;
       if (!model) fault("Unknown absorption option " + std::to_string(option));
-      const double e0 = zaf.BeamEnergy[i], ec = zaf.CriticalEnergy[i];
-      const double zi = zaf.AtomicNumber[i], ai = zaf.AtomicWeight[i];
       const double mac = mode == 0 ? zaf.Mac[i][i] : ZAFSampleMac(zaf, i);
       const double chi = mac * zaf.Cosecant[i];
       const double eta =
@@ -190,26 +216,7 @@ bool ZAFAbs(const TermEnv& env, ZafState& zaf, int mode) {
       if (model->Family == ModelFamily::PouchouPichoir) {
         if (!PapAbsorption(env, zaf, *model, i, mode, sums, chi, eta, invF)) return false;
       } else {
-        float meanDepth = zaf.MeanDepth[i][i];
-        if (mode == 1) {
-          meanDepth = 0.0f;
-          for (int k = 1; k <= zaf.ElementCount; ++k)
-            meanDepth += zaf.MassFraction[k] * zaf.MeanDepth[k][i];
-        }
-        const ClosedFormInputs in{chi,
-                                  e0,
-                                  ec,
-                                  e0 / ec,
-                                  mode == 0 ? zi : sums.CZ,
-                                  mode == 0 ? zi / ai : sums.CZA,
-                                  mode == 0 ? zaf.MeanIonization[i] : sums.J,
-                                  eta,
-                                  mode == 0 ? zaf.PhilibertH[i] : sums.CH,
-                                  meanDepth};
-        const ClosedFormResult r = model->ClosedForm(in);
-        if (r.EnergyTermName)
-          zaf.PhilibertSigma[i] = ZafChecked(env, zaf, r.EnergyTerm, r.EnergyTermName, i);
-        invF = r.InvF;
+        invF = ClosedFormInverseF(env, zaf, *model, i, mode, sums, chi, eta);
       }
       const float value = ZafChecked(env, zaf, invF, "1/f(chi)", i);
       if (value <= 0.0f)
