@@ -122,7 +122,7 @@ inline constexpr auto kClosed = ModelFamily::ClosedForm;
 inline constexpr auto kGaussian = ModelFamily::GaussianPhiRhoZ;
 inline constexpr auto kPap = ModelFamily::PouchouPichoir;
 
-inline constexpr std::array<AbsorptionTraits, 15> kAbsorptionModels{{
+inline constexpr auto kAbsorptionModels = std::to_array<AbsorptionTraits>({
     {AbsorptionModel::Philibert, "Absorption of Philibert (FRAME)", kClosed, false, false, false,
      "Philibert 1963; Yakowitz, Myklebust and Heinrich 1973 (FRAME)", PhilibertHTable,
      PhilibertAbsorption},
@@ -166,7 +166,7 @@ inline constexpr std::array<AbsorptionTraits, 15> kAbsorptionModels{{
     {AbsorptionModel::Proza, "Phi(pz) Absorption of Bastin Proza (EPQ-91)", kGaussian, true, true,
      true, "Bastin and Heijligers 1991, Electron Probe Quantitation (PROZA)", ProzaAlphaTable,
      nullptr, ProzaModelShape, ProzaNormalise},
-}};
+});
 
 struct StoppingTraits {
   StoppingModel Model;
@@ -178,7 +178,7 @@ struct StoppingTraits {
   std::string_view Reference;
 };
 
-inline constexpr std::array<StoppingTraits, 6> kStoppingModels{{
+inline constexpr auto kStoppingModels = std::to_array<StoppingTraits>({
     {StoppingModel::DuncumbReed, "Stopping Power of Duncumb-Reed (FRAME)", false, false,
      "Duncumb and Reed 1968, NBS Spec. Publ. 298"},
     {StoppingModel::PhilibertTixier, "Stopping Power of Philibert and Tixier", false, false,
@@ -191,7 +191,7 @@ inline constexpr std::array<StoppingTraits, 6> kStoppingModels{{
      "Pouchou and Pichoir 1991, Electron Probe Quantitation"},
     {StoppingModel::PhiRhoZIntegration, "Stopping Power of Phi(pz) Integration", false, true,
      "the integral of the Gaussian phi(rho z) of the absorption term"},
-}};
+});
 
 // How a backscatter model fills R.
 enum class BackscatterKind {
@@ -207,7 +207,7 @@ struct BackscatterTraits {
   std::string_view Reference;
 };
 
-inline constexpr std::array<BackscatterTraits, 10> kBackscatterModels{{
+inline constexpr auto kBackscatterModels = std::to_array<BackscatterTraits>({
     {BackscatterModel::None, "No Backscatter (used for Packwood and Bastin original)",
      BackscatterKind::None, ""},
     {BackscatterModel::DuncumbReedFrame, "Backscatter of Duncumb-Reed (FRAME-I)",
@@ -228,7 +228,7 @@ inline constexpr std::array<BackscatterTraits, 10> kBackscatterModels{{
     {BackscatterModel::AugustRazkaWernisch, "Backscatter of August, Razka and Wernisch",
      BackscatterKind::Row, "August, Razka and Wernisch 1987"},
     {BackscatterModel::Springer, "Backscatter of Springer", BackscatterKind::Row, "Springer 1967"},
-}};
+});
 
 // Caption and source of a model of the simpler families.
 template <class M>
@@ -238,24 +238,25 @@ struct SimpleModelTraits {
   std::string_view Reference;
 };
 
-inline constexpr std::array<SimpleModelTraits<MeanIonizationModel>, 9> kMeanIonizationModels{{
-    {MeanIonizationModel::BergerSeltzer, "Mean Ionization of Berger-Seltzer",
-     "Berger and Seltzer 1964, NASA SP-3012"},
-    {MeanIonizationModel::DuncumbDaCasa, "Mean Ionization of Duncumb-Da Casa",
-     "Duncumb and Da Casa 1969"},
-    {MeanIonizationModel::RusteZeller, "Mean Ionization of Ruste and Zeller",
-     "Ruste and Zeller 1977"},
-    {MeanIonizationModel::Springer, "Mean Ionization of Springer", "Springer 1967"},
-    {MeanIonizationModel::Wilson, "Mean Ionization of Wilson", "Wilson 1941"},
-    {MeanIonizationModel::Heinrich, "Mean Ionization of Heinrich", "Heinrich 1981"},
-    {MeanIonizationModel::Bloch, "Mean Ionization of Bloch (Love-Scott)", "Bloch 1933"},
-    {MeanIonizationModel::Armstrong, "Mean Ionization of Armstrong (Springer-Berger)",
-     "Springer 1967 below Z 30, Berger and Seltzer 1964 from Z 30"},
-    {MeanIonizationModel::Joy, "Mean Ionization of Joy (Wilson-Berger)",
-     "Wilson 1941 below Z 13, Berger and Seltzer 1964 from Z 13"},
-}};
+inline constexpr auto kMeanIonizationModels =
+    std::to_array<SimpleModelTraits<MeanIonizationModel>>({
+        {MeanIonizationModel::BergerSeltzer, "Mean Ionization of Berger-Seltzer",
+         "Berger and Seltzer 1964, NASA SP-3012"},
+        {MeanIonizationModel::DuncumbDaCasa, "Mean Ionization of Duncumb-Da Casa",
+         "Duncumb and Da Casa 1969"},
+        {MeanIonizationModel::RusteZeller, "Mean Ionization of Ruste and Zeller",
+         "Ruste and Zeller 1977"},
+        {MeanIonizationModel::Springer, "Mean Ionization of Springer", "Springer 1967"},
+        {MeanIonizationModel::Wilson, "Mean Ionization of Wilson", "Wilson 1941"},
+        {MeanIonizationModel::Heinrich, "Mean Ionization of Heinrich", "Heinrich 1981"},
+        {MeanIonizationModel::Bloch, "Mean Ionization of Bloch (Love-Scott)", "Bloch 1933"},
+        {MeanIonizationModel::Armstrong, "Mean Ionization of Armstrong (Springer-Berger)",
+         "Springer 1967 below Z 30, Berger and Seltzer 1964 from Z 30"},
+        {MeanIonizationModel::Joy, "Mean Ionization of Joy (Wilson-Berger)",
+         "Wilson 1941 below Z 13, Berger and Seltzer 1964 from Z 13"},
+    });
 
-inline constexpr std::array<SimpleModelTraits<PhiEquationModel>, 7> kPhiEquationModels{{
+inline constexpr auto kPhiEquationModels = std::to_array<SimpleModelTraits<PhiEquationModel>>({
     {PhiEquationModel::Reuter, "Phi(pz) Equation of Reuter", "Reuter 1972"},
     {PhiEquationModel::LoveScott, "Phi(pz) Equation of Love-Scott",
      "Love and Scott 1978, J. Phys. D 11"},
@@ -267,10 +268,10 @@ inline constexpr std::array<SimpleModelTraits<PhiEquationModel>, 7> kPhiEquation
     {PhiEquationModel::AugustWernisch, "Phi(pz) Equation of August and Wernisch",
      "August and Wernisch 1989"},
     {PhiEquationModel::Packwood, "Phi(pz) Equation of Packwood", "Packwood 1986"},
-}};
+});
 
-inline constexpr std::array<SimpleModelTraits<BackscatterCoefficientModel>, 4>
-    kBackscatterCoefficientModels{{
+inline constexpr auto kBackscatterCoefficientModels =
+    std::to_array<SimpleModelTraits<BackscatterCoefficientModel>>({
         {BackscatterCoefficientModel::Heinrich, "Backscatter Coefficient of Heinrich",
          "Heinrich 1981"},
         {BackscatterCoefficientModel::LoveScott, "Backscatter Coefficient of Love-Scott",
@@ -281,7 +282,7 @@ inline constexpr std::array<SimpleModelTraits<BackscatterCoefficientModel>, 4>
         {BackscatterCoefficientModel::HunglerKuchler,
          "Backscatter Coefficient of Hungler-Kuchler (A-W Mod.)",
          "Hungler and Kuchler, as modified by August and Wernisch 1989"},
-    }};
+    });
 
 // Consistency the compiler checks: rows in option order without gaps (the caption tables
 // and the option ranges are taken from them), and every absorption row with the function of
@@ -293,7 +294,8 @@ constexpr bool InOptionOrder(const std::array<Row, N>& table) {
       return false;
   return true;
 }
-constexpr bool HasFamilyFunctions(const std::array<AbsorptionTraits, 15>& table) {
+template <std::size_t N>
+constexpr bool HasFamilyFunctions(const std::array<AbsorptionTraits, N>& table) {
   for (const AbsorptionTraits& row : table) {
     const bool ok = row.Family == ModelFamily::ClosedForm        ? row.ClosedForm != nullptr
                     : row.Family == ModelFamily::GaussianPhiRhoZ ? row.Shape != nullptr

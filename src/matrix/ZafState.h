@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/Array1.h"
 #include "core/Sample.h"
@@ -112,6 +113,14 @@ struct FluorescenceState {
   ZafVector<ZafVector<Array1<float, MaxRay>>> FluorescerMac;
   ZafVector<float> JumpFactor;
   float FluorescerMacSum = 0.0f;
+
+  // One term of the sample pass, recorded for the debug report: line of j excited by
+  // line l of k, with the composition's MACs of both lines (cm2/g).
+  struct Term {
+    int J, K, Type, Line;
+    float MuJ, MuK;
+  };
+  std::vector<Term> Terms;  // debug mode only
 };
 
 }  // namespace korvant
