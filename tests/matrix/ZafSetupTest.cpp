@@ -237,6 +237,27 @@ TEST(ZafSetup, ReadLnEdgesYieldsAndOvervoltage) {
   EXPECT_EQ(log[0], "Warning: Overvoltage of Mg ka is only " + NumStr(1.099f / 1.0f));
 }
 
+TEST(ZafSetup, ReadLnWarnsForThePositionsReadBeforeAFault) {
+  // Position 1 has a low overvoltage; position 2 has no element: its box stops the set-up,
+  // and the warning of position 1 is still written.
+  SetupFixture f;
+  f.data[12].edges = {1000};
+  f.writeFiles();
+  ZafState zaf;
+  zaf.AnalyzedCount = zaf.ElementCount = 2;
+  zaf.AtomicNumber[1] = 12;
+  zaf.LineIndex[1] = 1;
+  zaf.BeamEnergy[1] = 1.05f;
+  zaf.LineIndex[2] = 1;
+  zaf.BeamEnergy[2] = 15;
+  EXPECT_FALSE(ZAFReadLn(f.ctx, zaf));
+  ASSERT_EQ(f.ui.boxes.size(), 1u);
+  EXPECT_EQ(f.ui.boxes[0].title, "ZAFReadLn");
+  const auto log = f.logLines();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0], "Warning: Overvoltage of Mg ka is only " + NumStr(1.05f / 1.0f));
+}
+
 TEST(ZafSetup, MissingElementFile) {
   SetupFixture f;
   f.writeFiles();
