@@ -72,126 +72,107 @@ const std::map<std::string, std::set<std::string>> kCommandOptions = {
     {"new-db", {}},
 };
 
-}  // namespace
+// The options that choose a correction selection, and the field each fills.
+const std::map<std::string, std::optional<int> CliArgs::*> kSelectionTargets = {
+    {"--method", &CliArgs::Method},    {"--preset", &CliArgs::Preset},
+    {"--abs", &CliArgs::Absorption},   {"--stp", &CliArgs::StoppingPower},
+    {"--bks", &CliArgs::Backscatter},  {"--mip", &CliArgs::MeanIonization},
+    {"--phi", &CliArgs::PhiEquation},  {"--bsc", &CliArgs::BackscatterCoefficient},
+    {"--flu", &CliArgs::Fluorescence}, {"--mac", &CliArgs::MacTable}};
 
-std::optional<CliArgs> ParseCliArgs(const std::vector<std::string>& args, std::string& error) {
+// The global switches.
+const std::map<std::string, bool CliArgs::*> kFlags = {
+    {"--electron-fractions", &CliArgs::ElectronFractions},
+    {"--debug", &CliArgs::Debug},
+    {"--extended", &CliArgs::Extended},
+    {"--charge-balance", &CliArgs::ChargeBalance},
+    {"--ranges", &CliArgs::Ranges},
+    {"--zbars", &CliArgs::Zbars},
+    {"--continuum", &CliArgs::Continuum}};
+
+// What the argument loop collects besides CliArgs itself.
+struct Parsed {
   CliArgs a;
   std::vector<std::string> positional;
   std::vector<std::string> commandOptions;
-  auto fail = [&](const std::string& text) {
-    error = text;
-    return std::nullopt;
+};
+
+// One argument (and the value it takes) at args[i]; i moves past what it consumed. The usage
+// error, or nullopt.
+std::optional<std::string> ParseArgument(const std::vector<std::string>& args, std::size_t& i,
+                                         Parsed& p) {
+  CliArgs& a = p.a;
+  const std::string& arg = args[i];
+  auto value = [&]() -> std::optional<std::string> {
+    if (i + 1 >= args.size()) return std::nullopt;
+    return args[++i];
+  };
+  auto integer = [&](std::optional<int>& target) -> bool {
+    const auto text = value();
+    if (!text) return false;
+    target = WholeNumber(*text);
+    return target.has_value();
+  };
+  auto text = [&](std::optional<std::string>& target) -> bool {
+    target = value();
+    return target.has_value();
   };
 
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    auto value = [&]() -> std::optional<std::string> {
-      if (i + 1 >= args.size()) return std::nullopt;
-      return args[++i];
-    };
-    auto integer = [&](std::optional<int>& target) -> bool {
-      const auto text = value();
-      if (!text) return false;
-      target = WholeNumber(*text);
-      return target.has_value();
-    };
-    auto text = [&](std::optional<std::string>& target) -> bool {
-      target = value();
-      return target.has_value();
-    };
-
-    if (arg == "--help" || arg == "-h") {
-      a.Help = true;
-    } else if (arg == "--version") {
-      a.Version = true;
-    } else if (arg == "--home" || arg == "--db") {
-      const auto folder = value();
-      if (!folder) return fail(arg + (arg == "--home" ? " takes a folder" : " takes a file"));
-      (arg == "--home" ? a.Home : a.Database) = *folder;
-    } else if (arg == "--answer") {
-      const auto answer = value();
-      a.AnswerAll = answer ? ParseAnswer(*answer) : std::nullopt;
-      if (!a.AnswerAll) return fail("--answer takes yes, no or cancel");
-    } else if (arg == "--kv" || arg == "--takeoff") {
-      std::optional<std::string>& target = arg == "--kv" ? a.KiloVolts : a.Takeoff;
-      if (!text(target) || !IsDecimal(*target)) return fail(arg + " takes a number");
-    } else if (arg == "--method" || arg == "--preset" || arg == "--abs" || arg == "--stp" ||
-               arg == "--bks" || arg == "--mip" || arg == "--phi" || arg == "--bsc" ||
-               arg == "--flu" || arg == "--mac") {
-      static const std::map<std::string, std::optional<int> CliArgs::*> kTargets = {
-          {"--method", &CliArgs::Method},    {"--preset", &CliArgs::Preset},
-          {"--abs", &CliArgs::Absorption},   {"--stp", &CliArgs::StoppingPower},
-          {"--bks", &CliArgs::Backscatter},  {"--mip", &CliArgs::MeanIonization},
-          {"--phi", &CliArgs::PhiEquation},  {"--bsc", &CliArgs::BackscatterCoefficient},
-          {"--flu", &CliArgs::Fluorescence}, {"--mac", &CliArgs::MacTable}};
-      if (!integer(a.*kTargets.at(arg))) return fail(arg + " takes a whole number");
-    } else if (arg == "--electron-fractions") {
-      a.ElectronFractions = true;
-    } else if (arg == "--debug") {
-      a.Debug = true;
-    } else if (arg == "--extended") {
-      a.Extended = true;
-    } else if (arg == "--charge-balance") {
-      a.ChargeBalance = true;
-    } else if (arg == "--ranges") {
-      a.Ranges = true;
-    } else if (arg == "--zbars") {
-      a.Zbars = true;
-    } else if (arg == "--continuum") {
-      a.Continuum = true;
-    } else if (arg == "--all" || arg == "--json" || arg == "--oxide" || arg == "--elemental") {
-      commandOptions.push_back(arg);
-      if (arg == "--all") a.All = true;
-      if (arg == "--json") a.Json = true;
-      if (arg == "--oxide" || arg == "--elemental") {
-        if (a.DisplayAsOxide && *a.DisplayAsOxide != (arg == "--oxide"))
-          return fail("--oxide and --elemental exclude each other");
-        a.DisplayAsOxide = arg == "--oxide";
-      }
-    } else if (arg == "--name" || arg == "--description" || arg == "--number" ||
-               arg == "--weight") {
-      commandOptions.push_back(arg);
-      std::optional<std::string>& target = arg == "--name"          ? a.Name
-                                           : arg == "--description" ? a.Description
-                                           : arg == "--number"      ? a.Number
-                                                                    : a.Composition.WeightString;
-      if (!text(target)) return fail(arg + " takes a value");
-    } else if (arg == "--elem") {
-      commandOptions.push_back(arg);
-      const auto text = value();
-      const auto element = text ? ParseElement(*text) : std::nullopt;
-      if (!element) return fail("--elem takes SYMBOL:LINE:WT[:CATIONS:OXYGENS]");
-      a.Composition.Elements.push_back(*element);
-    } else if (!a.Command.empty() && FindCliTool(a.Command)) {
-      a.Extra.push_back(arg);
-    } else if (arg.size() > 1 && arg[0] == '-' && !IsDecimal(arg)) {
-      return fail("unknown argument " + arg);
-    } else if (a.Command.empty()) {
-      a.Command = arg;
-    } else {
-      positional.push_back(arg);
+  if (arg == "--help" || arg == "-h") {
+    a.Help = true;
+  } else if (arg == "--version") {
+    a.Version = true;
+  } else if (arg == "--home" || arg == "--db") {
+    const auto folder = value();
+    if (!folder) return arg + (arg == "--home" ? " takes a folder" : " takes a file");
+    (arg == "--home" ? a.Home : a.Database) = *folder;
+  } else if (arg == "--answer") {
+    const auto answer = value();
+    a.AnswerAll = answer ? ParseAnswer(*answer) : std::nullopt;
+    if (!a.AnswerAll) return "--answer takes yes, no or cancel";
+  } else if (arg == "--kv" || arg == "--takeoff") {
+    std::optional<std::string>& target = arg == "--kv" ? a.KiloVolts : a.Takeoff;
+    if (!text(target) || !IsDecimal(*target)) return arg + " takes a number";
+  } else if (const auto target = kSelectionTargets.find(arg); target != kSelectionTargets.end()) {
+    if (!integer(a.*target->second)) return arg + " takes a whole number";
+  } else if (const auto flag = kFlags.find(arg); flag != kFlags.end()) {
+    a.*flag->second = true;
+  } else if (arg == "--all" || arg == "--json" || arg == "--oxide" || arg == "--elemental") {
+    p.commandOptions.push_back(arg);
+    if (arg == "--all") a.All = true;
+    if (arg == "--json") a.Json = true;
+    if (arg == "--oxide" || arg == "--elemental") {
+      if (a.DisplayAsOxide && *a.DisplayAsOxide != (arg == "--oxide"))
+        return "--oxide and --elemental exclude each other";
+      a.DisplayAsOxide = arg == "--oxide";
     }
+  } else if (arg == "--name" || arg == "--description" || arg == "--number" || arg == "--weight") {
+    p.commandOptions.push_back(arg);
+    std::optional<std::string>& target = arg == "--name"          ? a.Name
+                                         : arg == "--description" ? a.Description
+                                         : arg == "--number"      ? a.Number
+                                                                  : a.Composition.WeightString;
+    if (!text(target)) return arg + " takes a value";
+  } else if (arg == "--elem") {
+    p.commandOptions.push_back(arg);
+    const auto text = value();
+    const auto element = text ? ParseElement(*text) : std::nullopt;
+    if (!element) return "--elem takes SYMBOL:LINE:WT[:CATIONS:OXYGENS]";
+    a.Composition.Elements.push_back(*element);
+  } else if (!a.Command.empty() && FindCliTool(a.Command)) {
+    a.Extra.push_back(arg);
+  } else if (arg.size() > 1 && arg[0] == '-' && !IsDecimal(arg)) {
+    return "unknown argument " + arg;
+  } else if (a.Command.empty()) {
+    a.Command = arg;
+  } else {
+    p.positional.push_back(arg);
   }
-  if (a.Help || a.Version) return a;
-  if (a.Command.empty()) {
-    if (!commandOptions.empty()) return fail(commandOptions.front() + " needs a command");
-    return a;
-  }
+  return std::nullopt;
+}
 
-  if (const CliTool* tool = FindCliTool(a.Command)) {
-    for (const std::string& option : commandOptions)
-      if (!tool->Options.contains(option))
-        return fail(option + " does not go with the command " + a.Command);
-    if (tool->Check)
-      if (const auto problem = tool->Check(a, a.Extra)) return fail(*problem);
-    return a;
-  }
-  const auto known = kCommandOptions.find(a.Command);
-  if (known == kCommandOptions.end()) return fail("unknown command " + a.Command);
-  for (const std::string& option : commandOptions)
-    if (!known->second.contains(option))
-      return fail(option + " does not go with the command " + a.Command);
-
+// The positional arguments of a built-in command. The usage error, or nullopt.
+std::optional<std::string> CheckCommandArguments(CliArgs& a, std::vector<std::string> positional) {
   const std::string& c = a.Command;
   auto numbers = [&](std::size_t from) -> bool {
     for (std::size_t k = from; k < positional.size(); ++k) {
@@ -221,29 +202,63 @@ std::optional<CliArgs> ParseCliArgs(const std::vector<std::string>& args, std::s
   };
 
   if (c == "names" || c == "selections") {
-    if (!positional.empty()) return fail(c + " takes no arguments");
+    if (!positional.empty()) return c + " takes no arguments";
   } else if (c == "list") {
-    if (!numbers(0)) return fail("list takes standard numbers (1 to 32767)");
-    if (a.All == !a.Numbers.empty()) return fail("list takes standard numbers or --all");
+    if (!numbers(0)) return "list takes standard numbers (1 to 32767)";
+    if (a.All == !a.Numbers.empty()) return "list takes standard numbers or --all";
   } else if (c == "delete") {
-    if (!numbers(0) || a.Numbers.empty()) return fail("delete takes standard numbers (1 to 32767)");
+    if (!numbers(0) || a.Numbers.empty()) return "delete takes standard numbers (1 to 32767)";
   } else if (c == "calc" || c == "new") {
     if (!composition(0) || !a.Composition.given())
-      return fail(c + " takes FORMULA, --weight WTSTRING or --elem SYMBOL:LINE:WT...");
+      return c + " takes FORMULA, --weight WTSTRING or --elem SYMBOL:LINE:WT...";
   } else if (c == "modify" || c == "duplicate") {
-    if (positional.empty() || !WholeNumber(positional[0]))
-      return fail(c + " takes a standard number");
+    if (positional.empty() || !WholeNumber(positional[0])) return c + " takes a standard number";
     const std::vector<std::string> rest(positional.begin() + 1, positional.end());
     positional.resize(1);
-    if (!numbers(0)) return fail(c + " takes a standard number (1 to 32767)");
+    if (!numbers(0)) return c + " takes a standard number (1 to 32767)";
     positional = rest;
-    if (c == "duplicate" && !positional.empty()) return fail("duplicate takes one standard number");
+    if (c == "duplicate" && !positional.empty()) return "duplicate takes one standard number";
     if (c == "modify" && !composition(0))
-      return fail("modify takes FORMULA, --weight WTSTRING or --elem SYMBOL:LINE:WT...");
+      return "modify takes FORMULA, --weight WTSTRING or --elem SYMBOL:LINE:WT...";
   } else {  // export, import, new-db
-    if (positional.size() != 1) return fail(c + " takes one file");
+    if (positional.size() != 1) return c + " takes one file";
     a.File = positional[0];
   }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<CliArgs> ParseCliArgs(const std::vector<std::string>& args, std::string& error) {
+  Parsed p;
+  CliArgs& a = p.a;
+  auto fail = [&](const std::string& text) {
+    error = text;
+    return std::nullopt;
+  };
+
+  for (std::size_t i = 0; i < args.size(); ++i)
+    if (const auto problem = ParseArgument(args, i, p)) return fail(*problem);
+  if (a.Help || a.Version) return a;
+  if (a.Command.empty()) {
+    if (!p.commandOptions.empty()) return fail(p.commandOptions.front() + " needs a command");
+    return a;
+  }
+
+  if (const CliTool* tool = FindCliTool(a.Command)) {
+    for (const std::string& option : p.commandOptions)
+      if (!tool->Options.contains(option))
+        return fail(option + " does not go with the command " + a.Command);
+    if (tool->Check)
+      if (const auto problem = tool->Check(a, a.Extra)) return fail(*problem);
+    return a;
+  }
+  const auto known = kCommandOptions.find(a.Command);
+  if (known == kCommandOptions.end()) return fail("unknown command " + a.Command);
+  for (const std::string& option : p.commandOptions)
+    if (!known->second.contains(option))
+      return fail(option + " does not go with the command " + a.Command);
+  if (const auto problem = CheckCommandArguments(a, p.positional)) return fail(*problem);
   return a;
 }
 

@@ -1,7 +1,10 @@
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "cli/CliTools.h"
 #include "cli/Commands.h"
+#include "matrix/ZafOptions.h"
 
 namespace korvant {
 
@@ -61,15 +64,15 @@ Global options:
   --kv KV                  default kilovolts (1 to 50, as the conditions dialog accepts)
   --takeoff DEG            default take-off angle (1 to 90 degrees)
   --method N               correction method 0-3 (0 ZAF or phi(rho z); 1-3 alpha factors)
-  --preset N               ZAF or phi(rho z) selection 0-10 (0: individual corrections)
-  --abs N                  absorption correction 1-15 (with --preset 0)
-  --stp N                  stopping power correction 1-6 (with --preset 0)
-  --bks N                  backscatter correction 0-9 (with --preset 0)
-  --mip N                  mean ionization potential 1-9 (with --preset 0)
-  --phi N                  phi equation 1-7 (with --preset 0 and a Gaussian absorption)
-  --bsc N                  backscatter coefficient 1-4 (with --preset 0)
-  --flu N                  fluorescence correction 1-4
-  --mac N                  mass absorption coefficient table 1-5
+  --preset N               ZAF or phi(rho z) selection {Preset} (0: individual corrections)
+  --abs N                  absorption correction {Absorption} (with --preset 0)
+  --stp N                  stopping power correction {StoppingPower} (with --preset 0)
+  --bks N                  backscatter correction {Backscatter} (with --preset 0)
+  --mip N                  mean ionization potential {MeanIonization} (with --preset 0)
+  --phi N                  phi equation {PhiEquation} (with --preset 0 and a Gaussian absorption)
+  --bsc N                  backscatter coefficient {BackscatterCoefficient} (with --preset 0)
+  --flu N                  fluorescence correction {Fluorescence}
+  --mac N                  mass absorption coefficient table {MacType}
   --electron-fractions     electron fractions for the sample electron loss sum
   --debug                  Debug Mode (the detailed correction reports)
   --extended               Extended Format (all channels in one column group)
@@ -90,6 +93,22 @@ const std::string& CliUsage() {
   // The tool commands' lines go at the end of the Commands section.
   static const std::string text = [] {
     std::string usage = kUsage;
+    // The option ranges come from the caption tables of the correction options.
+    const std::pair<const char*, ZafList> ranges[] = {
+        {"{Preset}", ZafList::Preset},
+        {"{Absorption}", ZafList::Absorption},
+        {"{StoppingPower}", ZafList::StoppingPower},
+        {"{Backscatter}", ZafList::Backscatter},
+        {"{MeanIonization}", ZafList::MeanIonization},
+        {"{PhiEquation}", ZafList::PhiEquation},
+        {"{BackscatterCoefficient}", ZafList::BackscatterCoefficient},
+        {"{Fluorescence}", ZafList::Fluorescence},
+        {"{MacType}", ZafList::MacType}};
+    for (const auto& [placeholder, list] : ranges) {
+      const std::size_t at = usage.find(placeholder);
+      usage.replace(at, std::string_view(placeholder).size(),
+                    std::to_string(ZafListFirst(list)) + "-" + std::to_string(ZafListLast(list)));
+    }
     std::string tools;
     for (const CliTool& tool : CliTools()) tools += tool.Usage;
     const std::size_t at = usage.find("\nCommand options:");

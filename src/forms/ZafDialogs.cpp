@@ -7,6 +7,7 @@
 #include "core/Failure.h"
 #include "core/Log.h"
 #include "core/TextUtil.h"
+#include "matrix/CorrectionModels.h"
 
 namespace korvant {
 
@@ -199,9 +200,10 @@ bool GetZAFSetEnables(Context& ctx, FormGetZaf& form) {
 
 void GetZAFClickAbsorption(FormGetZaf& form, int option) {
   form.Absorption.Selected = option;
-  // The Pouchou and Pichoir models (12, 13) carry their own phi(rho z) shape and the
-  // closed-form expressions (1-6) none.
-  form.PhiEquation.setAllEnabled(IsOneOf(option, {7, 8, 9, 10, 11, 14, 15}));
+  // Only the Gaussian phi(rho z) models take phi(0) from the phi equation: Pouchou and
+  // Pichoir's carry their own phi(rho z) shape and the closed-form expressions none.
+  const AbsorptionTraits* model = FindAbsorptionModel(option);
+  form.PhiEquation.setAllEnabled(model && model->UsesPhiEquation);
 }
 
 void GetZAFClickBackscatter(Context& ctx, FormGetZaf& form, int option) {
@@ -211,7 +213,9 @@ void GetZAFClickBackscatter(Context& ctx, FormGetZaf& form, int option) {
 
 bool GetZAFSetEnables2(Context& ctx, FormGetZaf& form) {
   return guard(ctx.ui, "GetZAFSetEnables2", [&] {
-    form.ElectronFractionsEnabled = IsOneOf(form.Backscatter.Selected, {1, 2, 3, 5, 8, 9});
+    // Only the models that sum a row of pure-element factors weight that sum.
+    const BackscatterTraits* model = FindBackscatterModel(form.Backscatter.Selected);
+    form.ElectronFractionsEnabled = model && model->Kind == BackscatterKind::Row;
     return true;
   });
 }
@@ -257,7 +261,10 @@ bool TypeZAFSelections(Context& ctx) {
     IOWriteLog(ctx, ZafCaption(ZafList::StoppingPower, o.StoppingPowerOption));
     IOWriteLog(ctx, ZafCaption(ZafList::BackscatterCoefficient, o.BackscatterCoefficientOption));
     IOWriteLog(ctx, ZafCaption(ZafList::MeanIonization, o.MeanIonizationOption));
-    if (o.AbsorptionOption > 6)
+    // Listed for every phi(rho z) model, Pouchou and Pichoir's included, although only the
+    // Gaussian ones use it.
+    const AbsorptionTraits* absorption = FindAbsorptionModel(o.AbsorptionOption);
+    if (absorption && IsPhiRhoZModel(*absorption))
       IOWriteLog(ctx, ZafCaption(ZafList::PhiEquation, o.PhiEquationOption));
     IOWriteLog(ctx, ZafCaption(ZafList::Fluorescence, o.FluorescenceOption));
     IOWriteLog(ctx, "");

@@ -5,6 +5,7 @@
 
 #include "core/Context.h"
 #include "core/Failure.h"
+#include "matrix/CorrectionModels.h"
 
 namespace korvant {
 
@@ -14,6 +15,14 @@ struct CaptionTable {
   int first;
   std::vector<std::string> captions;
 };
+
+// The captions of a model family, from its table of traits (rows in option order).
+template <class Row, std::size_t N>
+CaptionTable FromModels(const std::array<Row, N>& models) {
+  CaptionTable table{static_cast<int>(models.front().Model), {}};
+  for (const Row& row : models) table.captions.emplace_back(row.Caption);
+  return table;
+}
 
 const CaptionTable& Table(ZafList list) {
   static const CaptionTable kMethod{
@@ -35,50 +44,12 @@ const CaptionTable& Table(ZafList list) {
        "Love-Scott II", "Packwood Phi(pz) (EPQ-91)", "Bastin (original) Phi(pz)",
        "Bastin PROZA Phi(pz) (EPQ-91)", "Pouchou and Pichoir - Full",
        "Pouchou and Pichoir - Simplified"}};
-  static const CaptionTable kAbsorption{
-      1,
-      {"Absorption of Philibert (FRAME)", "Absorption of Heinrich (Quadratic Anal. Chem.)",
-       "Absorption of Heinrich (Duplex 1989 MAS)", "Absorption of Love-Scott (1983 J. Phys. D.)",
-       "Absorption of Sewell-Love-Scott (1985-I J. Phys. D.)",
-       "Absorption of Sewell-Love-Scott (1985-II J. Phys. D.)",
-       "Phi(pz) Absorption of Packwood-Brown 1982/XRS Alpha",
-       "Phi(pz) Absorption of Bastin 1984/XRS Alpha",
-       "Phi(pz) Absorption of Armstrong/Packwood-Brown 1981 MAS",
-       "Phi(pz) Absorption of Bastin 1986/Scanning", "Phi(pz) Absorption of Riveros 1987/XRS",
-       "Phi(pz) Absorption of Pouchou and Pichoir (Full)",
-       "Phi(pz) Absorption of Pouchou and Pichoir (Simplified)",
-       "Phi(pz) Absorption of Packwood (New)", "Phi(pz) Absorption of Bastin Proza (EPQ-91)"}};
-  static const CaptionTable kStoppingPower{
-      1,
-      {"Stopping Power of Duncumb-Reed (FRAME)", "Stopping Power of Philibert and Tixier",
-       "Stopping Power (Numerical Integration)", "Stopping Power of Love-Scott",
-       "Stopping Power of Pouchou and Pichoir", "Stopping Power of Phi(pz) Integration"}};
-  static const CaptionTable kBackscatter{
-      0,
-      {"No Backscatter (used for Packwood and Bastin original)",
-       "Backscatter of Duncumb-Reed (FRAME-I)", "Backscatter of Duncumb-Reed (COR-II) and Heinrich",
-       "Backscatter of Duncumb-Reed (COR-II) and Heinrich", "Backscatter of Love-Scott",
-       "Backscatter of Myklebust-I", "Backscatter of Myklebust and Fiori (not implemented)",
-       "Backscatter of Pouchou and Pichoir", "Backscatter of August, Razka and Wernisch",
-       "Backscatter of Springer"}};
-  static const CaptionTable kMeanIonization{
-      1,
-      {"Mean Ionization of Berger-Seltzer", "Mean Ionization of Duncumb-Da Casa",
-       "Mean Ionization of Ruste and Zeller", "Mean Ionization of Springer",
-       "Mean Ionization of Wilson", "Mean Ionization of Heinrich",
-       "Mean Ionization of Bloch (Love-Scott)", "Mean Ionization of Armstrong (Springer-Berger)",
-       "Mean Ionization of Joy (Wilson-Berger)"}};
-  static const CaptionTable kPhiEquation{
-      1,
-      {"Phi(pz) Equation of Reuter", "Phi(pz) Equation of Love-Scott",
-       "Phi(pz) Equation of Riveros", "Phi(pz) Equation of Pouchou and Pichoir",
-       "Phi(pz) Equation of Karduck and Rehbach", "Phi(pz) Equation of August and Wernisch",
-       "Phi(pz) Equation of Packwood"}};
-  static const CaptionTable kBackscatterCoefficient{
-      1,
-      {"Backscatter Coefficient of Heinrich", "Backscatter Coefficient of Love-Scott",
-       "Backscatter Coefficient of Pouchou and Pichoir",
-       "Backscatter Coefficient of Hungler-Kuchler (A-W Mod.)"}};
+  static const CaptionTable kAbsorption = FromModels(kAbsorptionModels);
+  static const CaptionTable kStoppingPower = FromModels(kStoppingModels);
+  static const CaptionTable kBackscatter = FromModels(kBackscatterModels);
+  static const CaptionTable kMeanIonization = FromModels(kMeanIonizationModels);
+  static const CaptionTable kPhiEquation = FromModels(kPhiEquationModels);
+  static const CaptionTable kBackscatterCoefficient = FromModels(kBackscatterCoefficientModels);
   static const CaptionTable kFluorescence{
       1,
       {"Reed/JTA w/ M-Line Correction and JTA Intensity Mod.",

@@ -7,6 +7,8 @@
 #include "core/Failure.h"
 #include "core/Format.h"
 #include "core/Log.h"
+#include "matrix/CorrectionModels.h"
+#include "matrix/ZafPrint.h"
 #include "matrix/ZafSetup.h"
 #include "matrix/ZafState.h"
 #include "matrix/ZafTerms.h"
@@ -15,20 +17,22 @@ namespace korvant {
 
 namespace {
 
-using Term = bool (*)(Context&, ZafState&, int);
+using Term = bool (*)(const TermEnv&, ZafState&, int);
 
-// Absorption, stopping power and backscatter in the order the stopping-power option needs:
-// option 6 takes the generated intensity from the phi(rho z) integral of the absorption
-// term, so absorption runs first; otherwise absorption runs last.
-std::array<Term, 3> ThreeTerms(const Context& ctx) {
-  if (ctx.matrix.Options.StoppingPowerOption == 6) return {ZAFAbs, ZAFStp, ZAFBks};
+// Absorption, stopping power and backscatter in the order the stopping-power model needs:
+// the phi(rho z) integration takes the generated intensity from the phi(rho z) integral of
+// the absorption term, so absorption runs first; otherwise absorption runs last.
+std::array<Term, 3> ThreeTerms(const ZafOptions& options) {
+  const StoppingTraits* stopping = FindStoppingModel(options.StoppingPowerOption);
+  if (stopping && stopping->UsesPhiIntegral) return {ZAFAbs, ZAFStp, ZAFBks};
   return {ZAFStp, ZAFBks, ZAFAbs};
 }
 
 bool RunPass(Context& ctx, ZafState& zaf, int mode, Term first, Term second) {
-  if (!first(ctx, zaf, mode) || !second(ctx, zaf, mode)) return false;
-  for (Term term : ThreeTerms(ctx))
-    if (!term(ctx, zaf, mode)) return false;
+  const TermEnv env = MakeTermEnv(ctx);
+  if (!first(env, zaf, mode) || !second(env, zaf, mode)) return false;
+  for (Term term : ThreeTerms(env.Options))
+    if (!term(env, zaf, mode)) return false;
   return ZAFFlu(ctx, zaf, mode);
 }
 
@@ -43,6 +47,10 @@ bool ZAFSamplePass(Context& ctx, ZafState& zaf) {
 }
 
 bool ZAFSetupAndPurePass(Context& ctx, ZafState& zaf, Sample& sample, ZafVariant variant) {
+  // Every calculation starts from a cleared working record, so that no value of an earlier
+  // calculation can stand in for one this calculation does not compute.
+  zaf = ZafState{};
+  ctx.matrix.Fluorescence = FluorescenceState{};
   const bool binary = variant == ZafVariant::Binary;
   if (binary) {
     const bool prepared = guard(ctx.ui, "ZAFSetZAF", [&] {

@@ -32,8 +32,16 @@ std::string Label(const Context& ctx, const ZafState& zaf, int i) {
 
 }  // namespace
 
+TermEnv MakeTermEnv(Context& ctx) {
+  return {ctx.matrix.Options, ctx.chem.ElementTable, ctx.ui};
+}
+
+std::string ZafElementLine(const ElementTableArray& elements, const ZafState& zaf, int i) {
+  return ZafSymbol(elements, zaf, i) + " " + ZafLineSymbol(zaf.LineIndex[i]);
+}
+
 std::string ZafElementLine(const Context& ctx, const ZafState& zaf, int i) {
-  return ZafSymbol(ctx, zaf, i) + " " + ZafLineSymbol(zaf.LineIndex[i]);
+  return ZafElementLine(ctx.chem.ElementTable, zaf, i);
 }
 
 std::array<float, 6> ZafSixFactors(const ZafState& zaf, int i) {
@@ -50,9 +58,15 @@ std::array<float, 6> ZafSixFactors(const ZafState& zaf, int i) {
 bool ZafNonPhysical(Context& ctx, const ZafState& zaf, std::string_view procName,
                     std::string_view quantity, int i, int j, double value, ZafList list,
                     int option) {
-  std::string where = ZafElementLine(ctx, zaf, i);
-  if (j > 0 && j != i) where += " in pure " + ZafSymbol(ctx, zaf, j);
-  ctx.ui.warning(std::string(procName),
+  return ZafNonPhysical(MakeTermEnv(ctx), zaf, procName, quantity, i, j, value, list, option);
+}
+
+bool ZafNonPhysical(const TermEnv& env, const ZafState& zaf, std::string_view procName,
+                    std::string_view quantity, int i, int j, double value, ZafList list,
+                    int option) {
+  std::string where = ZafElementLine(env.Elements, zaf, i);
+  if (j > 0 && j != i) where += " in pure " + ZafSymbol(env.Elements, zaf, j);
+  env.ui.warning(std::string(procName),
                  "The " + std::string(quantity) + " of " + where + " is " + Plain(value) +
                      " with the model \"" + ZafCaption(list, option) + "\" at an overvoltage of " +
                      Plain(zaf.Overvoltage[i]) +
@@ -60,10 +74,15 @@ bool ZafNonPhysical(Context& ctx, const ZafState& zaf, std::string_view procName
   return false;
 }
 
-void ZafNonFiniteFault(const Context& ctx, const ZafState& zaf, std::string_view quantity, int i) {
+void ZafNonFiniteFault(const ElementTableArray& elements, const ZafState& zaf,
+                       std::string_view quantity, int i) {
   std::string text = "Arithmetic fault (non-finite value) in " + std::string(quantity);
-  if (i > 0) text += " of " + ZafElementLine(ctx, zaf, i);
+  if (i > 0) text += " of " + ZafElementLine(elements, zaf, i);
   fault(text);
+}
+
+void ZafNonFiniteFault(const Context& ctx, const ZafState& zaf, std::string_view quantity, int i) {
+  ZafNonFiniteFault(ctx.chem.ElementTable, zaf, quantity, i);
 }
 
 bool ZAFPrintStd(Context& ctx, const ZafState& zaf) {
@@ -140,7 +159,7 @@ bool ZAFPrintSmp(Context& ctx, const ZafState& zaf) {
       const std::string symbol = FormatText(ZafSymbol(ctx, zaf, i) + "   ", kAlign8);
       std::string row;
       if (IsAnalysed(zaf, i)) {
-        row = Label(ctx, zaf, i) + FormatColumn(zaf.Concentration[i], kDec5) +
+        row = Label(ctx, zaf, i) + FormatColumn(zaf.KRatio[i], kDec5) +
               FormatText(element, kAlign8) + FormatText(oxide, kAlign8) +
               FormatColumn(atomic, kDec3) + FormatColumn(zaf.BeamEnergy[i], kDec1);
       } else if (zaf.LineIndex[i] == kZafLineAddedOxygen) {

@@ -53,14 +53,22 @@ float FlurYield(int z, int line) {
 
 }  // namespace
 
-std::string ZafSymbolOfZ(const Context& ctx, int z) {
+std::string ZafSymbolOfZ(const Array1<ElementEntry, MaxElm>& elements, int z) {
   if (z < 1 || z > MaxElm) return "";
-  const ElementEntry& e = ctx.chem.ElementTable[z];
+  const ElementEntry& e = elements[z];
   return e.DisplaySymbol.empty() ? e.Symbol : e.DisplaySymbol;
 }
 
+std::string ZafSymbolOfZ(const Context& ctx, int z) {
+  return ZafSymbolOfZ(ctx.chem.ElementTable, z);
+}
+
+std::string ZafSymbol(const Array1<ElementEntry, MaxElm>& elements, const ZafState& zaf, int i) {
+  return ZafSymbolOfZ(elements, static_cast<int>(zaf.AtomicNumber[i]));
+}
+
 std::string ZafSymbol(const Context& ctx, const ZafState& zaf, int i) {
-  return ZafSymbolOfZ(ctx, static_cast<int>(zaf.AtomicNumber[i]));
+  return ZafSymbol(ctx.chem.ElementTable, zaf, i);
 }
 
 std::string ZafLineSymbol(int line) {
@@ -125,7 +133,22 @@ float ZAFSampleMac(const ZafState& zaf, int i) {
   return sum;
 }
 
-bool ZAFReadLn(Context& ctx, ZafState& zaf) {
+namespace {
+
+// The low-overvoltage warnings of the analysed lines among positions 1..count, from the
+// overvoltages the set-up recorded.
+void ReportLowOvervoltages(Context& ctx, const ZafState& zaf, int count) {
+  for (int i = 1; i <= count; ++i)
+    if (zaf.LineIndex[i] >= kZafLineKa && zaf.LineIndex[i] <= kZafLineMb &&
+        zaf.Overvoltage[i] < 1.1f)
+      IOWriteLog(ctx, "Warning: Overvoltage of " + ZafSymbol(ctx, zaf, i) + " " +
+                          ZafLineSymbol(zaf.LineIndex[i]) + " is only " +
+                          NumStr(zaf.Overvoltage[i]));
+}
+
+// Line, edge and yield data, critical energy and overvoltage of every position; read counts
+// the positions done. False after the box titled "ZAFReadLn".
+bool ReadLineData(Context& ctx, ZafState& zaf, int& read) {
   return guard(ctx.ui, "ZAFReadLn", [&] {
     auto record = [&](ElementFile file, int z) {
       return ReadElementRecord(ctx.chem.ElementFiles, ctx.app.ProgramPath, file, z);
@@ -155,20 +178,28 @@ bool ZAFReadLn(Context& ctx, ZafState& zaf) {
         if (used == 0) used = kZafLineKa;
       }
       zaf.CriticalEnergy[i] = zaf.EdgeEnergies[i][ZafEdgeOfLine(used)];
-      zaf.SampleAbsorption[i] = zaf.LineEnergies[i][used];
+      zaf.CriticalLineEnergy[i] = zaf.LineEnergies[i][used];
       if (zaf.CriticalEnergy[i] == 0.0f)
         fault("Division by zero (no " + ZafEdgeSymbol(ZafEdgeOfLine(used)) + " edge energy for " +
               ZafSymbolOfZ(ctx, z) + ")");
       zaf.Overvoltage[i] = zaf.BeamEnergy[i] / zaf.CriticalEnergy[i];
-
-      if (zaf.LineIndex[i] >= kZafLineKa && zaf.LineIndex[i] <= kZafLineMb &&
-          zaf.Overvoltage[i] < 1.1f)
-        IOWriteLog(ctx, "Warning: Overvoltage of " + ZafSymbolOfZ(ctx, z) + " " +
-                            ZafLineSymbol(zaf.LineIndex[i]) + " is only " +
-                            NumStr(zaf.Overvoltage[i]));
+      read = i;
     }
     return true;
   });
+}
+
+}  // namespace
+
+bool ZAFReadLn(Context& ctx, ZafState& zaf) {
+  // The warnings follow the data of every position read, also when a later one failed.
+  int read = 0;
+  const bool ok = ReadLineData(ctx, zaf, read);
+  const bool reported = guard(ctx.ui, "ZAFReadLn", [&] {
+    ReportLowOvervoltages(ctx, zaf, read);
+    return true;
+  });
+  return ok && reported;
 }
 
 bool ZAFSetupComposition(Context& ctx, ZafState& zaf, Sample& sample, ZafVariant variant) {

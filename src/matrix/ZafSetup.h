@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "chem/ChemState.h"
+
 namespace korvant {
 
 struct Context;
@@ -35,7 +37,8 @@ bool ZAFPurePass(Context& ctx, ZafState& zaf);
 // order as the pure pass, fluorescence.
 bool ZAFSamplePass(Context& ctx, ZafState& zaf);
 
-// The whole set-up through the pure-element report, for either variant (binary: the debug
+// The whole set-up through the pure-element report, on a cleared working record and
+// fluorescence record, for either variant (binary: the debug
 // lines, the take-off default and ZAFGetOxygenChannel first, the f(x) warnings after the
 // pure pass).
 bool ZAFSetupAndPurePass(Context& ctx, ZafState& zaf, Sample& sample, ZafVariant variant);
@@ -58,7 +61,9 @@ float ZAFSampleMac(const ZafState& zaf, int i);
 // Symbol of element position i as written in messages and reports (from the element table
 // by the integer part of AtomicNumber), and the line symbols "ka" .. "mb" (1..6).
 std::string ZafSymbol(const Context& ctx, const ZafState& zaf, int i);
+std::string ZafSymbol(const Array1<ElementEntry, MaxElm>& elements, const ZafState& zaf, int i);
 std::string ZafSymbolOfZ(const Context& ctx, int z);
+std::string ZafSymbolOfZ(const Array1<ElementEntry, MaxElm>& elements, int z);
 std::string ZafLineSymbol(int line);
 // Position 1..6 of a line symbol (case and surrounding blanks ignored), 0 when unknown.
 int ZafLineIndexOf(const std::string& symbol);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/Array1.h"
 #include "core/Sample.h"
@@ -65,10 +66,12 @@ struct ZafState {
   ZafVector<int16_t> LineIndex;        // 1..6 Ka..Mb, 7 no line, 0 added oxygen
   ZafVector<float> AtomicNumber;
   ZafVector<float> AtomicWeight;
-  ZafVector<float> MassFraction;      // normalised to a sum of 1
-  ZafVector<float> Concentration;     // input mass fraction, then the k-ratio
-  ZafVector<float> PureAbsorption;    // 1/f(chi) of the pure element
-  ZafVector<float> SampleAbsorption;  // 1/f(chi) in the composition (line energy until then)
+  ZafVector<float> MassFraction;        // normalised to a sum of 1
+  ZafVector<float> Concentration;       // input mass fraction (un-normalised)
+  ZafVector<float> KRatio;              // calculated k-ratio of an analysed line (x Total)
+  ZafVector<float> PureAbsorption;      // 1/f(chi) of the pure element
+  ZafVector<float> SampleAbsorption;    // 1/f(chi) in the composition
+  ZafVector<float> CriticalLineEnergy;  // energy of the line whose edge gives Ec, keV
   ZafVector<Array1<float, MaxRay>> LineEnergies;  // keV
   ZafVector<Array1<float, MaxRay>> FluorescentYields;
   ZafVector<Array1<float, MaxEdg>> EdgeEnergies;  // keV
@@ -110,6 +113,14 @@ struct FluorescenceState {
   ZafVector<ZafVector<Array1<float, MaxRay>>> FluorescerMac;
   ZafVector<float> JumpFactor;
   float FluorescerMacSum = 0.0f;
+
+  // One term of the sample pass, recorded for the debug report: line of j excited by
+  // line l of k, with the composition's MACs of both lines (cm2/g).
+  struct Term {
+    int J, K, Type, Line;
+    float MuJ, MuK;
+  };
+  std::vector<Term> Terms;  // debug mode only
 };
 
 }  // namespace korvant

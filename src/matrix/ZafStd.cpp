@@ -11,7 +11,8 @@
 #include "core/Format.h"
 #include "core/Log.h"
 #include "core/TextUtil.h"
-#include "matrix/ZafFlu.h"
+#include "matrix/CorrectionModels.h"
+#include "matrix/Fluorescence.h"
 #include "matrix/ZafPrint.h"
 #include "matrix/ZafSetup.h"
 #include "matrix/ZafState.h"
@@ -22,11 +23,6 @@ namespace {
 
 bool IsAnalysed(const ZafState& zaf, int i) {
   return zaf.LineIndex[i] >= kZafLineKa && zaf.LineIndex[i] <= kZafLineMb;
-}
-
-bool HasGaussianPhi(int absorptionOption) {
-  return (absorptionOption >= 7 && absorptionOption <= 11) || absorptionOption == 14 ||
-         absorptionOption == 15;
 }
 
 std::string Quoted(ZafList list, int option) {
@@ -51,20 +47,24 @@ void InitStandardTables(StandardResultTables& tables) {
 
 bool ZAFCheckOptionCombination(Context& ctx, const std::string& procName) {
   const ZafOptions& o = ctx.matrix.Options;
-  if (o.StoppingPowerOption != 6) return true;
-  if (!HasGaussianPhi(o.AbsorptionOption)) {
-    ctx.ui.warning(procName, "Stopping power option " + Quoted(ZafList::StoppingPower, 6) +
+  const StoppingTraits* stopping = FindStoppingModel(o.StoppingPowerOption);
+  if (!stopping || !stopping->UsesPhiIntegral) return true;
+  const AbsorptionTraits* absorption = FindAbsorptionModel(o.AbsorptionOption);
+  if (!absorption || absorption->Family != ModelFamily::GaussianPhiRhoZ) {
+    ctx.ui.warning(procName, "Stopping power option " +
+                                 Quoted(ZafList::StoppingPower, o.StoppingPowerOption) +
                                  " needs the phi(pz) integral of a Gaussian phi(pz) absorption "
                                  "model, which absorption option " +
                                  Quoted(ZafList::Absorption, o.AbsorptionOption) +
                                  " does not compute. Please choose another combination.");
     return false;
   }
-  if (o.AbsorptionOption == 15) {
-    ctx.ui.warning(procName, "Absorption option " + Quoted(ZafList::Absorption, 15) +
+  if (absorption->NeedsBackscatterFirst) {
+    ctx.ui.warning(procName, "Absorption option " +
+                                 Quoted(ZafList::Absorption, o.AbsorptionOption) +
                                  " needs the backscatter and stopping power terms before it runs, "
                                  "which stopping power option " +
-                                 Quoted(ZafList::StoppingPower, 6) +
+                                 Quoted(ZafList::StoppingPower, o.StoppingPowerOption) +
                                  " computes only after the absorption term. Please choose another "
                                  "combination.");
     return false;
@@ -83,33 +83,21 @@ bool ZAFCombineFactors(Context& ctx, ZafState& zaf, int i, const std::string& pr
     const double k = static_cast<double>(zaf.MassFraction[i]) / zaf.AtomicNumberFactor[i] *
                      (1.0 + zaf.FluorescenceRatio[i]) * zaf.PureAbsorption[i] /
                      zaf.SampleAbsorption[i];
-    zaf.Concentration[i] = ZafChecked(ctx, zaf, k, "k-ratio", i);
-    if (zaf.MassFraction[i] > 0.0f && zaf.Concentration[i] <= 0.0f)
-      return ZafNonPhysical(ctx, zaf, procName, "k-ratio", i, 0, zaf.Concentration[i],
-                            ZafList::Preset, ctx.matrix.Options.ZafSelection);
+    zaf.KRatio[i] = ZafChecked(ctx, zaf, k, "k-ratio", i);
+    if (zaf.MassFraction[i] > 0.0f && zaf.KRatio[i] <= 0.0f)
+      return ZafNonPhysical(ctx, zaf, procName, "k-ratio", i, 0, zaf.KRatio[i], ZafList::Preset,
+                            ctx.matrix.Options.ZafSelection);
     return true;
   });
 }
 
-bool ZAFStd(Context& ctx, int row, AnalysisRecord& results, StandardResultTables& tables,
-            Sample& sample, Sample& standard) {
-  ZafState& zaf = ctx.matrix.Zaf;
-  if (!ZAFCheckOptionCombination(ctx, "ZAFStd")) return false;
+namespace {
 
-  // 1-2. Element data, set-up and pure pass.
-  if (!ElementGetData(ctx, standard)) return false;
-  const bool started = guard(ctx.ui, "ZAFStd", [&]() -> bool {
-    if (ctx.app.DebugMode) {
-      IOWriteLog(ctx, "Entering ZAFStd...");
-      IOWriteLog(ctx, "Standard " + NumStr(standard.Number));
-      IOWriteLog(ctx, "DisplayAsOxideFlag = " + NumStr(standard.DisplayAsOxide));
-    }
-    return true;
-  });
-  if (!started) return false;
-  if (!ZAFSetupAndPurePass(ctx, zaf, standard, ZafVariant::Standard)) return false;
-
-  const bool loaded = guard(ctx.ui, "ZAFStd", [&]() -> bool {
+// Steps 3-8: the concentrations of the standard, its total with the stoichiometric oxygen,
+// and the normalised mass fractions. False after a box titled "ZAFStd".
+bool LoadConcentrations(Context& ctx, ZafState& zaf, AnalysisRecord& results,
+                        const Sample& standard) {
+  return guard(ctx.ui, "ZAFStd", [&]() -> bool {
     // 3-6. Concentrations, total and stoichiometric oxygen.
     zaf.StandardNumber = standard.Number;
     zaf.IterationCount = 0;
@@ -150,28 +138,27 @@ bool ZAFStd(Context& ctx, int row, AnalysisRecord& results, StandardResultTables
       zaf.MassFraction[i] = zaf.Concentration[i] / zaf.Total;
     return true;
   });
-  if (!loaded || !ZAFSamplePass(ctx, zaf)) return false;
+}
 
-  const bool combined = guard(ctx.ui, "ZAFStd", [&]() -> bool {
-    // 9. Ratios, atomic-number factor and k-ratio of every analysed line.
+// Steps 9-10: the factors and k-ratio of every analysed line, then back to the
+// un-normalised analysis. False after a box titled "ZAFStd".
+bool CombineAndScaleBack(Context& ctx, ZafState& zaf) {
+  return guard(ctx.ui, "ZAFStd", [&]() -> bool {
     for (int i = 1; i <= zaf.ElementCount; ++i)
       if (IsAnalysed(zaf, i) && !ZAFCombineFactors(ctx, zaf, i, "ZAFStd")) return false;
-
-    // 10. Back to the un-normalised analysis.
     for (int i = 1; i <= zaf.ElementCount; ++i) {
       zaf.MassFraction[i] *= zaf.Total;
-      zaf.Concentration[i] *= zaf.Total;
+      zaf.KRatio[i] *= zaf.Total;
     }
     return true;
   });
-  if (!combined) return false;
+}
 
-  // 11-12. Report and summary quantities.
-  if (ctx.app.DebugMode && !ZAFPrintSmp(ctx, zaf)) return false;
-  if (!ZAFCalZbar(ctx, 0.0f, results, standard)) return false;
-  tables.ZafIterations = 0.0f;
-
-  const std::optional<ZafVector<float>> continuum = ZAFGetContinuumAbsorption(ctx, zaf);
+// Steps 13-15: the tables of the channels of the analysis that the standard matches.
+// False after a box titled "ZAFStd" or when the continuum absorption failed.
+bool FillTables(Context& ctx, const ZafState& zaf, int row, const AnalysisRecord& results,
+                StandardResultTables& tables, const Sample& sample, const Sample& standard,
+                const std::optional<ZafVector<float>>& continuum) {
   return guard(ctx.ui, "ZAFStd", [&]() -> bool {
     // The standard's channel of every channel of the analysis, looked up once for both steps.
     Array1<int, MaxChannels> matching;
@@ -184,7 +171,7 @@ bool ZAFStd(Context& ctx, int row, AnalysisRecord& results, StandardResultTables
       const int j = matching[c];
       if (j == 0) continue;
       tables.StdPercents[c] = 100.0f * zaf.MassFraction[j];
-      tables.StdKRatios[c] = zaf.Concentration[j];
+      tables.StdKRatios[c] = zaf.KRatio[j];
       if (zaf.PureAbsorption[j] != 0.0f) {
         const std::array<float, 6> factors = ZafSixFactors(zaf, j);
         for (int f = 1; f <= ZafFactorCount; ++f) tables.StdFactors[f][c] = factors[f - 1];
@@ -208,6 +195,40 @@ bool ZAFStd(Context& ctx, int row, AnalysisRecord& results, StandardResultTables
     }
     return continuum.has_value();
   });
+}
+
+}  // namespace
+
+bool ZAFStd(Context& ctx, int row, AnalysisRecord& results, StandardResultTables& tables,
+            Sample& sample, Sample& standard) {
+  ZafState& zaf = ctx.matrix.Zaf;
+  if (!ZAFCheckOptionCombination(ctx, "ZAFStd")) return false;
+
+  // 1-2. Element data, set-up and pure pass.
+  if (!ElementGetData(ctx, standard)) return false;
+  const bool started = guard(ctx.ui, "ZAFStd", [&]() -> bool {
+    if (ctx.app.DebugMode) {
+      IOWriteLog(ctx, "Entering ZAFStd...");
+      IOWriteLog(ctx, "Standard " + NumStr(standard.Number));
+      IOWriteLog(ctx, "DisplayAsOxideFlag = " + NumStr(standard.DisplayAsOxide));
+    }
+    return true;
+  });
+  if (!started || !ZAFSetupAndPurePass(ctx, zaf, standard, ZafVariant::Standard)) return false;
+
+  // 3-8. Concentrations, then the sample pass; 9-10. factors and k-ratios.
+  if (!LoadConcentrations(ctx, zaf, results, standard) || !ZAFSamplePass(ctx, zaf) ||
+      !CombineAndScaleBack(ctx, zaf))
+    return false;
+
+  // 11-12. Report and summary quantities.
+  if (ctx.app.DebugMode && !ZAFPrintSmp(ctx, zaf)) return false;
+  if (!ZAFCalZbar(ctx, 0.0f, results, standard)) return false;
+  tables.ZafIterations = 0.0f;
+
+  // 13-15. The tables of the channels, with the continuum absorption.
+  const std::optional<ZafVector<float>> continuum = ZAFGetContinuumAbsorption(ctx, zaf);
+  return FillTables(ctx, zaf, row, results, tables, sample, standard, continuum);
 }
 
 }  // namespace korvant

@@ -22,7 +22,7 @@ struct ZafState;
 
 // After the sample pass, for analysed element i: SampleStopping becomes S(composition) /
 // S(pure), SampleBackscatter R(pure) / R(composition), AtomicNumberFactor their product,
-// and Concentration the k-ratio MassFraction / Z x (1 + FluorescenceRatio) x PureAbsorption
+// and KRatio the k-ratio MassFraction / Z x (1 + FluorescenceRatio) x PureAbsorption
 // / SampleAbsorption. A k-ratio <= 0 for a positive fraction is refused (warning titled
 // procName, as is a non-finite value).
 bool ZAFCombineFactors(Context& ctx, ZafState& zaf, int i, const std::string& procName);

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
+#include "matrix/Fluorescence.h"
 #include "matrix/ZafFixture.h"
-#include "matrix/ZafFlu.h"
 #include "matrix/ZafTerms.h"
 
 namespace korvant::test {

@@ -5,14 +5,14 @@
 #include <cmath>
 
 #include "core/Failure.h"
-#include "matrix/ZafBks.h"
-#include "matrix/ZafBsc.h"
+#include "matrix/BackscatterCoefficient.h"
+#include "matrix/BackscatterFactor.h"
+#include "matrix/GaussianPhiRhoZ.h"
+#include "matrix/MeanIonization.h"
+#include "matrix/PouchouPichoir.h"
+#include "matrix/StoppingPower.h"
 #include "matrix/ZafFixture.h"
-#include "matrix/ZafMip.h"
-#include "matrix/ZafPap.h"
-#include "matrix/ZafPhi.h"
 #include "matrix/ZafSetup.h"
-#include "matrix/ZafStp.h"
 
 namespace korvant::test {
 namespace {

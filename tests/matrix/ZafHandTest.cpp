@@ -62,7 +62,7 @@ void ExpectFactors(ZafFixture& fx, const Factors expected[2], double tolerance) 
     EXPECT_NEAR(got[3], e.a * e.z * e.f, tolerance * e.a * e.z) << "ZAF " << i;
     EXPECT_NEAR(got[4], e.stp, tolerance * e.stp) << "S " << i;
     EXPECT_NEAR(got[5], e.bks, tolerance * e.bks) << "R " << i;
-    EXPECT_NEAR(fx.zaf.Concentration[i], e.k, tolerance * e.k) << "k " << i;
+    EXPECT_NEAR(fx.zaf.KRatio[i], e.k, tolerance * e.k) << "k " << i;
   }
 }
 
@@ -125,8 +125,8 @@ TEST(HandCalculation, PhilibertWithDuncumbReed) {
   // Reed's correction for Fe Ka by Ni Ka in this alloy is of the order of 5-12 % (8.8 %).
   EXPECT_GT(flu, 0.05);
   EXPECT_LT(flu, 0.12);
-  EXPECT_GT(fx.zaf.Concentration[1], 0.6);  // fluorescence dominates
-  EXPECT_LT(fx.zaf.Concentration[2], 0.4);  // Ni Ka absorbed by Fe
+  EXPECT_GT(fx.zaf.KRatio[1], 0.6);  // fluorescence dominates
+  EXPECT_LT(fx.zaf.KRatio[2], 0.4);  // Ni Ka absorbed by Fe
 }
 
 // Pouchou and Pichoir's full model written out step by step.

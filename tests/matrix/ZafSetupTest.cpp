@@ -219,8 +219,8 @@ TEST(ZafSetup, ReadLnEdgesYieldsAndOvervoltage) {
   EXPECT_FLOAT_EQ(zaf.CriticalEnergy[1], 2.586f);  // Pb Mb -> M4
   EXPECT_FLOAT_EQ(zaf.CriticalEnergy[2], 5.624f);  // Ba Lb -> L2
   EXPECT_FLOAT_EQ(zaf.CriticalEnergy[3], 0.284f);  // C without a line: its default ka, K
-  EXPECT_FLOAT_EQ(zaf.SampleAbsorption[1], 2.443f);
-  EXPECT_FLOAT_EQ(zaf.SampleAbsorption[2], 4.828f);
+  EXPECT_FLOAT_EQ(zaf.CriticalLineEnergy[1], 2.443f);
+  EXPECT_FLOAT_EQ(zaf.CriticalLineEnergy[2], 4.828f);
   EXPECT_FLOAT_EQ(zaf.Overvoltage[1], 15.0f / 2.586f);
   EXPECT_FLOAT_EQ(zaf.EdgeEnergies[1][9], 2.484f);
   EXPECT_FLOAT_EQ(zaf.LineEnergies[2][3], 4.466f);
@@ -235,6 +235,27 @@ TEST(ZafSetup, ReadLnEdgesYieldsAndOvervoltage) {
   const auto log = f.logLines();
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(log[0], "Warning: Overvoltage of Mg ka is only " + NumStr(1.099f / 1.0f));
+}
+
+TEST(ZafSetup, ReadLnWarnsForThePositionsReadBeforeAFault) {
+  // Position 1 has a low overvoltage; position 2 has no element: its box stops the set-up,
+  // and the warning of position 1 is still written.
+  SetupFixture f;
+  f.data[12].edges = {1000};
+  f.writeFiles();
+  ZafState zaf;
+  zaf.AnalyzedCount = zaf.ElementCount = 2;
+  zaf.AtomicNumber[1] = 12;
+  zaf.LineIndex[1] = 1;
+  zaf.BeamEnergy[1] = 1.05f;
+  zaf.LineIndex[2] = 1;
+  zaf.BeamEnergy[2] = 15;
+  EXPECT_FALSE(ZAFReadLn(f.ctx, zaf));
+  ASSERT_EQ(f.ui.boxes.size(), 1u);
+  EXPECT_EQ(f.ui.boxes[0].title, "ZAFReadLn");
+  const auto log = f.logLines();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0], "Warning: Overvoltage of Mg ka is only " + NumStr(1.05f / 1.0f));
 }
 
 TEST(ZafSetup, MissingElementFile) {

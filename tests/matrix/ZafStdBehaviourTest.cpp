@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "core/Format.h"
-#include "matrix/ZafBks.h"
+#include "matrix/BackscatterFactor.h"
 #include "matrix/ZafFixture.h"
 #include "matrix/ZafPrint.h"
 #include "matrix/ZafTerms.h"
@@ -70,8 +70,9 @@ TEST(ZafStdRefusals, ArithmeticFaultIsAnErrorBoxOfTheTerm) {
   // U0 = 1: Love-Scott's (sqrt U0 - 1)/(U0 - 1) is 0/0.
   ZafFixture fx;
   BuildHandState(fx.zaf, {{26, 55.845f, 1, 20.0f, 6.404f}}, 20.0f, 40.0f, {{71.4f}}, {1.0f});
-  ASSERT_TRUE(ZAFMip(fx.ctx, fx.zaf, 0));
-  EXPECT_FALSE(ZAFStp(fx.ctx, fx.zaf, 0));
+  const TermEnv env = MakeTermEnv(fx.ctx);
+  ASSERT_TRUE(ZAFMip(env, fx.zaf, 0));
+  EXPECT_FALSE(ZAFStp(env, fx.zaf, 0));
   ASSERT_EQ(fx.ui.boxes.size(), 1u);
   EXPECT_EQ(fx.ui.boxes[0].kind, BoxKind::Error);
   EXPECT_EQ(fx.ui.boxLines()[0], "ZAFStp: Arithmetic fault (non-finite value) in S of Fe ka");
@@ -274,6 +275,28 @@ TEST(ZafStdHistory, ResultsDoNotDependOnAnEarlierCalculation) {
       EXPECT_EQ(second.factor(f, c), first.factor(f, c)) << c << " " << f;
   }
   EXPECT_EQ(fresh.ctx.matrix.Fluorescence.FluorescenceType[4][2], 1);  // C Ka by O Ka
+}
+
+TEST(ZafStdHistory, EveryCalculationStartsFromAClearedRecord) {
+  // Four elements, then two: nothing of the third and fourth slots of the first calculation
+  // is left in the working record of the second.
+  ZafFixture fx;
+  ASSERT_TRUE(
+      RunStd(fx,
+             MakeStandard(8, 15, 40, false,
+                          {{"N", "ka", 10}, {"C", "ka", 10}, {"Si", "ka", 30}, {"Fe", "ka", 50}}))
+          .ok);
+  ASSERT_GT(fx.zaf.KRatio[4], 0.0f);
+  ASSERT_TRUE(RunStd(fx, MakeStandard(9, 15, 40, false, {{"Si", "ka", 40}, {"Fe", "ka", 60}})).ok);
+  for (int i = 3; i <= 4; ++i) {
+    EXPECT_EQ(fx.zaf.KRatio[i], 0.0f) << i;
+    EXPECT_EQ(fx.zaf.PureAbsorption[i], 0.0f) << i;
+    EXPECT_EQ(fx.zaf.Mac[1][i], 0.0f) << i;
+    EXPECT_EQ(fx.ctx.matrix.Fluorescence.JumpFactor[i], 0.0f) << i;
+  }
+  // The k-ratio has its own field; Concentration keeps the input fraction.
+  EXPECT_FLOAT_EQ(fx.zaf.Concentration[2], 0.6f);
+  EXPECT_NE(fx.zaf.KRatio[2], fx.zaf.Concentration[2]);
 }
 
 }  // namespace

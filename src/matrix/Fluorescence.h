@@ -1,5 +1,6 @@
-// Characteristic fluorescence (Reed 1965, with the variants of CITZAF: Armstrong's M-line
-// and intensity modifications) and the continuum-absorption ratio of a standard.
+// Characteristic fluorescence (S. J. B. Reed 1965, Brit. J. Appl. Phys. 16, 913-926, with the
+// variants of CITZAF, Armstrong 1995, Microbeam Analysis 4: the M-line and intensity
+// modifications) and the continuum-absorption ratio of a standard.
 #pragma once
 
 #include <optional>

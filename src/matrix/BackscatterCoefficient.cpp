@@ -1,11 +1,11 @@
-#include "matrix/ZafBsc.h"
+#include "matrix/BackscatterCoefficient.h"
 
 #include <array>
 #include <cmath>
 #include <string>
 
-#include "core/Context.h"
 #include "core/Failure.h"
+#include "matrix/CorrectionModels.h"
 #include "matrix/ZafPrint.h"
 #include "matrix/ZafState.h"
 #include "matrix/ZafTerms.h"
@@ -24,7 +24,7 @@ constexpr std::array<std::array<double, 7>, 4> kHeinrichEta = {{
     {-0.01629, 0.009371999, 4.598e-4, -2.49e-5, 4.944e-7, -4.478e-9, 1.53e-11},
 }};
 
-double Heinrich(double z, double e0) {
+double HeinrichEta(double z, double e0) {
   const std::size_t range = e0 < 11.0 ? 0 : e0 < 16.0 ? 1 : e0 < 21.0 ? 2 : 3;
   double eta = 0.0;
   double zn = 1.0;
@@ -38,37 +38,37 @@ double Heinrich(double z, double e0) {
 }  // namespace
 
 double BackscatterCoefficient(int option, double z, double e0) {
-  switch (option) {
-    case 1:
-      return Heinrich(z, e0);
-    case 2:  // Love and Scott (1978)
+  using enum BackscatterCoefficientModel;
+  switch (static_cast<BackscatterCoefficientModel>(option)) {
+    case Heinrich:
+      return HeinrichEta(z, e0);
+    case LoveScott:  // Love and Scott (1978)
       return ((-52.3791 + 150.48371 * z - 1.67373 * z * z + 0.00716 * z * z * z) / 1e4) *
              (1.0 + ((-1112.8 + 30.289 * z - 0.15498 * z * z) / 1e4) * std::log(e0 / 20.0));
-    case 3:  // Pouchou and Pichoir (1991)
+    case PouchouPichoir:  // Pouchou and Pichoir (1991)
       return 0.00175 * z + 0.37 * (1.0 - std::exp(-0.015 * std::pow(z, 1.3)));
-    case 4: {  // Hungler and Kuchler, August and Wernisch modification
+    case HunglerKuchler: {  // Hungler and Kuchler, August and Wernisch modification
       const double lz = std::log(z);
       return (0.1904 - 0.2236 * lz + 0.1292 * lz * lz - 0.01491 * lz * lz * lz) *
              (2.167e-4 * z + 0.9987) * std::pow(e0, 0.1382 - 0.9211 / std::sqrt(z));
     }
-    default:
-      fault("Unknown backscatter coefficient option " + std::to_string(option));
   }
+  fault("Unknown backscatter coefficient option " + std::to_string(option));
 }
 
-bool ZAFBsc(Context& ctx, ZafState& zaf, int mode) {
-  return guard(ctx.ui, "ZAFBsc", [&]() -> bool {
-    const int option = ctx.matrix.Options.BackscatterCoefficientOption;
+bool ZAFBsc(const TermEnv& env, ZafState& zaf, int mode) {
+  return guard(env.ui, "ZAFBsc", [&]() -> bool {
+    const int option = env.Options.BackscatterCoefficientOption;
     const int n = zaf.ElementCount;
     if (mode == 0) {
       for (int j = 1; j <= n; ++j)
         zaf.PureBackscatterCoefficient[j] = ZafChecked(
-            ctx, zaf, BackscatterCoefficient(option, zaf.AtomicNumber[j], zaf.BeamEnergy[j]), "eta",
+            env, zaf, BackscatterCoefficient(option, zaf.AtomicNumber[j], zaf.BeamEnergy[j]), "eta",
             j);
       return true;
     }
     float eta = 0.0f;
-    if (option == 3) {
+    if (option == static_cast<int>(BackscatterCoefficientModel::PouchouPichoir)) {
       // Pouchou and Pichoir's mean Z for backscattering, (sum c sqrt Z)^2.
       float sum = 0.0f;
       for (int j = 1; j <= n; ++j) sum += zaf.MassFraction[j] * std::sqrt(zaf.AtomicNumber[j]);
@@ -76,7 +76,7 @@ bool ZAFBsc(Context& ctx, ZafState& zaf, int mode) {
     } else {
       for (int j = 1; j <= n; ++j) eta += zaf.MassFraction[j] * zaf.PureBackscatterCoefficient[j];
     }
-    eta = ZafChecked(ctx, zaf, eta, "eta of the composition", 1);
+    eta = ZafChecked(env, zaf, eta, "eta of the composition", 1);
     for (int j = 1; j <= n; ++j) zaf.SampleBackscatterCoefficient[j] = eta;
     return true;
   });

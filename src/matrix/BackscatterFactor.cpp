@@ -1,11 +1,12 @@
-#include "matrix/ZafBks.h"
+#include "matrix/BackscatterFactor.h"
 
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 
-#include "core/Context.h"
 #include "core/Failure.h"
+#include "matrix/CorrectionModels.h"
 #include "matrix/ZafPrint.h"
 #include "matrix/ZafState.h"
 #include "matrix/ZafTerms.h"
@@ -52,7 +53,7 @@ constexpr double kArw[6][6] = {
     {0, -3.210316856e-10, 0, 0, 0, 0},
 };
 
-double AugustRazkaWernisch(double w, double z) {
+double AugustRazkaWernischR(double w, double z) {
   double sum = 1.0;  // accumulated in double precision
   for (int l = 1; l <= 5; ++l)
     for (int m = 1; m <= l; ++m) {
@@ -71,39 +72,67 @@ constexpr std::array<std::array<double, 5>, 5> kSpringer = {{
     {1.3735, 1.9015, -0.12703, 0.0021144, -9.8423e-6},
 }};
 
-double Springer(double w, double z) {
+double SpringerR(double w, double z) {
   std::array<double, 5> b{};
   for (std::size_t k = 0; k < 5; ++k) b[k] = Poly(kSpringer[k], z);
   return Poly(b, w) / 100.0;
 }
 
+// The weights of the composition sum R = sum w R[i][j]: the mass fractions or, on request,
+// the electron fractions Z^0.85 c/A / sum Z^0.85 c/A. nullopt after the warning of a zero
+// sum.
+std::optional<ZafVector<float>> SumWeights(const TermEnv& env, const ZafState& zaf,
+                                           bool electronFractions) {
+  const int n = zaf.ElementCount;
+  ZafVector<float> weights;
+  if (!electronFractions) {
+    for (int j = 1; j <= n; ++j) weights[j] = zaf.MassFraction[j];
+    return weights;
+  }
+  float sum = 0.0f;
+  for (int j = 1; j <= n; ++j) {
+    weights[j] = static_cast<float>(std::pow(zaf.AtomicNumber[j], 0.85) * zaf.MassFraction[j] /
+                                    zaf.AtomicWeight[j]);
+    sum += weights[j];
+  }
+  if (sum == 0.0f) {
+    env.ui.warning("ConvertWeightToElectron2", "Sum of concentrations is zero");
+    return std::nullopt;
+  }
+  for (int j = 1; j <= n; ++j) weights[j] /= sum;
+  return weights;
+}
+
 }  // namespace
 
 bool BackscatterOptionIsRow(int option) {
-  return option == 1 || option == 2 || option == 3 || option == 5 || option == 8 || option == 9;
+  const BackscatterTraits* model = FindBackscatterModel(option);
+  return model && model->Kind == BackscatterKind::Row;
 }
 
 double BackscatterFactorRow(int option, double u0, double e0, double z, double a) {
   const double w = 1.0 / u0;
-  switch (option) {
-    case 1: {  // Duncumb and Reed, FRAME-I
+  using enum BackscatterModel;
+  switch (static_cast<BackscatterModel>(option)) {
+    case DuncumbReedFrame: {  // Duncumb and Reed, FRAME-I
       const double u = u0;
       const double b = 0.00873 * u * u * u - 0.1669 * u * u + 0.9662 * u + 0.4523;
       const double c = 0.002703 * u * u * u - 0.05182 * u * u + 0.302 * u - 0.1836;
       const double d = 0.887 - 3.44 / u + 9.33 / (u * u) - 6.43 / (u * u * u);
       return b - c * std::log(d * z + 25.0);
     }
-    case 2:
+    case DuncumbReedCor2:
       return Cor2(w, z);
-    case 3:  // COR-II scaled from the mean A(Z) of the fit to the element's own weight
+    case DuncumbReedCor2AtomicWeight:  // COR-II scaled from the mean A(Z) of the fit to the
+                                       // element's own weight
       return 1.0 - (1.0 - Cor2(w, z)) * a / (2.058183 * z - 0.7585 + 0.005077 * z * z);
-    case 5:  // Myklebust
+    case Myklebust:  // Myklebust
       return 1.0 - 0.00815168 * z + 3.61325e-5 * z * z + 0.00958267 * z * std::exp(-u0) +
              0.001141 * e0;
-    case 8:
-      return AugustRazkaWernisch(w, z);
-    case 9:
-      return Springer(w, z);
+    case AugustRazkaWernisch:
+      return AugustRazkaWernischR(w, z);
+    case Springer:
+      return SpringerR(w, z);
     default:
       fault("Backscatter option " + std::to_string(option) + " has no row expression");
   }
@@ -117,12 +146,12 @@ LoveScottIG LoveScottFunctions(double u0) {
 }
 
 double BackscatterFactorFromEta(int option, double eta, double u0) {
-  switch (option) {
-    case 4: {
+  switch (static_cast<BackscatterModel>(option)) {
+    case BackscatterModel::LoveScott: {
       const LoveScottIG ig = LoveScottFunctions(u0);
       return 1.0 - eta * std::pow(ig.I + eta * ig.G, 1.67);
     }
-    case 7: {  // Pouchou and Pichoir (1991)
+    case BackscatterModel::PouchouPichoir: {  // Pouchou and Pichoir (1991)
       const double wbar = 0.595 + eta / 3.7 + std::pow(eta, 4.55);
       const double q = (2.0 * wbar - 1.0) / (1.0 - wbar);
       const double g = ((u0 - 1.0 - (1.0 - std::pow(u0, -(q + 1.0))) / (q + 1.0)) / (2.0 + q)) /
@@ -134,41 +163,44 @@ double BackscatterFactorFromEta(int option, double eta, double u0) {
   }
 }
 
-bool ZAFBks(Context& ctx, ZafState& zaf, int mode) {
-  return guard(ctx.ui, "ZAFBks", [&]() -> bool {
-    const ZafOptions& options = ctx.matrix.Options;
+bool ZAFBks(const TermEnv& env, ZafState& zaf, int mode) {
+  return guard(env.ui, "ZAFBks", [&]() -> bool {
+    const ZafOptions& options = env.Options;
     const int option = options.BackscatterOption;
+    const BackscatterTraits* model = FindBackscatterModel(option);
+    if (!model) fault("Unknown backscatter option " + std::to_string(option));
     const int n = zaf.ElementCount;
     auto analysed = [&](int i) {
       return zaf.LineIndex[i] >= kZafLineKa && zaf.LineIndex[i] <= kZafLineMb;
     };
     auto store = [&](float& slot, double value, int i, int j) {
-      const float r = ZafChecked(ctx, zaf, value, "R", i);
+      const float r = ZafChecked(env, zaf, value, "R", i);
       if (r <= 0.0f)
-        return ZafNonPhysical(ctx, zaf, "ZAFBks", "backscatter factor R", i, j, r,
+        return ZafNonPhysical(env, zaf, "ZAFBks", "backscatter factor R", i, j, r,
                               ZafList::Backscatter, option);
       slot = r;
       return true;
     };
 
-    if (option == 0 || option == 6) {
+    if (model->Kind == BackscatterKind::None) {
       // No backscatter correction. With stopping option 6 the slots keep the generated
       // intensities of the phi(rho z) integral; otherwise R = 1 for pure element and
       // composition alike, so that no earlier calculation's value is used.
-      if (options.StoppingPowerOption == 6) return true;
+      const StoppingTraits* stopping = FindStoppingModel(options.StoppingPowerOption);
+      if (stopping && stopping->UsesPhiIntegral) return true;
       for (int i = 1; i <= n; ++i)
         if (analysed(i)) (mode == 0 ? zaf.Backscatter[i][i] : zaf.SampleBackscatter[i]) = 1.0f;
       return true;
     }
 
-    if (option == 4 || option == 7) {
+    if (model->Kind == BackscatterKind::FromEta) {
       for (int i = 1; i <= n; ++i) {
         if (!analysed(i)) continue;
         const double u0 = zaf.Overvoltage[i];
-        if (option == 4 && mode == 0) {
+        if (model->Model == BackscatterModel::LoveScott && mode == 0) {
           const LoveScottIG ig = LoveScottFunctions(u0);
-          zaf.LoveScottI[i] = ZafChecked(ctx, zaf, ig.I, "Love-Scott I", i);
-          zaf.LoveScottG[i] = ZafChecked(ctx, zaf, ig.G, "Love-Scott G", i);
+          zaf.LoveScottI[i] = ZafChecked(env, zaf, ig.I, "Love-Scott I", i);
+          zaf.LoveScottG[i] = ZafChecked(env, zaf, ig.G, "Love-Scott G", i);
         }
         const double eta =
             mode == 0 ? zaf.PureBackscatterCoefficient[i] : zaf.SampleBackscatterCoefficient[i];
@@ -179,9 +211,7 @@ bool ZAFBks(Context& ctx, ZafState& zaf, int mode) {
       return true;
     }
 
-    if (!BackscatterOptionIsRow(option))
-      fault("Unknown backscatter option " + std::to_string(option));
-
+    // A row model.
     if (mode == 0) {
       for (int i = 1; i <= n; ++i) {
         if (!analysed(i)) continue;
@@ -197,26 +227,13 @@ bool ZAFBks(Context& ctx, ZafState& zaf, int mode) {
 
     // Composition: R = sum w R[i][j] with mass fractions or, on request, the electron
     // fractions Z^0.85 c/A / sum Z^0.85 c/A.
-    ZafVector<float> weights;
-    if (options.UseElectronFractions) {
-      float sum = 0.0f;
-      for (int j = 1; j <= n; ++j) {
-        weights[j] = static_cast<float>(std::pow(zaf.AtomicNumber[j], 0.85) * zaf.MassFraction[j] /
-                                        zaf.AtomicWeight[j]);
-        sum += weights[j];
-      }
-      if (sum == 0.0f) {
-        ctx.ui.warning("ConvertWeightToElectron2", "Sum of concentrations is zero");
-        return false;
-      }
-      for (int j = 1; j <= n; ++j) weights[j] /= sum;
-    } else {
-      for (int j = 1; j <= n; ++j) weights[j] = zaf.MassFraction[j];
-    }
+    const std::optional<ZafVector<float>> weights =
+        SumWeights(env, zaf, options.UseElectronFractions);
+    if (!weights) return false;
     for (int i = 1; i <= n; ++i) {
       if (!analysed(i)) continue;
       float r = 0.0f;
-      for (int j = 1; j <= n; ++j) r += weights[j] * zaf.Backscatter[i][j];
+      for (int j = 1; j <= n; ++j) r += (*weights)[j] * zaf.Backscatter[i][j];
       if (!store(zaf.SampleBackscatter[i], r, i, 0)) return false;
     }
     return true;

@@ -1,13 +1,14 @@
-#include "matrix/ZafPap.h"
+#include "matrix/PouchouPichoir.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
-#include "core/Context.h"
 #include "core/Failure.h"
+#include "matrix/CorrectionModels.h"
+#include "matrix/StoppingPower.h"
 #include "matrix/ZafPrint.h"
 #include "matrix/ZafState.h"
-#include "matrix/ZafStp.h"
 
 namespace korvant {
 
@@ -43,7 +44,8 @@ PapFullResult PapFullModel(const PapInputs& in) {
   const double g3 = 1.0 - std::exp(-(u0 - 0.5) * std::pow(zbar, 0.4) / 4.0);
   r.Rm = g1 * g2 * g3 * r.Rx;
 
-  // 5-7. phi(0), the junction depth Rc of the two parabolas and their coefficients.
+  // 5-7. phi(0), the junction depth Rc of the two parabolas and their coefficients; Rc takes
+  // sqrt(|d|), so a negative discriminant d still gives a depth.
   r.Phi0 = PapPhi0(u0, in.Eta);
   const double phi0 = r.Phi0, rx = r.Rx, rm = r.Rm, f = r.F;
   const double disc =
@@ -89,7 +91,7 @@ PapSimplifiedResult PapSimplifiedModel(const PapInputs& in) {
   if (phi0 > f / r.Rbar) r.Rbar = f / phi0;
   const double rbar = r.Rbar;
 
-  // 3. Initial slope P.
+  // 3. Initial slope P, without the min() limit of the published form.
   const double g = 0.22 * std::log(4.0 * zb) * (1.0 - 2.0 * std::exp(-zb * (u0 - 1.0) / 15.0));
   const double h = 1.0 - 10.0 * (1.0 - 1.0 / (1.0 + u0 / 10.0)) / (zb * zb);
   r.P = g * std::pow(h, 4) * f / (rbar * rbar);
@@ -114,8 +116,16 @@ PapSimplifiedResult PapSimplifiedModel(const PapInputs& in) {
   return r;
 }
 
-bool ZAFPap(Context& ctx, ZafState& zaf, int model, int i) {
-  return guard(ctx.ui, "ZAFPap", [&]() -> bool {
+double PapFullF(const PapInputs& in) {
+  return PapFullModel(in).f;
+}
+
+double PapSimplifiedF(const PapInputs& in) {
+  return PapSimplifiedModel(in).f;
+}
+
+bool ZAFPap(const TermEnv& env, ZafState& zaf, const AbsorptionTraits& model, int i) {
+  return guard(env.ui, "ZAFPap", [&]() -> bool {
     PapScalars& s = zaf.Pap;
     const PapDeceleration law = PapDecelerationLaw(s.J);
     s.D[2] = static_cast<float>(law.D[1]);
@@ -135,11 +145,13 @@ bool ZAFPap(Context& ctx, ZafState& zaf, int model, int i) {
                        s.Eta,
                        s.Chi,
                        s.M};
-    const double f = model == 1 ? PapFullModel(in).f : PapSimplifiedModel(in).f;
-    s.FChi = ZafChecked(ctx, zaf, f, "f(chi)", i);
+    if (!model.Pap)
+      fault("Absorption option " + std::to_string(static_cast<int>(model.Model)) +
+            " is not a Pouchou and Pichoir model");
+    s.FChi = ZafChecked(env, zaf, model.Pap(in), "f(chi)", i);
     if (s.FChi <= 0.0f)
-      return ZafNonPhysical(ctx, zaf, "ZAFPap", "f(chi)", i, 0, s.FChi, ZafList::Absorption,
-                            model == 1 ? 12 : 13);
+      return ZafNonPhysical(env, zaf, "ZAFPap", "f(chi)", i, 0, s.FChi, ZafList::Absorption,
+                            static_cast<int>(model.Model));
     return true;
   });
 }

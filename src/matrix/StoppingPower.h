@@ -1,6 +1,6 @@
 // Stopping-power term S of the atomic-number correction, by StoppingPowerOption. The
 // generated intensity of a line is proportional to R / S; the factor uses S(composition) /
-// S(pure element).
+// S(pure element). Full references: docs/references.md.
 #pragma once
 
 #include <array>
@@ -9,17 +9,18 @@ namespace korvant {
 
 struct ZafState;
 
-// Duncumb and Reed (1968), FRAME: S of the line (beam e0, edge ec, keV) in pure element
-// z, a with mean ionisation potential j (keV): Bethe's stopping power at the mean energy
-// (E0 + Ec) / 2, 2 Z / (A (E0 + Ec)) ln(583 (E0 + Ec) / (1000 J)).
+// Duncumb and Reed (1968), NBS Spec. Publ. 298, as in FRAME: S of the line (beam e0, edge ec, keV)
+// in pure element z, a with mean ionisation potential j (keV): Bethe's stopping power at the mean
+// energy (E0 + Ec) / 2, 2 Z / (A (E0 + Ec)) ln(583 (E0 + Ec) / (1000 J)).
 double StoppingDuncumbReed(double e0, double ec, double z, double a, double j);
 
-// Philibert and Tixier (1968): zOverA / (U0 - 1 - (ln w / w)(li(w U0) - li(w))) with
+// Philibert and Tixier (1968), J. Phys. D 1: zOverA / (U0 - 1 - (ln w / w)(li(w U0) - li(w))) with
 // lnW = ln(1.166 Ec / J) (a composition passes the Z/A-weighted mean of the logarithms).
 // The logarithmic integral is ZAFFNLint.
 double StoppingPhilibertTixier(double zOverA, double u0, double lnW);
 
-// Love, Cox and Scott (1978): zOverA / (1 + 16.05 sqrt(J/Ec) ((sqrt U0 - 1)/(U0 - 1))^1.07).
+// Love, Cox and Scott (1978), J. Phys. D 11: zOverA / (1 + 16.05 sqrt(J/Ec) ((sqrt U0 - 1)/(U0 -
+// 1))^1.07).
 double StoppingLoveScott(double zOverA, double u0, double ec, double j);
 
 // Numerical integration of the Bethe theory: the ionisation-weighted harmonic mean of the

@@ -1,5 +1,5 @@
 // Electron backscatter coefficient eta, per element (pure pass) and for a composition
-// (sample pass), by BackscatterCoefficientOption.
+// (sample pass), by BackscatterCoefficientOption. Full references: docs/references.md.
 #pragma once
 
 namespace korvant {

@@ -1,5 +1,5 @@
 // Backscatter factor R (the fraction of the ionisation that backscattered electrons do not
-// carry away), by BackscatterOption.
+// carry away), by BackscatterOption. Full references: docs/references.md.
 #pragma once
 
 namespace korvant {
@@ -14,7 +14,7 @@ bool BackscatterOptionIsRow(int option);
 // 8 August, Razka and Wernisch (1987), 9 Springer (1967). Throws Fault for another option.
 double BackscatterFactorRow(int option, double u0, double e0, double z, double a);
 
-// Love and Scott (1978) functions I(U0) and G(U0) of R = 1 - eta (I + eta G)^1.67.
+// Love and Scott (1978), J. Phys. D 11: functions I(U0) and G(U0) of R = 1 - eta (I + eta G)^1.67.
 struct LoveScottIG {
   double I;
   double G;

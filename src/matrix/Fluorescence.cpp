@@ -1,4 +1,4 @@
-#include "matrix/ZafFlu.h"
+#include "matrix/Fluorescence.h"
 
 #include <cmath>
 #include <string>
@@ -141,14 +141,6 @@ bool FluorescenceRatios(Context& ctx, ZafState& zaf, FluorescenceState& fl) {
     }
     return muSum[k][l];
   };
-  // A "#.00e+00" value fills its eight characters: a blank keeps it apart from the column
-  // before.
-  if (debug)
-    IOWriteLog(ctx, FormatText("", kAlign8) + "    " + FormatText("", kAlign2) +
-                        FormatText("FluTyp", kAlign8) + FormatText("LinWt", kAlign8) +
-                        FormatText("FluYld", kAlign8) + FormatText("JmpFac", kAlign8) + " " +
-                        FormatText("MACSmp", kAlign8) + FormatText("FluRay", kAlign8) + " " +
-                        FormatText("MACFlu", kAlign8));
   for (int j = 1; j <= zaf.AnalyzedCount; ++j) {
     const int lineJ = zaf.LineIndex[j];
     if (!IsAlphaLine(lineJ) || !(zaf.MassFraction[j] > 0.0f)) continue;
@@ -197,19 +189,47 @@ bool FluorescenceRatios(Context& ctx, ZafState& zaf, FluorescenceState& fl) {
       const double contribution =
           term * (zaf.AtomicWeight[j] / zaf.AtomicWeight[k]) * q * fl.FluorescerMac[k][j][l] / muK;
       ratio += ZafChecked(ctx, zaf, contribution, "fluorescence", j);
-      if (debug)
-        IOWriteLog(ctx, FormatText(ZafElementLine(ctx, zaf, j), kAlign8) + " by " +
-                            FormatText(ZafSymbol(ctx, zaf, k), kAlign2) +
-                            FormatText(std::to_string(type), kAlign8) +
-                            FormatColumn(fl.ShellFactor[k][j], kDec4) +
-                            FormatColumn(fl.FluorescerYield[k][j], kDec4) +
-                            FormatColumn(fl.JumpFactor[j], kDec4) + " " + FormatColumn(muJ, kSci2) +
-                            FormatText(std::to_string(l), kAlign8) + " " +
-                            FormatColumn(muK, kSci2));
+      if (debug) fl.Terms.push_back({j, k, type, l, muJ, muK});
     }
     zaf.FluorescenceRatio[j] = ZafChecked(ctx, zaf, ratio, "fluorescence", j);
   }
   return true;
+}
+
+// The debug report of the sample pass: a header, then one line per recorded term.
+void PrintFluorescenceTerms(Context& ctx, const ZafState& zaf, const FluorescenceState& fl) {
+  // A "#.00e+00" value fills its eight characters: a blank keeps it apart from the column
+  // before.
+  IOWriteLog(ctx, FormatText("", kAlign8) + "    " + FormatText("", kAlign2) +
+                      FormatText("FluTyp", kAlign8) + FormatText("LinWt", kAlign8) +
+                      FormatText("FluYld", kAlign8) + FormatText("JmpFac", kAlign8) + " " +
+                      FormatText("MACSmp", kAlign8) + FormatText("FluRay", kAlign8) + " " +
+                      FormatText("MACFlu", kAlign8));
+  for (const FluorescenceState::Term& t : fl.Terms)
+    IOWriteLog(ctx, FormatText(ZafElementLine(ctx, zaf, t.J), kAlign8) + " by " +
+                        FormatText(ZafSymbol(ctx, zaf, t.K), kAlign2) +
+                        FormatText(std::to_string(t.Type), kAlign8) +
+                        FormatColumn(fl.ShellFactor[t.K][t.J], kDec4) +
+                        FormatColumn(fl.FluorescerYield[t.K][t.J], kDec4) +
+                        FormatColumn(fl.JumpFactor[t.J], kDec4) + " " + FormatColumn(t.MuJ, kSci2) +
+                        FormatText(std::to_string(t.Line), kAlign8) + " " +
+                        FormatColumn(t.MuK, kSci2));
+}
+
+// The sample pass with its debug report, which also shows the terms computed before a term
+// stopped the calculation.
+bool FluorescenceRatiosReported(Context& ctx, ZafState& zaf, FluorescenceState& fl) {
+  fl.Terms.clear();
+  if (!ctx.app.DebugMode) return FluorescenceRatios(ctx, zaf, fl);
+  bool ok = false;
+  try {
+    ok = FluorescenceRatios(ctx, zaf, fl);
+  } catch (...) {
+    PrintFluorescenceTerms(ctx, zaf, fl);
+    throw;
+  }
+  PrintFluorescenceTerms(ctx, zaf, fl);
+  return ok;
 }
 
 }  // namespace
@@ -235,7 +255,7 @@ float FluorescenceShellFactor(int type) {
 bool ZAFFlu(Context& ctx, ZafState& zaf, int mode) {
   return guard(ctx.ui, "ZAFFlu", [&]() -> bool {
     FluorescenceState& fl = ctx.matrix.Fluorescence;
-    return mode == 0 ? FluorescenceSetup(ctx, zaf, fl) : FluorescenceRatios(ctx, zaf, fl);
+    return mode == 0 ? FluorescenceSetup(ctx, zaf, fl) : FluorescenceRatiosReported(ctx, zaf, fl);
   });
 }
 

@@ -1,12 +1,12 @@
-#include "matrix/ZafStp.h"
+#include "matrix/StoppingPower.h"
 
 #include <array>
 #include <cmath>
 #include <numbers>
 #include <string>
 
-#include "core/Context.h"
 #include "core/Failure.h"
+#include "matrix/CorrectionModels.h"
 #include "matrix/ZafPrint.h"
 #include "matrix/ZafSetup.h"
 #include "matrix/ZafState.h"
@@ -130,29 +130,31 @@ double StoppingPouchouPichoir(double e0, double u0, double a, double zOverA, dou
   return 1.0 / (66892.0 * (pap.IonizationFactor / a) * (u0 / v0 / zOverA) * sum);
 }
 
-bool ZAFStp(Context& ctx, ZafState& zaf, int mode) {
-  return guard(ctx.ui, "ZAFStp", [&]() -> bool {
-    const int option = ctx.matrix.Options.StoppingPowerOption;
+bool ZAFStp(const TermEnv& env, ZafState& zaf, int mode) {
+  return guard(env.ui, "ZAFStp", [&]() -> bool {
+    const int option = env.Options.StoppingPowerOption;
+    const StoppingTraits* model = FindStoppingModel(option);
     const int n = zaf.ElementCount;
     // A stopping term S <= 0 has no physical meaning (a generated intensity <= 0 neither).
     auto positive = [&](float value, int i, int j, const char* what) {
       return value > 0.0f ||
-             ZafNonPhysical(ctx, zaf, "ZAFStp", what, i, j, value, ZafList::StoppingPower, option);
+             ZafNonPhysical(env, zaf, "ZAFStp", what, i, j, value, ZafList::StoppingPower, option);
     };
     for (int i = 1; i <= n; ++i) {
       const int line = zaf.LineIndex[i];
       if (line < kZafLineKa || line > kZafLineMb) continue;
+      if (!model) fault("Unknown stopping power option " + std::to_string(option));
       const double e0 = zaf.BeamEnergy[i], ec = zaf.CriticalEnergy[i], u0 = zaf.Overvoltage[i];
       const double zi = zaf.AtomicNumber[i], ai = zaf.AtomicWeight[i];
       const double zOverA = mode == 0 ? zi / ai : zaf.SampleZOverA;
       const double j = mode == 0 ? zaf.MeanIonization[i] : zaf.SampleMeanIonization;
       double s = 0.0;
-      switch (option) {
-        case 1:
+      switch (model->Model) {
+        case StoppingModel::DuncumbReed:
           if (mode == 0) {
             for (int k = 1; k <= n; ++k) {
               const float skk =
-                  ZafChecked(ctx, zaf,
+                  ZafChecked(env, zaf,
                              StoppingDuncumbReed(e0, ec, zaf.AtomicNumber[k], zaf.AtomicWeight[k],
                                                  zaf.MeanIonization[k]),
                              "S", i);
@@ -166,7 +168,7 @@ bool ZAFStp(Context& ctx, ZafState& zaf, int mode) {
             s = sum;
           }
           break;
-        case 2: {
+        case StoppingModel::PhilibertTixier: {
           double lnW = std::log(1.166 * ec / j);
           if (mode == 1) {
             float sum = 0.0f;
@@ -179,28 +181,26 @@ bool ZAFStp(Context& ctx, ZafState& zaf, int mode) {
           s = StoppingPhilibertTixier(zOverA, u0, lnW);
           break;
         }
-        case 3:
+        case StoppingModel::NumericalIntegration:
           s = StoppingNumericalIntegration(zOverA, ec, u0, j);
           break;
-        case 4:
+        case StoppingModel::LoveScott:
           s = StoppingLoveScott(zOverA, u0, ec, j);
           break;
-        case 5:
+        case StoppingModel::PouchouPichoir:
           if (mode == 0) ZAFPapConstants(zaf, i);
           s = ZAFPapStopping(zaf, i, mode);
           break;
-        case 6: {
+        case StoppingModel::PhiRhoZIntegration: {
           // The generated intensity of the phi(rho z) integral takes the place of R.
           s = 1.0;
-          const float generated = ZafChecked(ctx, zaf, 1000.0 * zaf.PhiIntegral[i], "R", i);
+          const float generated = ZafChecked(env, zaf, 1000.0 * zaf.PhiIntegral[i], "R", i);
           if (!positive(generated, i, 0, "generated intensity (phi(pz) integral)")) return false;
           (mode == 0 ? zaf.Backscatter[i][i] : zaf.SampleBackscatter[i]) = generated;
           break;
         }
-        default:
-          fault("Unknown stopping power option " + std::to_string(option));
       }
-      const float value = ZafChecked(ctx, zaf, s, "S", i);
+      const float value = ZafChecked(env, zaf, s, "S", i);
       if (!positive(value, i, 0, "stopping-power term S")) return false;
       (mode == 0 ? zaf.StoppingPower[i][i] : zaf.SampleStopping[i]) = value;
     }
