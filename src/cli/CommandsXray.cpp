@@ -136,7 +136,10 @@ bool RunXray(CliToolRun& run) {
     return true;
   }
   // The list as "Copy to Clipboard" gives it (with --element: the selected rows).
-  run.out << XrayListText(form, highlight ? 2 : 1);
+  // Line ends as the terminal log writes them.
+  std::string text = XrayListText(form, highlight ? 2 : 1);
+  std::erase(text, '\r');
+  run.out << text;
   return true;
 }
 

@@ -54,8 +54,13 @@ const char* InterfModeHeading(PositionMode mode) {
 }
 
 bool InterfPrepareSample(Context& ctx, Sample& s) {
-  for (int i = 1; i <= s.ChannelCount; ++i)
-    if (s.AtomicNumbers[i] == 1 || s.AtomicNumbers[i] == 2) s.XrayLines[i] = "ka";
+  // Hydrogen and helium get the line "ka" (known by symbol as well: the atomic numbers of a
+  // freshly loaded composition are set only by the element check below).
+  for (int i = 1; i <= s.ChannelCount; ++i) {
+    const std::string symbol = ToLower(Trim(s.ElementSymbols[i]));
+    if (s.AtomicNumbers[i] == 1 || s.AtomicNumbers[i] == 2 || symbol == "h" || symbol == "he")
+      s.XrayLines[i] = "ka";
+  }
   if (!ElementGetData(ctx, s)) return false;
   return guard(ctx.ui, "InterfSave", [&] {
     for (int i = 1; i <= s.AnalyzedChannelCount; ++i) {
@@ -131,12 +136,12 @@ std::optional<std::string> Interf2Calculate(Context& ctx, const InterfParameters
       if (!(signal > 0.0f)) signal = kInterfMinimumSignal;
 
       for (const XrayRow& row : rows->Rows) {
+        const int j = IPOS1(s.ChannelCount, row.Symbol, s.ElementSymbols);
+        if (j == 0) continue;
         // The numbers as the list shows them.
         const std::string entry = XrayListEntry(row);
         const auto f = XrayParseEntry(entry);
         if (!f) continue;
-        const int j = IPOS1(s.ChannelCount, f->Symbol, s.ElementSymbols);
-        if (j == 0) continue;
         if (!offPeak && MiscTextEqual(s.ElementSymbols[j], s.ElementSymbols[i])) continue;
         const double overlap = Interf2GetOverlap(f->Lambda, li, static_cast<float>(width));
         double intensity = f->Intensity * (s.WeightPercents[j] / 100.0) * overlap;

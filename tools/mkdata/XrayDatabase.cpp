@@ -274,10 +274,18 @@ class Writer {
 }  // namespace
 
 void WriteXrayDatabase(const std::string& outDir) {
-  Writer out(outDir + "/" + kXrayDatabaseName);
   std::vector<std::vector<Line>> elements(kLastZ + 1);
   for (int z = kFirstZ; z <= kLastZ; ++z) elements[static_cast<std::size_t>(z)] = EmissionLines(z);
   Borrow(elements);
+
+  struct Row {
+    int z, order;
+    std::string symbol, line;
+    bool edge;
+    const char* reference;
+    float lambda, energy, intensity;
+  };
+  std::vector<Row> rows;
   for (int z = kFirstZ; z <= kLastZ; ++z) {
     const std::string symbol = XraySymbol(z);
     for (const Line& line : elements[static_cast<std::size_t>(z)]) {
@@ -287,7 +295,8 @@ void WriteXrayDatabase(const std::string& outDir) {
       for (int order = 1; order <= kMaxOrder && lambda1 * order <= kMaxLambda; ++order) {
         const float lambda = static_cast<float>(lambda1 * order);
         const float energy = static_cast<float>(kHcKevAngstrom * order / lambda);
-        out.row(z, order, symbol, line.name, false, line.reference, lambda, energy, intensity);
+        rows.push_back(
+            {z, order, symbol, line.name, false, line.reference, lambda, energy, intensity});
       }
     }
     // Absorption edges, in first order; an edge carries no emission intensity.
@@ -295,10 +304,17 @@ void WriteXrayDatabase(const std::string& outDir) {
       const double edge = Xrl(EdgeEnergy, z, shell);
       if (edge <= 0.0 || kHcKevAngstrom / edge > kMaxLambda) continue;
       const float lambda = static_cast<float>(kHcKevAngstrom / edge);
-      out.row(z, 1, symbol, kShellNames[static_cast<std::size_t>(shell)], true, "XRL4", lambda,
-              static_cast<float>(kHcKevAngstrom / lambda), 0.0f);
+      rows.push_back({z, 1, symbol, kShellNames[static_cast<std::size_t>(shell)], true, "XRL4",
+                      lambda, static_cast<float>(kHcKevAngstrom / lambda), 0.0f});
     }
   }
+  // The table in wavelength order: the list reads as a spectrum, and the rows of a narrow
+  // window lie together in the file, so a query touches few pages.
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const Row& a, const Row& b) { return a.lambda < b.lambda; });
+  Writer out(outDir + "/" + kXrayDatabaseName);
+  for (const Row& r : rows)
+    out.row(r.z, r.order, r.symbol, r.line, r.edge, r.reference, r.lambda, r.energy, r.intensity);
   out.finish();
   if (out.rows() < 10000) throw GenError("XRAY.MDB: too few rows");
 }
