@@ -150,6 +150,7 @@ InterfWindow::InterfWindow(Context& ctx, const FormInterf& form,
     if (!InterfLoadXrayDatabase(ctx_, form_, xray)) return;
     XrayWindow w(ctx_, xray, this);
     w.setModal(true);
+    MiscCenterForm(&w);
     w.exec();
   });
   connect(calculate, &QPushButton::clicked, this, [this] {

@@ -45,6 +45,9 @@ std::string XrayDatabasePath(const Context& ctx) {
 XrayQueryResult XrayQueryDatabase(const std::string& path, const XrayQuery& query) {
   if (!std::filesystem::exists(path)) fault("File not found: " + path);
   Database db(path, OpenMode::ReadOnly);
+  // Read the pages in place from the file cache instead of copying each into SQLite's own
+  // cache: a wide range touches most of the file on every load.
+  db.exec("PRAGMA mmap_size = 67108864");
 
   // The doubling of the threshold needs only the intensities of the rows in range: one pass
   // over them finds the threshold that the repeated queries would end with.

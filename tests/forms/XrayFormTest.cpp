@@ -113,6 +113,18 @@ TEST_F(XrayWindow, HighlightAndCopy) {
   EXPECT_EQ(form.List.selectedCount(), 0);
 }
 
+TEST(XrayDatabaseWindow, MissingDatabaseIsReportedAndTheWindowNotShown) {
+  MainProgram p;
+  p.start(std::nullopt);
+  std::filesystem::remove(p.home() + "XRAY.MDB");
+  FormXray form;
+  EXPECT_FALSE(XrayGetDatabase(p.ctx, form));
+  EXPECT_FALSE(form.Open);
+  ASSERT_EQ(p.ui.boxes.size(), 1u);
+  EXPECT_EQ(p.ui.boxes[0].kind, BoxKind::Error);
+  EXPECT_EQ(p.ui.boxes[0].title, "XrayLoadDatabase");
+}
+
 class XrayTables : public ::testing::Test {
  protected:
   void SetUp() override { p.start(std::nullopt); }
