@@ -45,56 +45,74 @@ std::string XrayDatabasePath(const Context& ctx) {
 XrayQueryResult XrayQueryDatabase(const std::string& path, const XrayQuery& query) {
   if (!std::filesystem::exists(path)) fault("File not found: " + path);
   Database db(path, OpenMode::ReadOnly);
-  // Read the pages in place from the file cache instead of copying each into SQLite's own
-  // cache: a wide range touches most of the file on every load.
-  db.exec("PRAGMA mmap_size = 67108864");
 
-  // The doubling of the threshold needs only the intensities of the rows in range: one pass
-  // over them finds the threshold that the repeated queries would end with.
-  std::vector<float> intensities;
-  int edges = 0;
-  float largest = 0.0f;
+  // One pass over the index of the rows in range (rows below the minimum never count)
+  // gives what the repeated queries of the doubling threshold would see: row, intensity
+  // and edge flag. The rows of the final threshold are then read by their row numbers.
+  struct Candidate {
+    int64_t row;
+    float intensity;
+    bool edge;
+  };
+  std::vector<Candidate> candidates;
+  candidates.reserve(4096);
   {
-    // Rows below the minimum never count.
-    Statement st = db.prepare("SELECT \"XrayIntensity\", \"XrayAbsEdge\" = 'ABS'" + kInRange +
-                              " AND (\"XrayIntensity\" >= ?4 OR \"XrayAbsEdge\" = 'ABS')");
+    Statement st =
+        db.prepare("SELECT rowid, \"XrayIntensity\", \"XrayAbsEdge\" = 'ABS'" + kInRange +
+                   " AND (\"XrayIntensity\" >= ?4 OR \"XrayAbsEdge\" = 'ABS')");
     BindRange(st, query);
     st.bindSingle(4, query.MinimumIntensity, "XrayIntensity");
-    while (st.step()) {
-      const float intensity = st.columnSingle(0);
-      if (st.columnInt64(1) != 0) {
-        if (query.Edges) ++edges;
-        if (query.Edges || intensity < query.MinimumIntensity) continue;
-      }
-      intensities.push_back(intensity);
-      largest = std::max(largest, intensity);
-    }
+    while (st.step())
+      candidates.push_back({st.columnInt64(0), st.columnSingle(1), st.columnInt64(2) != 0});
   }
+  auto listed = [&](const Candidate& c, float threshold) {
+    return (query.Edges && c.edge) || c.intensity >= threshold;
+  };
+  // Rows listed at the thresholds min, 2 min, 4 min, ... (each doubling of a float is exact):
+  // the edges when shown, and the other rows by the highest threshold they reach.
+  float largest = 0.0f;
+  for (const Candidate& c : candidates) largest = std::max(largest, c.intensity);
+  std::vector<float> steps{query.MinimumIntensity};
+  while (steps.back() > 0.0f && steps.back() <= largest) steps.push_back(steps.back() * 2.0f);
+  std::vector<std::ptrdiff_t> reaching(steps.size() + 1, 0);  // rows whose highest step is k
+  std::ptrdiff_t edges = 0;
+  for (const Candidate& c : candidates) {
+    if (query.Edges && c.edge) {
+      ++edges;
+      continue;
+    }
+    const auto k = std::upper_bound(steps.begin(), steps.end(), c.intensity) - steps.begin();
+    if (k > 0) ++reaching[static_cast<std::size_t>(k - 1)];
+  }
+  std::ptrdiff_t count = edges;
+  for (std::ptrdiff_t n : reaching) count += n;  // at the minimum
+
   XrayQueryResult result;
   float threshold = query.MinimumIntensity;
   bool capped = false;
-  for (;;) {
-    const auto passing = std::count_if(intensities.begin(), intensities.end(),
-                                       [&](float i) { return i >= threshold; });
-    if (edges + passing < kXrayListCap) break;
-    if (threshold > largest) {
+  for (std::size_t k = 0; count >= kXrayListCap; ++k) {
+    if (threshold > largest || threshold <= 0.0f) {
       capped = true;  // the edges alone fill the list
       break;
     }
+    count -= reaching[k];
     threshold *= 2.0f;
   }
   result.Threshold = threshold;
 
+  std::vector<int64_t> rows;
+  for (const Candidate& c : candidates)
+    if (listed(c, threshold)) rows.push_back(c.row);
+  std::sort(rows.begin(), rows.end());  // table order
+  if (capped) rows.resize(kXrayListCap - 1);
+
   Statement st = db.prepare(
       "SELECT \"XrayAtomNum\", \"XrayOrder\", \"XraySymbol\", \"XrayLine\", \"XrayAbsEdge\", "
-      "\"XrayReference\", \"XrayLambda\", \"XrayEnergy\", \"XrayIntensity\"" +
-      kInRange +
-      " AND (\"XrayIntensity\" >= ?4 OR (?5 <> 0 AND \"XrayAbsEdge\" = 'ABS')) ORDER BY rowid" +
-      (capped ? " LIMIT " + std::to_string(kXrayListCap - 1) : std::string()));
-  BindRange(st, query);
-  st.bindSingle(4, threshold, "XrayIntensity");
-  st.bindInt16(5, query.Edges ? 1 : 0, "edges");
-  while (st.step()) {
+      "\"XrayReference\", \"XrayLambda\", \"XrayEnergy\", \"XrayIntensity\" FROM \"Xray\" "
+      "WHERE rowid = ?1");
+  for (int64_t row : rows) {
+    st.bindInt64(1, row);
+    if (!st.step()) fault("Row " + std::to_string(row) + " vanished from " + path);
     XrayRow r;
     r.AtomNum = st.columnInt16(0, "XrayAtomNum");
     r.Order = st.columnInt16(1, "XrayOrder");
@@ -106,6 +124,7 @@ XrayQueryResult XrayQueryDatabase(const std::string& path, const XrayQuery& quer
     r.Energy = st.columnSingle(7);
     r.Intensity = st.columnSingle(8);
     result.Rows.push_back(std::move(r));
+    st.reset();
   }
   return result;
 }

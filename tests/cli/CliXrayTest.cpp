@@ -68,6 +68,11 @@ TEST_F(CliXray, InterferencesOfATypedComposition) {
   EXPECT_EQ(
       j.out.rfind("{\"mode\": \"low\", \"channels\": [{\"channel\": 1, \"symbol\": \"Pb\"", 0), 0u)
       << j.out;
+  const CliRun iron = run("interferences 26 --mode high");
+  ASSERT_EQ(iron.exit, 0) << iron.err;
+  EXPECT_NE(iron.out.find("Hi Peak Interferences for : St   26 Iron\n"), std::string::npos)
+      << iron.out;
+  EXPECT_NE(run("interferences 9999").exit, 0);
   EXPECT_NE(run("interferences --weight fe50 --mode middle").exit, 0);
   EXPECT_NE(run("interferences 5 --weight fe50").exit, 0);
 }

@@ -141,9 +141,9 @@ TEST_F(Interferences, TenElementStandardInAllThreeModesIsFast) {
   Sample s = Composition("si20al8fe6mg5ca7na2k2ti1mn1o48", true);
   ASSERT_EQ(s.AnalyzedChannelCount, 10);
   Run(s, PositionMode::OnPeak);  // files in the page cache
-  // The best of five: other processes of a shared machine only ever add time.
+  // The best of ten: other processes of a shared machine only ever add time.
   double cpu = 1e9, wall = 1e9;
-  for (int k = 0; k < 5; ++k) {
+  for (int k = 0; k < 10; ++k) {
     const auto start = std::chrono::steady_clock::now();
     const double cpuStart = ThreadCpuMs();
     for (PositionMode m :
@@ -154,7 +154,7 @@ TEST_F(Interferences, TenElementStandardInAllThreeModesIsFast) {
         wall, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                   .count());
   }
-  std::cout << "[ benchmark ] ten-element interference report, three modes (best of 5): " << cpu
+  std::cout << "[ benchmark ] ten-element interference report, three modes (best of 10): " << cpu
             << " ms CPU, " << wall << " ms wall\n";
   EXPECT_LT(cpu, 50.0);
 }

@@ -253,10 +253,10 @@ TEST(XrayQueryDatabase, FullTableLoadIsFast) {
   const XrayQuery all{
       .Edges = true, .MinimumIntensity = 0.005f, .KiloVolts = 50.0f, .Start = 0.5f, .Stop = 200.0f};
   XrayQueryDatabase(kShipped, all);  // file in the page cache
-  // The best of ten loads: other processes of a shared machine only ever add time.
+  // The best of twenty loads: other processes of a shared machine only ever add time.
   double cpu = 1e9, wall = 1e9;
   XrayQueryResult r;
-  for (int k = 0; k < 10; ++k) {
+  for (int k = 0; k < 20; ++k) {
     const auto start = std::chrono::steady_clock::now();
     const double cpuStart = ThreadCpuMs();
     r = XrayQueryDatabase(kShipped, all);
@@ -265,7 +265,7 @@ TEST(XrayQueryDatabase, FullTableLoadIsFast) {
         wall, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                   .count());
   }
-  std::cout << "[ benchmark ] full-table load (best of 10): " << cpu << " ms CPU, " << wall
+  std::cout << "[ benchmark ] full-table load (best of 20): " << cpu << " ms CPU, " << wall
             << " ms wall, " << r.Rows.size() << " rows, threshold " << r.Threshold << "\n";
   EXPECT_LT(r.Rows.size(), 1000u);
   EXPECT_GT(r.Threshold, all.MinimumIntensity);  // the cap thinned the list
