@@ -6,6 +6,7 @@
 #include "core/Failure.h"
 #include "core/Log.h"
 #include "core/Platform.h"
+#include "interference/Interference.h"
 
 namespace korvant {
 
@@ -59,6 +60,9 @@ bool InitData(Context& ctx) {
     if (c.Takeoff == 0.0f) c.Takeoff = 40.0f;
     if (c.KiloVolts == 0.0f) c.KiloVolts = 15.0f;
     if (c.BeamCurrent == 0.0f) c.BeamCurrent = 30.0f;
+
+    // The X-ray line window and interference settings start from their defaults.
+    InitInterference(ctx);
 
     // 7. The welcome banner, once per run (File Close re-runs InitData without it).
     if (!app.WelcomeShown) {

@@ -7,6 +7,7 @@
 #include "core/Ui.h"
 #include "db/DbState.h"
 #include "matrix/MatrixState.h"
+#include "xray/XrayState.h"
 
 namespace korvant {
 
@@ -22,6 +23,7 @@ struct Context {
   ChemState chem;
   DbState db;
   MatrixState matrix;
+  XrayState xray;
 };
 
 }  // namespace korvant

@@ -11,7 +11,7 @@
 #include "core/PrivateProfile.h"
 #include "core/TextUtil.h"
 #include "db/StandardStore.h"
-#include "xray/ElementFiles.h"
+#include "xray/XrayLines.h"
 
 namespace korvant {
 
@@ -51,20 +51,6 @@ bool OxidePercentColumn(const FormGetCmp& form) {
 bool HasOxygen(const Context& ctx, const Sample& s) {
   for (int i = 1; i <= s.ChannelCount; ++i)
     if (ElementIndex(ctx.chem, s.ElementSymbols[i]) == kOxygenEntry) return true;
-  return false;
-}
-
-// Line energy check of the element dialog: the line must have emission data in XLINE.DAT.
-// Warning titled "XrayGetKevLambda" when the stored energy is 0 or less.
-bool LineHasEmissionData(Context& ctx, int element, const std::string& symbol,
-                         const std::string& line) {
-  const int index = XrayLineIndex(line);
-  const auto record =
-      ReadElementRecord(ctx.chem.ElementFiles, ctx.app.ProgramPath, ElementFile::Line, element);
-  if (record[static_cast<std::size_t>(index - 1)] > 0.0f) return true;
-  ctx.ui.warning("XrayGetKevLambda", "No x-ray data found in " + ctx.app.ProgramPath +
-                                         ElementFileName(ElementFile::Line) + " for " + symbol +
-                                         " " + line);
   return false;
 }
 
@@ -460,7 +446,8 @@ bool GetCmpSetCmpSave(Context& ctx, FormGetCmp& form, FormSetCmp& sub) {
     if (XrayLineIndex(line) == 0) return refuse("Xray " + line + " is not a valid xray symbol");
     w.XrayLines[r] = line;
     defaults.DefaultXray = line;
-    if (element > kHelium && !LineHasEmissionData(ctx, element, symbol, line)) return false;
+    // The line must have emission data in XLINE.DAT.
+    if (element > kHelium && !XrayGetKevLambda(ctx, symbol, line)) return false;
 
     const bool oxideDefaults = w.DisplayAsOxide != 0 || w.OxideOrElemental == 1;
     const double cations = BoxValue(sub.ComboCations);

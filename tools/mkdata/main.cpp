@@ -13,6 +13,7 @@
 #include "MacTables.h"
 #include "SourceTable.h"
 #include "XrayData.h"
+#include "XrayDatabase.h"
 
 int main(int argc, char** argv) {
   using namespace korvant::mkdata;
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
     instrument.writeHardwareFiles(out);
     instrument.writePeakCalibrations(elements, crystals, out);
     WriteEmpiricalFiles(elements, tables, out);
+    WriteXrayDatabase(out);
 
     std::string error;
     if (!korvant::WriteMacTables(out, error)) throw GenError(error);

@@ -1,0 +1,58 @@
+// Wavelength-dispersive spectrometer positions. A spectrometer diffracts a line of
+// wavelength lambda in order n on a crystal of spacing 2d when
+//   sin(theta) = n lambda / (2d (1 - k / n^2))          (Bragg's law with refraction),
+// and its motor stands at a position proportional to sin(theta): P = n lambda / c_s x
+// d_ref / (2d (1 - k / n^2)), c_s being the spectrometer's angstroms per position unit on
+// the reference crystal (the third of the crystal list, spacing d_ref). The interference
+// calculation uses order 1.
+//
+// Spectrometers are numbered 1..NumberOfTunableSpecs; tunable spectrometer s drives motor s
+// and is scaler column NumberOfFixedSpecs + s. Each procedure warns under its own name,
+// returns nullopt on a refusal and reports unexpected faults under its name.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace korvant {
+
+struct Context;
+struct Sample;
+
+enum class PositionMode { OnPeak = 0, HighOffPeak = 1, LowOffPeak = 2 };
+enum class ConvertMode { ToAngstroms = 1, ToPosition = 2 };
+
+// Position 1..6 of a crystal among the crystals of spectrometer s (the last match, trimmed,
+// case ignored), 0 when it is not there; "Invalid scaler number" for s out of range.
+std::optional<int> MiscGetCrystalIndex(Context& ctx, int spectrometer, const std::string& name);
+
+// Whether a position lies within the motor's limits (inclusive); motor 0 and motors that
+// are not driven are always in bounds; "Invalid motor number" for a motor out of range.
+std::optional<bool> MiscMotorInBounds(Context& ctx, int motor, float position);
+
+// Mode OnPeak: the on-peak position of a wavelength (angstroms) in the given order. Modes
+// HighOffPeak / LowOffPeak: the background positions beside an on-peak position value:
+// offset = |high - low| / F_s x (2d / d_ref)^0.3333 (doubled for 2d > 30) x sqrt(high /
+// P0), a result outside the motor's limits replaced by the nearer limit.
+std::optional<float> XrayCalculatePositions(Context& ctx, PositionMode mode, int spectrometer,
+                                            int order, float twoD, float k, float value);
+
+// Angstroms from a spectrometer position of the sample's channel (ToAngstroms), or the
+// position of a wavelength (ToPosition), with the channel's spectrometer, Crystal2d,
+// CrystalK and SpectrometerOffsets; with multiple peak calibration the offset varies with
+// the position (a' + b P + c P^2, the intercept moved so that the channel's on-peak
+// position stays where it was set).
+std::optional<float> XrayConvertSpecAng(Context& ctx, ConvertMode mode, int channel, float value,
+                                        const Sample& sample);
+
+// Theoretical on-peak position of the channel's line (its energy from XLINE.DAT); the
+// stored on-peak position when the spectrometer scale or the crystal 2d is 0.
+std::optional<float> XrayGetTheoritical(Context& ctx, int channel, const Sample& sample);
+
+// The theoretical position corrected by the peak calibration of the spectrometer, crystal
+// and line (1 ka, 2 kb, 3 la): P - (a + b P + c P^2); unchanged for other lines or without
+// coefficients.
+std::optional<float> XrayCalculateActualPosition(Context& ctx, int lineIndex, int spectrometer,
+                                                 const std::string& crystal, float theoretical);
+
+}  // namespace korvant
