@@ -92,11 +92,18 @@ void ApplySelections(Context& ctx, const CliArgs& a) {
   const bool individual = a.Preset || a.Absorption || a.StoppingPower || a.Backscatter ||
                           a.MeanIonization || a.PhiEquation || a.BackscatterCoefficient ||
                           a.Fluorescence || a.ElectronFractions;
-  if (a.Method || individual) {
+  if (a.Method || a.EmpiricalAlpha || individual) {
     FormGetZafAll all;
     if (!ZafSelectionsCommandLoad(ctx, all)) throw Refused{};
     if (a.Method)
       Click(ui, all.Method, "--method", *a.Method, [&] { GetZAFAllClickMethod(all, *a.Method); });
+    if (a.EmpiricalAlpha) {
+      if (!all.EmpiricalAlphaEnabled) {
+        ui.warning("korvant-cli", "--empirical-alpha needs an alpha-factor method (--method 1-3)");
+        throw Refused{};
+      }
+      all.EmpiricalAlphaChecked = true;
+    }
     if (individual) {
       FormGetZaf sub;
       if (!GetZAFAllOptions(ctx, all, sub)) throw Refused{};

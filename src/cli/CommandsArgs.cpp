@@ -88,7 +88,8 @@ const std::map<std::string, bool CliArgs::*> kFlags = {
     {"--charge-balance", &CliArgs::ChargeBalance},
     {"--ranges", &CliArgs::Ranges},
     {"--zbars", &CliArgs::Zbars},
-    {"--continuum", &CliArgs::Continuum}};
+    {"--continuum", &CliArgs::Continuum},
+    {"--empirical-alpha", &CliArgs::EmpiricalAlpha}};
 
 // What the argument loop collects besides CliArgs itself.
 struct Parsed {

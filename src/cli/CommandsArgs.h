@@ -43,6 +43,7 @@ struct CliArgs {
   bool Ranges = false;
   bool Zbars = false;
   bool Continuum = false;
+  bool EmpiricalAlpha = false;  // "Use Empirical Alpha Factors" (methods 1-3)
   bool Help = false;
   bool Version = false;
 

@@ -78,9 +78,14 @@ void JsonListing::add(const Context&, const StanFormDisplay& d) {
          Field("kratio", Number(d.Tables.StdKRatios[i]));
     for (int f = 1; f <= 6; ++f)
       o += ", " + Field(kFactors[f - 1], Number(d.Tables.StdChannelFactors[i][1][f]));
+    if (d.BetaFactorsCalculated) o += ", " + Field("beta", Number(d.Tables.StdBetaFactors[i][1]));
     o += "}";
   }
-  o += s.AnalyzedChannelCount > 0 ? "\n      ]}" : "]}";
+  o += s.AnalyzedChannelCount > 0 ? "\n      ]" : "]";
+  if (d.MassZbar != 0.0f)
+    o += ",\n      " + Quoted("zbars") + ": {" + Field("mass", Number(d.MassZbar)) + ", " +
+         Field("electron", Number(d.ElectronZbar)) + "}";
+  o += "}";
   standards_ += o;
 }
 

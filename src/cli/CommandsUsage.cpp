@@ -63,7 +63,9 @@ Global options:
   --answer yes|no|cancel   answer to every question (default: its default button)
   --kv KV                  default kilovolts (1 to 50, as the conditions dialog accepts)
   --takeoff DEG            default take-off angle (1 to 90 degrees)
-  --method N               correction method 0-3 (0 ZAF or phi(rho z); 1-3 alpha factors)
+  --method N               correction method 0-3 (0 ZAF or phi(rho z); 1-3 alpha factors:
+                           constant, linear, polynomial; the listing adds the BETA line)
+  --empirical-alpha        Use Empirical Alpha Factors of EMPFAC.DAT (with --method 1-3)
   --preset N               ZAF or phi(rho z) selection {Preset} (0: individual corrections)
   --abs N                  absorption correction {Absorption} (with --preset 0)
   --stp N                  stopping power correction {StoppingPower} (with --preset 0)

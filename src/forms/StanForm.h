@@ -8,8 +8,10 @@
 #include <string>
 
 #include "chem/Summary.h"
+#include "chem/Zbars.h"
 #include "core/AnalysisRecord.h"
 #include "core/Sample.h"
+#include "matrix/ZafState.h"
 #include "matrix/ZafStdResults.h"
 
 namespace korvant {
@@ -30,6 +32,14 @@ struct StanFormDisplay {
   // Monte Carlo input file.
   float MassZbar = 0.0f;
   float ElectronZbar = 0.0f;
+  // MAC matrix of the standard's own matrix correction (cm2/g, [line of i][element j] by
+  // channel), kept before an alpha-factor method runs its binaries on the working record.
+  ZafPair<float> StandardMacs{};
+  // The header of each alternative-Zbar data file (MASAFRAC, ZEDZFRAC, MASZBAR, ZEDZBAR)
+  // was written in this run.
+  ZbarFileFlags ZbarFiles{};
+  // Beta factor of each analysed channel of the standard (alpha-factor methods).
+  ChannelArray<float> StandardBetas{};
 };
 
 // Enabled state of the main window's menu items that follow the open database.
@@ -73,6 +83,26 @@ bool StanFormCalculateSample(Context& ctx, MainWindowState& form, const Sample& 
 // correction factors. row is the standard's row in the result tables (1).
 bool StanformTypeStandard(Context& ctx, MainWindowState& form, int row,
                           const AnalysisRecord& analysis, const Sample& sample);
+
+// The Output-menu range table: Kanaya-Okayama electron ranges for densities 1..8 g/cm3 and
+// X-ray transmission rows through thicknesses 1..200 um, from macs (the MAC matrix of the
+// standard's own calculation, by channel). Channels whose line has no MAC row take no part.
+bool ZAFCalculateRange(Context& ctx, const StanFormDisplay& display, const Sample& sample);
+bool ZAFCalculateRanges(Context& ctx, const ZafPair<float>& macs, const AnalysisRecord& analysis,
+                        const Sample& sample);
+// One thickness series (start, stop, step in um) of the channels first..last; clears
+// stopFlag when a series starting above 5 um keeps more than 0.5 % of some line.
+bool ZAFCalculateRanges2(Context& ctx, bool& stopFlag, int start, int stop, int step, int first,
+                         int last, int density, const ZafPair<float>& macs,
+                         const AnalysisRecord& analysis, const Sample& sample);
+// Continuum absorption of five reference lines in the standard (McMaster MACs).
+bool StanFormCalculateContinuum(Context& ctx, const Sample& sample);
+
+// The alternative Zbars of the standard on display: the fraction table and fourteen Zbar
+// definitions in the log, the exponent curves appended to the four data files. massZbar and
+// electronZbar are the mass- and electron-fraction Zbars.
+bool StanFormCalculateZbars(Context& ctx, StanFormDisplay& display, const Sample& sample,
+                            float& massZbar, float& electronZbar);
 
 // The summary lines of analysis. Mode 2 is the standard listing; mode 1 (unknown samples)
 // adds the halogen-corrected oxygen and the iteration counts of the calculation.

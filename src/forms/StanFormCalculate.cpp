@@ -6,6 +6,7 @@
 #include "core/Log.h"
 #include "db/StandardStore.h"
 #include "forms/StanForm.h"
+#include "matrix/AlphaFactors.h"
 #include "matrix/ZafStd.h"
 
 namespace korvant {
@@ -13,13 +14,6 @@ namespace korvant {
 namespace {
 
 constexpr int kStandardRow = 1;  // the displayed standard is row 1 of the result tables
-
-// A calculation of the Output menu (or of an alpha-factor correction method) that this
-// build does not carry yet: the log says so instead of listing values nobody computed.
-void NotAvailable(Context& ctx, const std::string& procedure, const std::string& what) {
-  IOWriteLog(ctx, "WARNING in StanFormCalculate- " + procedure + " (" + what +
-                      ") is not available in this version; not calculated");
-}
 
 }  // namespace
 
@@ -45,8 +39,16 @@ bool StanFormCalculateSample(Context& ctx, MainWindowState& form, const Sample& 
       d.WorkingCopy.StandardAssignments[i] = d.WorkingCopy.Number;
     if (!ZAFStd(ctx, kStandardRow, d.Analysis, d.Tables, d.WorkingCopy, d.StandardOnDisplay))
       return false;
+    // The ranges use the standard's own MACs: an alpha-factor method reuses the working
+    // record for its binaries.
+    d.StandardMacs = ctx.matrix.Zaf.Mac;
     const int method = ctx.matrix.Options.CorrectionMethod;
-    if (method >= 1 && method <= 3) NotAvailable(ctx, "AFactorStd", "alpha and beta factors");
+    if (method >= 1 && method <= 3) {
+      if (!AFactorStd(ctx, kStandardRow, d.Analysis, d.Tables, d.WorkingCopy, d.StandardOnDisplay,
+                      d.StandardBetas))
+        return false;
+      d.BetaFactorsCalculated = true;
+    }
 
     if (!ZAFGetOxygenChannel(ctx, d.StandardOnDisplay)) return false;
     if (!StanFormCalculateOxideAtomic(ctx, d.StandardOnDisplay, d.Percents)) return false;
@@ -58,12 +60,12 @@ bool StanFormCalculateSample(Context& ctx, MainWindowState& form, const Sample& 
     form.LabelStandard = TypeLoadDescription(d.WorkingCopy);
     if (!StanformTypeStandard(ctx, form, kStandardRow, d.Analysis, d.WorkingCopy)) return false;
 
-    if (ctx.app.CalculateAlternativeZbars)
-      NotAvailable(ctx, "StanFormCalculateZbars", "alternative Zbars");
-    if (ctx.app.CalculateContinuumAbsorption)
-      NotAvailable(ctx, "StanFormCalculateContinuum", "continuum absorption");
-    if (ctx.app.CalculateRanges)
-      NotAvailable(ctx, "ZAFCalculateRange", "electron and X-ray ranges");
+    if (ctx.app.CalculateAlternativeZbars &&
+        !StanFormCalculateZbars(ctx, d, d.WorkingCopy, d.MassZbar, d.ElectronZbar))
+      return false;
+    if (ctx.app.CalculateContinuumAbsorption && !StanFormCalculateContinuum(ctx, d.WorkingCopy))
+      return false;
+    if (ctx.app.CalculateRanges && !ZAFCalculateRange(ctx, d, d.WorkingCopy)) return false;
     // The Monte Carlo input file of the composition (MqOptionsSendCompToFile) joins here
     // with the Monte Carlo file writer.
     if (form.OnDisplayed) form.OnDisplayed(form);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/AnalyticalConditions.h"
+#include "matrix/AlphaFactors.h"
 #include "matrix/EmpiricalMac.h"
 #include "matrix/MacCache.h"
 #include "matrix/ZafOptions.h"
@@ -26,6 +27,9 @@ struct MatrixState {
 
   MacTableCache MacTable;
   McMasterCache McMaster;
+
+  // Fitted alpha factors by atomic-number pair (correction methods 1..3).
+  AlphaFactorState Alpha;
 };
 
 }  // namespace korvant

@@ -133,26 +133,31 @@ TEST_F(StanFormTest, HalogenOxygenEquivalentLine) {
   EXPECT_TRUE(LinesStartingWith(display(26), "Oxygen Equiv.").empty());
 }
 
-TEST_F(StanFormTest, CalculationsNotInThisBuildSaySoInsteadOfListingValues) {
+TEST_F(StanFormTest, AlphaMethodsAndOutputCalculationsListTheirTables) {
   p.startWithDefaultDb();
-  p.ctx.matrix.Options.CorrectionMethod = 1;
+  p.ctx.matrix.Options.CorrectionMethod = 3;
   p.ctx.app.CalculateRanges = true;
   p.ctx.app.CalculateAlternativeZbars = true;
   p.ctx.app.CalculateContinuumAbsorption = true;
   const auto lines = display(26);
-  const std::string prefix = "WARNING in StanFormCalculate- ";
-  for (const char* what :
-       {"AFactorStd (alpha and beta factors)", "StanFormCalculateZbars (alternative Zbars)",
-        "StanFormCalculateContinuum (continuum absorption)",
-        "ZAFCalculateRange (electron and X-ray ranges)"})
-    EXPECT_TRUE(
-        Contains(lines, prefix + what + " is not available in this version; not calculated"))
-        << what;
-  EXPECT_TRUE(LinesStartingWith(lines, "BETA: ").empty());
+  EXPECT_TRUE(LinesStartingWith(lines, "WARNING").empty());
+  const auto beta = LinesStartingWith(lines, "BETA: ");
+  ASSERT_FALSE(beta.empty());
+  EXPECT_TRUE(p.form.Display.BetaFactorsCalculated);
+  // Every analysed line of the standard has a positive beta on the BETA line.
+  for (int c = 1; c <= p.form.Display.WorkingCopy.AnalyzedChannelCount; ++c)
+    EXPECT_GT(p.form.Display.Tables.StdBetaFactors[c][1], 0.0f) << c;
+  for (const char* start : {"Kanaya-Okayama Range (1972) at ", "Xray Transmission Efficiency",
+                            "Characteristic calculations at 5 wavelengths",
+                            "Continuum calculations at 5 wavelengths", "Zbar (Mass fraction) = "})
+    EXPECT_FALSE(LinesStartingWith(lines, start).empty()) << start;
+  EXPECT_GT(p.form.Display.MassZbar, 0.0f);
   p.ctx.matrix.Options.CorrectionMethod = 0;
   p.ctx.app.CalculateRanges = p.ctx.app.CalculateAlternativeZbars = false;
   p.ctx.app.CalculateContinuumAbsorption = false;
-  EXPECT_TRUE(LinesStartingWith(display(26), "WARNING").empty());
+  const auto plain = display(26);
+  EXPECT_TRUE(LinesStartingWith(plain, "BETA: ").empty());
+  EXPECT_TRUE(LinesStartingWith(plain, "Zbar (").empty());
 }
 
 TEST_F(StanFormTest, DeleteAsksTwiceForTheDefaultDatabaseAndOnceOtherwise) {
