@@ -1,12 +1,9 @@
-// korvant: the desktop program. One running copy at a time (a lock file stands in for the
-// window-class check of other platforms); --home DIR runs on another program folder.
-#include <unistd.h>
-
+// korvant: the desktop program. One running copy per program folder (a file lock stands in
+// for the window-class check of other platforms); --home DIR runs on another program folder.
 #include <QApplication>
-#include <QDir>
-#include <QLockFile>
 #include <QMessageBox>
 
+#include "app/InstanceLock.h"
 #include "app/ProgramFiles.h"
 #include "core/Context.h"
 #include "ui/FormMain.h"
@@ -25,12 +22,10 @@ int main(int argc, char** argv) {
   }
   if (home.empty()) home = korvant::ExecutableFolder(argv[0]);
 
-  QLockFile lock(QDir::tempPath() + QString("/korvant-%1.lock").arg(getuid()));
-  lock.setStaleLockTime(0);
-  if (!lock.tryLock(100)) {
-    QMessageBox::warning(nullptr, "KORVANT",
-                         "KORVANT for Windows is already running, click OK, then type <ctrl> "
-                         "<esc> for the Task Manager and select KORVANT.EXE from the Task List");
+  korvant::InstanceLock lock;
+  std::string refusal;
+  if (!lock.acquire(home, refusal)) {
+    QMessageBox::warning(nullptr, "KORVANT", QString::fromStdString(refusal));
     return 1;
   }
 

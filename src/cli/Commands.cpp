@@ -1,5 +1,6 @@
 #include "cli/Commands.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
@@ -41,11 +42,13 @@ class CliUi : public TerminalUi {
   void queueFile(std::function<std::optional<std::string>()> answer) {
     files_.push_back(std::move(answer));
   }
-  std::optional<std::string> chooseFile(const FileRequest&) override {
+  std::optional<std::string> chooseFile(const FileRequest& request) override {
     if (files_.empty()) return std::nullopt;  // nothing given: the dialog is cancelled
     auto answer = std::move(files_.front());
     files_.pop_front();
-    return answer();
+    auto path = answer();
+    if (!path) return path;
+    return confirmReplace(request, std::move(*path));
   }
 
  private:
@@ -68,8 +71,11 @@ void ApplyConditions(Context& ctx, const CliArgs& a) {
 // One option button clicked in a dialog: it must exist and be enabled there.
 void Click(Ui& ui, const OptionButtons& buttons, const char* option, int value,
            const std::function<void()>& click) {
-  const int first = buttons.First, last = buttons.First + buttons.count() - 1;
-  if (value < first || value > last) {
+  // The range named is that of the buttons a person could click here, not of every button.
+  int first = buttons.First + buttons.count(), last = buttons.First - 1;
+  for (int b = buttons.First; b < buttons.First + buttons.count(); ++b)
+    if (buttons.enabled(b)) first = std::min(first, b), last = std::max(last, b);
+  if (value < buttons.First || value >= buttons.First + buttons.count()) {
     ui.warning("korvant-cli", std::string(option) + " takes " + std::to_string(first) + " to " +
                                   std::to_string(last));
     throw Refused{};
@@ -317,10 +323,14 @@ int RunCli(const std::vector<std::string>& args, const std::string& defaultHome,
   if (a.Json) form.OnDisplayed = [&](const MainWindowState& f) { json.add(ctx, f.Display); };
 
   bool toolOwnsJson = false;
+  // Standards of list that could not be calculated: the document names them, and the
+  // command fails.
+  std::vector<ListFailure> listFailures;
   auto finish = [&](bool ok) {
     IODumpLog(ctx);
     IOCloseOUTFile(ctx);
-    if (a.Json && ok && !toolOwnsJson) out << json.text();
+    for (const ListFailure& f : listFailures) json.addFailure(f.Number, f.Name, f.Message);
+    if (a.Json && (ok || !listFailures.empty()) && !toolOwnsJson) out << json.text();
     return ok ? kCliOk : kCliFailed;
   };
 
@@ -366,12 +376,19 @@ int RunCli(const std::vector<std::string>& args, const std::string& defaultHome,
     ok = StanFormListNames(ctx);
   } else if (c == "list") {
     ListModel& list = ctx.db.StandardList;
+    // As the List All / List Selected menu commands run it, keeping the failed standards.
+    const auto listStandards = [&](int mode) {
+      ui.statusShow();
+      const bool listed = StanFormListStandards(ctx, form, mode, &listFailures);
+      ui.statusHide();
+      return listed;
+    };
     if (a.All) {
       list.clearSelection();
       list.setCurrentIndex(list.count() > 0 ? 0 : -1);
-      ok = MenuStandardList(ctx, form, 2);
+      ok = listStandards(2);
     } else {
-      ok = SelectStandards(ctx, a.Numbers) && MenuStandardList(ctx, form, 1);
+      ok = SelectStandards(ctx, a.Numbers) && listStandards(1);
     }
   } else if (c == "calc") {
     const auto sample = CalcSample(ctx, a);

@@ -89,8 +89,15 @@ void JsonListing::add(const Context&, const StanFormDisplay& d) {
   standards_ += o;
 }
 
+void JsonListing::addFailure(int number, const std::string& name, const std::string& message) {
+  failed_ += std::string(failed_.empty() ? "\n    {" : ",\n    {") +
+             Field("number", std::to_string(number)) + ", " + Field("name", Quoted(name)) + ", " +
+             Field("message", Quoted(message)) + "}";
+}
+
 std::string JsonListing::text() const {
-  return "{\"standards\": [" + standards_ + (count_ ? "\n  ]}\n" : "]}\n");
+  const std::string failed = failed_.empty() ? "" : ",\n  \"failed\": [" + failed_ + "\n  ]";
+  return "{\"standards\": [" + standards_ + (count_ ? "\n  ]" : "]") + failed + "}\n";
 }
 
 }  // namespace korvant

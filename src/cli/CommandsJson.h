@@ -14,11 +14,15 @@ class JsonListing {
  public:
   // Add the standard just displayed.
   void add(const Context& ctx, const StanFormDisplay& display);
+  // A standard of the listing that could not be calculated, with its message; the document
+  // then carries them in "failed": [{"number", "name", "message"}, ...].
+  void addFailure(int number, const std::string& name, const std::string& message);
   // The document: {"standards": [...]} and a line break.
   std::string text() const;
 
  private:
   std::string standards_;
+  std::string failed_;
   int count_ = 0;
 };
 

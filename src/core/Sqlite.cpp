@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 
 namespace korvant {
@@ -12,6 +14,34 @@ namespace {
 // How long an operation waits for another program's lock before it reports the file busy.
 constexpr int kBusyTimeoutMs = 1000;
 
+// The file format's header says write-ahead logging (bytes 18 and 19, the read and write
+// versions, are 2): a journal mode this program never sets, whose files need shared memory
+// beside the database that a read-only exclusive connection cannot use.
+bool IsWalFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  char header[20] = {};
+  if (!in.read(header, sizeof header)) return false;
+  return std::string(header, 16) == std::string("SQLite format 3\0", 16) && header[18] == 2 &&
+         header[19] == 2;
+}
+
+// A rollback journal left by a process that stopped during a commit (a hot journal) must be
+// played back before the file is read, and only a connection that may write can do that.
+// An operation that only reads therefore first opens the file for writing once, reads the
+// schema (which rolls the journal back), and closes again. A file that cannot be written
+// keeps its journal; the read-only open then reports SQLite's own reason.
+void RecoverHotJournal(const std::string& path) {
+  std::error_code error;
+  if (std::filesystem::file_size(path + "-journal", error) == 0 || error) return;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) ==
+      SQLITE_OK) {
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+  }
+  sqlite3_close_v2(db);
+}
+
 }  // namespace
 
 bool DbError::notADatabase() const {
@@ -19,6 +49,12 @@ bool DbError::notADatabase() const {
 }
 
 Database::Database(const std::string& path, OpenMode mode) : path_(path) {
+  if (mode != OpenMode::Create && IsWalFile(path))
+    throw DbError("Database " + path +
+                      " is in write-ahead-log (WAL) journal mode, which this program does not "
+                      "use: change it back with the sqlite3 command PRAGMA journal_mode=DELETE",
+                  SQLITE_CANTOPEN);
+  if (mode == OpenMode::ReadOnly) RecoverHotJournal(path);
   int flags = 0;
   switch (mode) {
     case OpenMode::ReadOnly:

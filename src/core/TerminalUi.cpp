@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <ostream>
 
 namespace korvant {
@@ -23,6 +24,13 @@ Answer TerminalUi::ask(const std::string& title, const std::string& text, Answer
   return a;
 }
 
+bool TerminalUi::confirm(const std::string& title, const std::string& text, bool defaultOk) {
+  const bool ok = answer_ ? *answer_ == Answer::Yes : defaultOk;
+  err_ << title << ": " << text << (ok ? " [OK]" : " [Cancel]") << '\n';
+  err_.flush();
+  return ok;
+}
+
 std::optional<std::string> TerminalUi::inputBox(const std::string& title, const std::string& prompt,
                                                 const std::string& defaultText) {
   std::string value = defaultText;
@@ -34,10 +42,22 @@ std::optional<std::string> TerminalUi::inputBox(const std::string& title, const 
   return value;
 }
 
-std::optional<std::string> TerminalUi::chooseFile(const FileRequest&) {
+std::optional<std::string> TerminalUi::chooseFile(const FileRequest& request) {
   if (files_.empty()) return std::nullopt;  // no file given: the dialog was cancelled
   std::string path = files_.front();
   files_.pop_front();
+  return confirmReplace(request, std::move(path));
+}
+
+std::optional<std::string> TerminalUi::confirmReplace(const FileRequest& request,
+                                                      std::string path) {
+  std::error_code error;
+  if (!request.save || !request.overwritePrompt || !std::filesystem::exists(path, error))
+    return path;
+  const std::string title = request.title.empty() ? std::string("Save As") : request.title;
+  if (ask(title, path + " already exists. Do you want to replace it?", Answer::No, false) !=
+      Answer::Yes)
+    return std::nullopt;
   return path;
 }
 

@@ -1,6 +1,7 @@
 // Ui on the terminal for korvant-cli: boxes go to standard error as "<title>: <text>",
 // questions are answered from --answer (default: the question's default button), file
-// choices come from the command's arguments in order.
+// choices come from the command's arguments in order; choosing an existing file in a save
+// dialog that asks before replacing is a question like any other.
 #pragma once
 
 #include <deque>
@@ -23,6 +24,8 @@ class TerminalUi : public Ui {
   void messageBox(BoxKind kind, const std::string& title, const std::string& text) override;
   Answer ask(const std::string& title, const std::string& text, Answer defaultButton,
              bool allowCancel) override;
+  // OK/Cancel: --answer yes is OK, no or cancel is Cancel; without it the default.
+  bool confirm(const std::string& title, const std::string& text, bool defaultOk) override;
   std::optional<std::string> inputBox(const std::string& title, const std::string& prompt,
                                       const std::string& defaultText) override;
   std::optional<std::string> chooseFile(const FileRequest& request) override;
@@ -34,6 +37,12 @@ class TerminalUi : public Ui {
   void setClipboardText(const std::string& text) override { clipboard_ = text; }
   std::string clipboardText() override { return clipboard_; }
   void setBusy(bool) override {}
+
+ protected:
+  // A save dialog that asks before replacing (request.overwritePrompt) and was given the
+  // name of an existing file: the question, whose default is No. The chosen path when the
+  // file may be written, nullopt (as a cancelled dialog) otherwise.
+  std::optional<std::string> confirmReplace(const FileRequest& request, std::string path);
 
  private:
   std::ostream& err_;

@@ -29,14 +29,20 @@ class Ui {
 
   virtual void messageBox(BoxKind kind, const std::string& title, const std::string& text) = 0;
   void information(const std::string& title, const std::string& text) {
-    messageBox(BoxKind::Information, title, text);
+    showBox(BoxKind::Information, title, text);
   }
   void warning(const std::string& title, const std::string& text) {
-    messageBox(BoxKind::Warning, title, text);
+    showBox(BoxKind::Warning, title, text);
   }
   void error(const std::string& title, const std::string& text) {
-    messageBox(BoxKind::Error, title, text);
+    showBox(BoxKind::Error, title, text);
   }
+
+  // The boxes shown so far through information, warning and error, and the last one as
+  // "title: text": a command that goes on after a refused step (List All after a standard
+  // that cannot be calculated) names that refusal again in its summary.
+  int boxesShown() const { return boxesShown_; }
+  const std::string& lastBox() const { return lastBox_; }
 
   // Yes/No/Cancel question (Yes/No only when allowCancel is false); defaultButton is the
   // preselected answer.
@@ -60,6 +66,21 @@ class Ui {
   virtual void setClipboardText(const std::string& text) = 0;
   virtual std::string clipboardText() = 0;
   virtual void setBusy(bool busy) = 0;
+
+  // An OK/Cancel question; defaultOk preselects OK, otherwise Cancel. True for OK. A front
+  // end without its own OK/Cancel box asks Yes (OK) / No (Cancel).
+  virtual bool confirm(const std::string& title, const std::string& text, bool defaultOk) {
+    return ask(title, text, defaultOk ? Answer::Yes : Answer::No, false) == Answer::Yes;
+  }
+
+ private:
+  void showBox(BoxKind kind, const std::string& title, const std::string& text) {
+    ++boxesShown_;
+    lastBox_ = title + ": " + text;
+    messageBox(kind, title, text);
+  }
+  int boxesShown_ = 0;
+  std::string lastBox_;
 };
 
 // Receiver of flushed log batches: the desktop's log widget, standard output in the CLI.

@@ -63,8 +63,8 @@ struct TransactionState {
 // The ASCII exchange file between its choice and the menu command's close.
 struct ExchangeFileState {
   std::string ImportExportPath;
-  std::optional<ListInput> Reader;  // import
-  std::ofstream Writer;             // export
+  std::ofstream Writer;        // export
+  std::string WriterTempPath;  // export: the file written, renamed to ImportExportPath
 };
 
 struct DbState {

@@ -1,6 +1,14 @@
 #include "db/StandardExchange.h"
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "chem/Convert.h"
 #include "chem/SampleDefaults.h"
@@ -32,11 +40,6 @@ std::string QuoteFree(std::string text) {
   return text;
 }
 
-ListInput& Reader(Context& ctx) {
-  if (!ctx.db.Exchange.Reader) fault("No exchange file is open for reading");
-  return *ctx.db.Exchange.Reader;
-}
-
 // One element row of a block, each entry right-aligned in 8 columns.
 template <class F>
 std::string Columns(int n, F&& entry) {
@@ -65,26 +68,46 @@ bool StandardOpenDATFile(Context& ctx, int mode, ListModel& list) {
   if (!IOGetFileName(ctx, mode == 1 ? 1 : 2, "DAT", path)) return false;
   return guard(ctx.ui, "StandardOpenDATFile", [&] {
     ExchangeFileState& x = ctx.db.Exchange;
+    StandardCloseDATFile(ctx);
     x.ImportExportPath = path;
-    x.Reader.reset();
-    if (x.Writer.is_open()) x.Writer.close();
     if (mode == 1) {
+      // The blocks go to a temporary file beside the chosen one, renamed to it only when
+      // every block is written: a full disk or a Cancel leaves no partial exchange file.
+      x.WriterTempPath = path + ".tmp";
       x.Writer.clear();
-      x.Writer.open(path, std::ios::binary | std::ios::trunc);
-      if (!x.Writer) fault("Unable to open file " + path + " for writing");
+      x.Writer.open(x.WriterTempPath, std::ios::binary | std::ios::trunc);
+      if (!x.Writer) fault("Unable to open file " + x.WriterTempPath + " for writing");
     } else {
-      x.Reader = ListInput::open(path);
-      if (!x.Reader) fault("Unable to open file " + path + " for reading");
+      std::ifstream probe(path, std::ios::binary);
+      if (!probe) fault("Unable to open file " + path + " for reading");
     }
     return true;
   });
 }
 
-void StandardCloseDATFile(Context& ctx) {
+bool StandardCloseDATFile(Context& ctx, bool complete) {
   ExchangeFileState& x = ctx.db.Exchange;
-  x.Reader.reset();
-  if (x.Writer.is_open()) x.Writer.close();
+  bool written = true;
+  if (x.Writer.is_open()) {
+    x.Writer.flush();
+    written = static_cast<bool>(x.Writer);
+    x.Writer.close();
+    written = written && static_cast<bool>(x.Writer);
+  }
   x.Writer.clear();
+  if (x.WriterTempPath.empty()) return true;
+  const std::string temp = std::exchange(x.WriterTempPath, std::string());
+  std::error_code error;
+  if (complete && written) {
+    std::filesystem::rename(temp, x.ImportExportPath, error);
+    if (!error) return true;
+    ctx.ui.warning("StandardCloseDATFile", "Unable to rename " + temp + " to " +
+                                               x.ImportExportPath + ": " + error.message());
+  } else if (complete) {
+    ctx.ui.warning("StandardCloseDATFile", "Unable to write to file " + temp);
+  }
+  std::filesystem::remove(temp, error);
+  return false;
 }
 
 bool StandardWriteDATFile(Context& ctx) {
@@ -125,101 +148,319 @@ bool StandardWriteDATSample(Context& ctx, const Sample& s) {
   });
 }
 
+namespace {
+
+// The Windows-1252 characters of the bytes 0x80..0x9F (0 where the code page leaves a byte
+// undefined: those stay the C1 control character of the same value).
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// Length of the well-formed UTF-8 sequence at text[i], 0 when none starts there.
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char b = byte(i);
+  std::size_t n = 0;
+  unsigned char lo = 0x80, hi = 0xBF;  // range of the second byte
+  if (b < 0x80) return 1;
+  if (b >= 0xC2 && b <= 0xDF)
+    n = 2;
+  else if (b >= 0xE0 && b <= 0xEF) {
+    n = 3;
+    if (b == 0xE0) lo = 0xA0;
+    if (b == 0xED) hi = 0x9F;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    n = 4;
+    if (b == 0xF0) lo = 0x90;
+    if (b == 0xF4) hi = 0x8F;
+  } else {
+    return 0;
+  }
+  if (i + n > text.size()) return 0;
+  if (byte(i + 1) < lo || byte(i + 1) > hi) return 0;
+  for (std::size_t k = 2; k < n; ++k)
+    if ((byte(i + k) & 0xC0) != 0x80) return 0;
+  return n;
+}
+
+}  // namespace
+
+std::string DecodeExchangeText(std::string_view bytes) {
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  std::string out;
+  out.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size();) {
+    const std::size_t n = Utf8SequenceLength(bytes, i);
+    if (n > 0) {
+      out.append(bytes.substr(i, n));
+      i += n;
+      continue;
+    }
+    // Not UTF-8: a Windows-1252 byte, as exchange files of older programs are written.
+    const unsigned char b = static_cast<unsigned char>(bytes[i++]);
+    const char16_t mapped = b < 0xA0 ? kCp1252High[b - 0x80] : 0;
+    AppendUtf8(out, mapped != 0 ? mapped : b);
+  }
+  return out;
+}
+
+bool HasControlCharacter(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned char b = static_cast<unsigned char>(text[i]);
+    if (b < 0x20 || b == 0x7F) return true;
+    // U+0080..U+009F, the C1 controls, are C2 80..C2 9F in UTF-8.
+    if (b == 0xC2 && i + 1 < text.size()) {
+      const unsigned char next = static_cast<unsigned char>(text[i + 1]);
+      if (next >= 0x80 && next <= 0x9F) return true;
+    }
+  }
+  return false;
+}
+
+namespace {
+
+// The fields of one line by the list-input rules (quoted text, blanks or commas between).
+std::vector<std::string> LineFields(const std::string& line) {
+  std::vector<std::string> fields;
+  ListInput in(line, "");
+  while (!in.atEnd()) fields.push_back(in.readString());
+  return fields;
+}
+
+// The lines of the text (CR LF, LF or a lone CR end a line).
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r' || c == '\n') {
+      lines.push_back(line);
+      line.clear();
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      line += c;
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+// A whole number in [low, high] written as one (an exponent or point is allowed when the
+// value is whole, as list input reads "1.0").
+std::optional<int> WholeNumber(const std::string& text, int low, int high) {
+  if (Trim(text).empty()) return std::nullopt;
+  const auto value = ListInput::parseNumber(text);
+  if (!value || *value != std::floor(*value) || *value < low || *value > high) return std::nullopt;
+  return static_cast<int>(*value);
+}
+
+// Reads one seven-line block starting at lines[first] into sample; every refusal of the
+// block is added to problems with its line number.
+class BlockReader {
+ public:
+  BlockReader(Context& ctx, const std::vector<std::string>& lines, std::size_t first,
+              std::vector<std::string>& problems)
+      : ctx_(ctx), lines_(lines), first_(first), problems_(problems) {}
+
+  bool read(Sample& s) {
+    const std::size_t before = problems_.size();
+    const auto head = fields(0, 2, 2);
+    const auto text = fields(1, 0, 1);
+    const auto kind = fields(2, 2, 2);
+    if (!head || !text || !kind) return false;
+    const auto number = WholeNumber((*head)[0], 1, 32767);
+    if (!number) refuse(0, "Standard number \"" + (*head)[0] + "\" is invalid (1 to 32767)");
+    s.Number = static_cast<int16_t>(number.value_or(0));
+    s.Name = (*head)[1];
+    s.Description = text->empty() ? std::string() : (*text)[0];
+    if (Trim(s.Name).empty()) refuse(0, "The standard name is blank");
+    if (HasControlCharacter(s.Name))
+      refuse(0, "The standard name contains a control character (line break, tab or other)");
+    if (HasControlCharacter(s.Description))
+      refuse(1, "The description contains a control character (line break, tab or other)");
+    const auto flag = WholeNumber((*kind)[0], -1, 0);
+    if (!flag) refuse(2, "DisplayAsOxideFlag flag is invalid");
+    s.DisplayAsOxide = static_cast<int16_t>(flag.value_or(0));
+    const auto count = WholeNumber((*kind)[1], 1, MaxChannels);
+    if (!count) {
+      refuse(2, "The element count \"" + (*kind)[1] + "\" is invalid (1 to " +
+                    std::to_string(MaxChannels) + ")");
+      return false;
+    }
+    const int n = *count;
+    s.ChannelCount = s.AnalyzedChannelCount = static_cast<int16_t>(n);
+    SampleLoadDefaults(ctx_, s);  // the default conditions for the checks below
+    if (s.TakeOff < kMinTakeOff || s.TakeOff > kMaxTakeOff) refuse(2, "TakeOff is invalid");
+    if (s.KiloVolts < kMinKiloVolts || s.KiloVolts > kMaxKiloVolts)
+      refuse(2, "KiloVolts is invalid");
+
+    const auto symbols = fields(3, n, n);
+    const auto cations = fields(4, n, n);
+    const auto oxygens = fields(5, n, n);
+    const auto weights = fields(6, n, n);
+    if (!symbols || !cations || !oxygens || !weights) return false;
+    double total = 0.0;
+    for (int c = 1; c <= n; ++c) {
+      const std::string& symbol = (*symbols)[idx(c - 1)];
+      const std::string col = " (element " + std::to_string(c) + ")";
+      if (ConvertSymbolEntry(ctx_.chem.ElementTable, symbol) == 0)
+        refuse(3, "Invalid Element \"" + symbol + "\"" + col);
+      for (int d = 1; d < c; ++d)
+        if (MiscTextEqual(symbol, (*symbols)[idx(d - 1)]))
+          refuse(3, "Element " + symbol + " is entered twice");
+      s.ElementSymbols[idx(c)] = symbol;
+      const auto cat = WholeNumber((*cations)[idx(c - 1)], 1, 9);
+      if (!cat) refuse(4, "Cations \"" + (*cations)[idx(c - 1)] + "\" are invalid (1 to 9)" + col);
+      s.NumCations[idx(c)] = static_cast<int16_t>(cat.value_or(0));
+      const auto oxd = WholeNumber((*oxygens)[idx(c - 1)], 0, 9);
+      if (!oxd) refuse(5, "Oxygens \"" + (*oxygens)[idx(c - 1)] + "\" are invalid (0 to 9)" + col);
+      s.NumOxygens[idx(c)] = static_cast<int16_t>(oxd.value_or(0));
+      const std::string& w = (*weights)[idx(c - 1)];
+      const auto percent = Trim(w).empty() ? std::nullopt : ListInput::parseNumber(w);
+      if (!percent || !std::isfinite(static_cast<float>(*percent)) || *percent < 0.0 ||
+          *percent > kMaxWeightPercent) {
+        refuse(6, "Weight percent \"" + w + "\" is invalid (0 to " + NumStr(kMaxWeightPercent) +
+                      ")" + col);
+        continue;
+      }
+      s.WeightPercents[idx(c)] = static_cast<float>(*percent);
+      total += s.WeightPercents[idx(c)];
+    }
+    if (problems_.size() == before && (total <= 0.0 || total > kMaxTotal))
+      refuse(6, "The total of " + NumStr(static_cast<float>(total)) +
+                    " weight percent is invalid "
+                    "(more than 0, at most " +
+                    NumStr(kMaxTotal) + ")");
+    if (problems_.size() != before) return false;
+    SampleLoadDefaults(ctx_, s);  // the x-ray lines of the elements
+    return true;
+  }
+
+ private:
+  // The fields of line first + k when there are min..max of them.
+  std::optional<std::vector<std::string>> fields(std::size_t k, int min, int max) {
+    if (first_ + k >= lines_.size()) {
+      if (!ended_) refuse(k, "The block ends early (7 lines per standard)");
+      ended_ = true;
+      return std::nullopt;
+    }
+    std::vector<std::string> f = LineFields(lines_[first_ + k]);
+    const int have = static_cast<int>(f.size());
+    if (have < min || have > max) {
+      refuse(k, std::to_string(have) + (have == 1 ? " value" : " values") + " where " +
+                    (min == max ? std::to_string(min)
+                                : std::to_string(min) + " to " + std::to_string(max)) +
+                    " belong");
+      return std::nullopt;
+    }
+    return f;
+  }
+  void refuse(std::size_t k, const std::string& text) {
+    problems_.push_back(text + " in " + ctx_.db.Exchange.ImportExportPath + " on line " +
+                        NumStr(static_cast<int>(first_ + k + 1)));
+  }
+
+  static constexpr double kMaxWeightPercent = 100.0;
+  static constexpr double kMaxTotal = 200.0;
+
+  Context& ctx_;
+  const std::vector<std::string>& lines_;
+  std::size_t first_;
+  std::vector<std::string>& problems_;
+  bool ended_ = false;  // the end of the file has been reported
+};
+
+}  // namespace
+
+bool StandardParseDATText(Context& ctx, const std::string& bytes, std::vector<Sample>& samples,
+                          std::vector<std::string>& problems) {
+  const std::vector<std::string> lines = SplitLines(DecodeExchangeText(bytes));
+  std::size_t at = 0;
+  for (;;) {
+    while (at < lines.size() && Trim(lines[at]).empty()) ++at;  // blank lines between blocks
+    if (at >= lines.size()) break;
+    Sample sample;
+    if (!InitSample(ctx.ui, sample)) return false;
+    if (BlockReader(ctx, lines, at, problems).read(sample)) {
+      if (ctx.app.DebugMode) {
+        const int n = sample.ChannelCount;
+        IOWriteLog(ctx, NumStr(sample.Number) + " " + sample.Name + " " + NumStr(n));
+        IOWriteLog(ctx, Columns(n, [&](std::size_t c) {
+                     return FormatText(sample.ElementSymbols[c], kAlign8);
+                   }));
+        IOWriteLog(ctx, CountColumns(sample.NumCations, n));
+        IOWriteLog(ctx, CountColumns(sample.NumOxygens, n));
+        IOWriteLog(ctx, PercentColumns(sample, n));
+      }
+      samples.push_back(sample);
+    }
+    at += 7;
+  }
+  return true;
+}
+
 bool StandardReadDATFile(Context& ctx) {
   return guard(ctx.ui, "StandardReadDATFile", [&] {
-    ListInput& in = Reader(ctx);
-    int lineCounter = 0;
-    while (!in.atEnd()) {
-      Sample sample;
-      if (!StandardReadDATSample(ctx, lineCounter, sample)) return false;
+    const std::string& path = ctx.db.Exchange.ImportExportPath;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) fault("Unable to open file " + path + " for reading");
+    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (file.bad()) fault("Unable to read file " + path);
+
+    // The whole file is read and checked before anything is stored.
+    std::vector<Sample> samples;
+    std::vector<std::string> problems;
+    if (!StandardParseDATText(ctx, bytes, samples, problems)) return false;
+    if (!problems.empty()) {
+      std::string text;
+      for (const std::string& p : problems) text += p + "\r\n";
+      text += "Nothing was imported from " + path + ".";
+      ctx.ui.warning("StandardReadDATSample", text);
+      return false;
+    }
+    // Room in the index for every new number, before the first is stored.
+    StandardIndexTable& index = ctx.db.StandardIndex;
+    std::vector<int16_t> added;
+    for (const Sample& s : samples)
+      if (StandardGetRow(ctx, s.Number) == 0 &&
+          std::find(added.begin(), added.end(), s.Number) == added.end())
+        added.push_back(s.Number);
+    if (index.Count + static_cast<int>(added.size()) > MaxStandards) {
+      ctx.ui.warning("StandardReadDATFile", NumStr(static_cast<int>(added.size())) +
+                                                " new standards in " + path +
+                                                " do not fit beside the " + NumStr(index.Count) +
+                                                " of the database (at most " +
+                                                NumStr(MaxStandards) + "). Nothing was imported.");
+      return false;
+    }
+
+    for (const Sample& sample : samples) {
       ctx.ui.statusSetText("Importing Standard " + NumStr(sample.Number) + " " + sample.Name);
       ctx.ui.pumpEvents();
       if (ctx.ui.statusCancelled()) return false;
-
       if (StandardGetRow(ctx, sample.Number) > 0) {
         if (!StandardReplaceRecord(ctx, sample)) return false;
         continue;
       }
       if (!StandardAddRecord(ctx, sample)) return false;
       // A later block of the same number is then a replacement.
-      StandardIndexTable& index = ctx.db.StandardIndex;
-      if (index.Count >= MaxStandards) {
-        ctx.ui.warning("StandardReadDATFile",
-                       "Too many standards were found in " + ctx.db.Exchange.ImportExportPath);
-        return false;
-      }
       index.Rows[idx(++index.Count)] =
           StandardRow{sample.Number, Trim(CutText(sample.Name, kNameLength)),
                       Trim(CutText(sample.Description, kDescriptionLength))};
-    }
-    return true;
-  });
-}
-
-bool StandardReadDATSample(Context& ctx, int& lineCounter, Sample& sample) {
-  if (!InitSample(ctx.ui, sample)) return false;
-  return guard(ctx.ui, "StandardReadDATSample", [&] {
-    const char* title = "StandardReadDATSample";
-    ListInput& in = Reader(ctx);
-    const std::string& path = ctx.db.Exchange.ImportExportPath;
-    const bool debug = ctx.app.DebugMode;
-
-    sample.Number = in.readInteger();
-    sample.Name = in.readString();
-    ++lineCounter;
-    sample.Description = in.readString();
-    ++lineCounter;
-    sample.DisplayAsOxide = in.readInteger();
-    const int n = in.readInteger();
-    ++lineCounter;
-
-    sample.AnalyzedChannelCount = static_cast<int16_t>(n);
-    sample.ChannelCount = static_cast<int16_t>(n);
-    SampleLoadDefaults(ctx, sample);  // conditions now; lines once the symbols are read
-    if (debug) IOWriteLog(ctx, NumStr(sample.Number) + " " + sample.Name + " " + NumStr(n));
-
-    const std::string where = " in " + path + " on line " + NumStr(lineCounter);
-    std::string refusal;
-    if (sample.TakeOff < kMinTakeOff || sample.TakeOff > kMaxTakeOff)
-      refusal = "TakeOff is invalid" + where;
-    else if (sample.KiloVolts < kMinKiloVolts || sample.KiloVolts > kMaxKiloVolts)
-      refusal = "KiloVolts is invalid" + where;
-    else if (sample.DisplayAsOxide != 0 && sample.DisplayAsOxide != -1)
-      refusal = "DisplayAsOxideFlag flag is invalid" + where;
-    else if (sample.Number <= 0)
-      refusal = "Standard " + NumStr(sample.Number) + " is invalid" + where;
-    else if (n > MaxChannels)
-      refusal = "Too many Elements" + where;
-    if (!refusal.empty()) {
-      ctx.ui.warning(title, refusal);
-      return false;
-    }
-
-    for (int i = 1; i <= n; ++i) sample.ElementSymbols[idx(i)] = in.readString();
-    ++lineCounter;
-    for (int i = 1; i <= n; ++i) {
-      const int e = ConvertSymbolEntry(ctx.chem.ElementTable, sample.ElementSymbols[idx(i)]);
-      if (e == 0) {
-        ctx.ui.warning(title, "Invalid Element in " + path + " on line " + NumStr(lineCounter));
-        return false;
-      }
-    }
-    SampleLoadDefaults(ctx, sample);
-    if (debug)
-      IOWriteLog(ctx, Columns(n, [&](std::size_t c) {
-                   return FormatText(sample.ElementSymbols[c], kAlign8);
-                 }));
-
-    for (int i = 1; i <= n; ++i) sample.NumCations[idx(i)] = in.readInteger();
-    ++lineCounter;
-    for (int i = 1; i <= n; ++i) sample.NumOxygens[idx(i)] = in.readInteger();
-    ++lineCounter;
-    for (int i = 1; i <= n; ++i) sample.WeightPercents[idx(i)] = in.readSingle();
-    ++lineCounter;
-    if (debug) {
-      IOWriteLog(ctx, CountColumns(sample.NumCations, n));
-      IOWriteLog(ctx, CountColumns(sample.NumOxygens, n));
-      IOWriteLog(ctx, PercentColumns(sample, n));
     }
     return true;
   });

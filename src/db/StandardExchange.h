@@ -1,12 +1,14 @@
 // The ASCII standard exchange file (default standard.dat): every standard of the database
 // as a block of seven CR LF lines, the number and quoted name, the quoted description, the
 // display-as-oxide flag and element count, then per element the quoted symbols, cation
-// counts, oxygen counts and elemental weight percents in 8-character columns. Read back
-// with the list-input rules, so a block whose values are spread differently over its
-// lines still reads in the same order.
+// counts, oxygen counts and elemental weight percents in 8-character columns. Read back line
+// by line with the list-input rules on each line, so a line with a value too few or too
+// many is refused there and never shifts the later values of the file.
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace korvant {
 
@@ -18,18 +20,37 @@ class ListModel;
 // standard database first when none is open. Cancel fails silently.
 bool StandardOpenDATFile(Context& ctx, int mode, ListModel& list);
 
-// Close the exchange file (the menu command does so after the import or export).
-void StandardCloseDATFile(Context& ctx);
+// Close the exchange file (the menu command does so after the import or export). An export
+// is written to a temporary file: complete renames it to the chosen name (false, after a
+// message, when that fails), otherwise it is removed.
+bool StandardCloseDATFile(Context& ctx, bool complete = false);
 
 // Write every standard of the standard index, with Status-window progress and cancel.
 bool StandardWriteDATFile(Context& ctx);
 // Write one block.
 bool StandardWriteDATSample(Context& ctx, const Sample& sample);
 
-// Read every block and store it: a new number is added, an existing one replaced after the
-// question. Stops at the first failure; what was stored before stays stored.
+// Read the whole exchange file, check every block by the rules of the composition dialog
+// (name not blank; no control characters in name or description; display flag 0 or -1;
+// 1 to 40 elements, each a valid symbol entered once; cations 1-9, oxygens 0-9; weight
+// percents finite, 0 to 100, with a total above 0 and at most 200; the default conditions
+// usable), and only when every block passes store them: a new number is added, an existing
+// one replaced after the question. A file with any bad block stores nothing and one box
+// lists every refusal with its line. A Cancel of a question or the status window stops;
+// what was stored before stays stored.
 bool StandardReadDATFile(Context& ctx);
-// Read one block into sample; lineCounter counts the lines read so far (for messages).
-bool StandardReadDATSample(Context& ctx, int& lineCounter, Sample& sample);
+
+// The blocks of an exchange file's bytes: the valid ones into samples, each refusal (with
+// path and line) into problems.
+bool StandardParseDATText(Context& ctx, const std::string& bytes, std::vector<Sample>& samples,
+                          std::vector<std::string>& problems);
+
+// Exchange-file bytes as UTF-8: a byte-order mark is skipped, well-formed UTF-8 kept, and
+// every other byte read as Windows-1252, the code page exchange files of older programs use.
+std::string DecodeExchangeText(std::string_view bytes);
+
+// True when text holds a C0 or C1 control character or DEL (line breaks and tabs included):
+// names and descriptions are single lines of printable text.
+bool HasControlCharacter(std::string_view text);
 
 }  // namespace korvant

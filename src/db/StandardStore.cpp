@@ -13,6 +13,7 @@
 #include "core/TextUtil.h"
 #include "db/Schema.h"
 #include "db/StandardDatabase.h"
+#include "db/StandardExchange.h"
 #include "db/Transaction.h"
 
 namespace korvant {
@@ -72,6 +73,20 @@ Answer AskAboutStandard(Context& ctx, const std::string& title, const std::strin
                     Answer::No, true);
 }
 
+// Names and descriptions are single lines of printable text: a line break would split the
+// exchange-file block that carries them. False after the message when the sample breaks that.
+bool PrintableTexts(Context& ctx, const char* procedure, const Sample& s) {
+  const char* field = HasControlCharacter(s.Name)          ? "name"
+                      : HasControlCharacter(s.Description) ? "description"
+                                                           : nullptr;
+  if (!field) return true;
+  ctx.ui.warning(procedure, "The " + std::string(field) + " of standard number " +
+                                NumStr(s.Number) +
+                                " contains a line break, tab or other control character. "
+                                "Please enter it as one line of printable text.");
+  return false;
+}
+
 }  // namespace
 
 bool StandardGetMDBStandard(Context& ctx, int16_t number, Sample& sample) {
@@ -127,6 +142,7 @@ void StandardPrepareLoaded(Context& ctx, Sample& sample) {
 }
 
 bool StandardAddRecord(Context& ctx, const Sample& sample) {
+  if (!PrintableTexts(ctx, "StandardAddRecord", sample)) return false;
   return WriteGuard(ctx, "StandardAddRecord", [&] {
     Hourglass busy(ctx.ui);
     const std::string path = CurrentDatabasePath(ctx);
@@ -144,6 +160,7 @@ bool StandardAddRecord(Context& ctx, const Sample& sample) {
 
 bool StandardReplaceRecord(Context& ctx, const Sample& sample, bool* replaced) {
   if (replaced) *replaced = false;
+  if (!PrintableTexts(ctx, "StandardReplaceRecord", sample)) return false;
   return WriteGuard(ctx, "StandardReplaceRecord", [&] {
     const std::string path = CurrentDatabasePath(ctx);
     Database db(path, OpenMode::ReadWrite);

@@ -21,7 +21,9 @@ bool WriteGuard(Context& ctx, const std::string& procedure, F&& body) {
     faulted = true;
   }
   ctx.ui.setBusy(false);
-  if (faulted || (!ok && ctx.db.Transactions.TransactionPending))
+  // Only what began is rolled back: a write refused before its BEGIN (a read-only or locked
+  // file, a full disk at the open) has nothing to undo.
+  if ((faulted || !ok) && ctx.db.Transactions.TransactionPending)
     TransactionRollback(ctx, procedure, ctx.db.DatabasePath);
   return ok;
 }

@@ -119,8 +119,8 @@ bool MenuFileExport(Context& ctx) {
   ctx.ui.statusShow();
   const bool written = StandardWriteDATFile(ctx);
   ctx.ui.statusHide();
-  StandardCloseDATFile(ctx);
-  return written;
+  // Only a complete export replaces the chosen file.
+  return StandardCloseDATFile(ctx, written) && written;
 }
 
 bool MenuFileInformation(Context& ctx, MainWindowState& form, const ModalDialogs& dialogs) {

@@ -69,13 +69,14 @@ bool ReloadAfterDelete(Context& ctx, MainWindowState& form) {
 // databases refer to. OK / Cancel with Cancel preselected: only Yes goes on.
 bool ConfirmDefaultDatabaseDelete(Context& ctx, const std::string& title) {
   if (ToUpper(MiscGetFileNameOnly(ctx.db.DatabasePath)) != kStandardDatabaseName) return true;
-  return ctx.ui.ask(title,
-                    "Warning- The user should be aware that deleting a standard composition "
-                    "from the default Standard Database that is also referenced by a Quellmark "
-                    "Database file, will result in the Quellmark Database file being unusable. "
-                    "Be sure that the standard to be deleted is not used by any Quellmark "
-                    "Database files.",
-                    Answer::No, false) == Answer::Yes;
+  // OK/Cancel with Cancel preselected: a stray Enter deletes nothing.
+  return ctx.ui.confirm(title,
+                        "Warning- The user should be aware that deleting a standard composition "
+                        "from the default Standard Database that is also referenced by a "
+                        "Quellmark Database file, will result in the Quellmark Database file "
+                        "being unusable. Be sure that the standard to be deleted is not used by "
+                        "any Quellmark Database files.",
+                        false);
 }
 
 }  // namespace
@@ -184,13 +185,16 @@ bool StanFormListNames(Context& ctx) {
   });
 }
 
-bool StanFormListStandards(Context& ctx, MainWindowState& form, int mode) {
-  return guard(ctx.ui, "StanFormListStandards", [&] {
+bool StanFormListStandards(Context& ctx, MainWindowState& form, int mode,
+                           std::vector<ListFailure>* failures) {
+  std::vector<ListFailure> failed;
+  int total = 0;
+  const bool completed = guard(ctx.ui, "StanFormListStandards", [&] {
     if (!CurrentNumber(ctx)) return true;
     // A copy: displaying a standard does not change the list, but the loop must not depend
     // on that.
     const std::vector<ListEntry> entries = ctx.db.StandardList.entries();
-    const int total = mode == 1 ? ctx.db.StandardList.selectedCount() : ctx.db.StandardIndex.Count;
+    total = mode == 1 ? ctx.db.StandardList.selectedCount() : ctx.db.StandardIndex.Count;
     int n = 0;
     for (std::size_t position = 0; position < entries.size(); ++position) {
       const ListEntry& e = entries[position];
@@ -200,10 +204,31 @@ bool StanFormListStandards(Context& ctx, MainWindowState& form, int mode) {
                            " of " + NumStr(total) + ")");
       ctx.ui.pumpEvents();
       if (ctx.ui.statusCancelled()) return false;
-      if (!StanFormCalculate(ctx, form, static_cast<int16_t>(e.ItemData))) return false;
+      const int boxes = ctx.ui.boxesShown();
+      if (StanFormCalculate(ctx, form, static_cast<int16_t>(e.ItemData))) continue;
+      // One standard that cannot be calculated does not hide the others.
+      const StandardRow* row = nullptr;
+      if (const int r = StandardGetRow(ctx, static_cast<int16_t>(e.ItemData)); r > 0)
+        row = &ctx.db.StandardIndex.Rows[idx(r)];
+      ListFailure f{e.ItemData, row ? row->Name : std::string(),
+                    ctx.ui.boxesShown() > boxes ? ctx.ui.lastBox() : std::string("refused")};
+      IOWriteLog(ctx, "");
+      IOWriteLog(ctx, "Standard " + NumStr(f.Number) + " " + f.Name +
+                          " could not be calculated: " + f.Message);
+      failed.push_back(std::move(f));
     }
     return true;
   });
+  if (!failed.empty()) {
+    std::string which;
+    for (const ListFailure& f : failed)
+      which += (which.empty() ? "" : ", ") + std::to_string(f.Number) + " " + f.Name;
+    IOWriteLog(ctx, "");
+    IOWriteLog(ctx, NumStr(static_cast<int>(failed.size())) + " of " + NumStr(total) +
+                        " standards could not be calculated: " + which);
+  }
+  if (failures) *failures = failed;
+  return completed && failed.empty();
 }
 
 bool StanFormSaveAsFile(Context& ctx, MainWindowState& form, const ModalDialogs& dialogs) {

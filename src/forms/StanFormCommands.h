@@ -2,6 +2,9 @@
 // standards, list their names, display many of them, and copy the open database.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "forms/FormMain.h"
 #include "forms/StanForm.h"
 
@@ -21,9 +24,21 @@ bool StanFormDeleteSingleStandard(Context& ctx, MainWindowState& form);
 bool StanFormDeleteSelected(Context& ctx, MainWindowState& form);
 // "&List Standard Names": the list texts to the log.
 bool StanFormListNames(Context& ctx);
+// A standard of List All or List Selected that could not be calculated, with the refusal
+// ("title: text" of its box).
+struct ListFailure {
+  int Number = 0;
+  std::string Name;
+  std::string Message;
+};
+
 // Display the selected standards (mode 1) or every standard (mode 2), in list order, with
 // Status-window progress; Cancel stops before the next standard with the failure result.
-bool StanFormListStandards(Context& ctx, MainWindowState& form, int mode);
+// A standard that cannot be calculated is reported (its box, and a log line in its place)
+// and the listing goes on; at the end one log line counts and names every such standard and
+// the result is false. failures, when given, receives them.
+bool StanFormListStandards(Context& ctx, MainWindowState& form, int mode,
+                           std::vector<ListFailure>* failures = nullptr);
 // File "Save &As": copy the open database to a new file, which becomes the open one.
 bool StanFormSaveAsFile(Context& ctx, MainWindowState& form, const ModalDialogs& dialogs);
 

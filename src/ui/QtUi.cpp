@@ -45,6 +45,14 @@ Answer QtUi::ask(const std::string& title, const std::string& text, Answer defau
   return allowCancel ? Answer::Cancel : Answer::No;
 }
 
+bool QtUi::confirm(const std::string& title, const std::string& text, bool defaultOk) {
+  QMessageBox box(QMessageBox::Question, Q(title), Q(text), QMessageBox::Ok | QMessageBox::Cancel,
+                  parent_);
+  box.setDefaultButton(defaultOk ? QMessageBox::Ok : QMessageBox::Cancel);
+  box.setEscapeButton(QMessageBox::Cancel);
+  return box.exec() == QMessageBox::Ok;
+}
+
 std::optional<std::string> QtUi::inputBox(const std::string& title, const std::string& prompt,
                                           const std::string& defaultText) {
   bool ok = false;

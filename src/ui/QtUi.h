@@ -22,6 +22,7 @@ class QtUi : public Ui {
   void messageBox(BoxKind kind, const std::string& title, const std::string& text) override;
   Answer ask(const std::string& title, const std::string& text, Answer defaultButton,
              bool allowCancel) override;
+  bool confirm(const std::string& title, const std::string& text, bool defaultOk) override;
   std::optional<std::string> inputBox(const std::string& title, const std::string& prompt,
                                       const std::string& defaultText) override;
   std::optional<std::string> chooseFile(const FileRequest& request) override;

@@ -80,6 +80,7 @@ TEST_F(Cli, SelectionsRefusedByTheDialogsAreUsageErrors) {
            {"--abs 3 list 26", "--abs 3 is not available with the other selections"},
            {"--method 4 list 26", "--method 4 is not available with the other selections"},
            {"--preset 11 list 26", "--preset takes 0 to 10"},
+           {"--method -1 list 26", "--method takes 0 to 3"},
            {"--preset 0 --phi 3 --abs 2 list 26", "--phi 3 is not available"},
            {"--mac 6 list 26", "--mac takes 1 to 5"},
            {"--kv 60 list 26", "CondSave: 60 kilovolts is out of range!"},
@@ -263,6 +264,65 @@ TEST_F(Cli, NewDatabaseExportAndImport) {
   const CliRun imported = run("--db '" + db + "' import '" + file + "'");
   ASSERT_EQ(imported.exit, 0) << imported.err;
   EXPECT_EQ(run("--db '" + db + "' names").out, kBanner + "\n   8 Magnesia\n  30 Zinc\n\n");
+}
+
+// An existing file is replaced only after the question, whose default is No; declined, the
+// file keeps every byte and the command fails.
+TEST_F(Cli, ExistingFileReplacedOnlyWhenTheQuestionIsAnsweredYes) {
+  const std::string db = p.home() + "KEEP.MDB", file = p.home() + "KEEP.DAT";
+  std::filesystem::copy_file(p.home() + "STANDARD.MDB", db);
+  WriteFileBytes(file, "not yet an exchange file\r\n");
+  const std::string dbBytes = ReadFileBytes(db);
+  for (const std::string answer : {"", "--answer no ", "--answer cancel "}) {
+    SCOPED_TRACE(answer);
+    const CliRun made = run(answer + "new-db '" + db + "'");
+    EXPECT_EQ(made.exit, 1);
+    EXPECT_NE(made.err.find(db + " already exists. Do you want to replace it? [No]"),
+              std::string::npos)
+        << made.err;
+    EXPECT_EQ(ReadFileBytes(db), dbBytes);
+    const CliRun exported = run(answer + "export '" + file + "'");
+    EXPECT_EQ(exported.exit, 1);
+    EXPECT_EQ(ReadFileBytes(file), "not yet an exchange file\r\n");
+  }
+  EXPECT_NE(run("--db '" + db + "' names").out.find("\n  28 Nickel\n"), std::string::npos);
+
+  ASSERT_EQ(run("--answer yes export '" + file + "'").exit, 0);
+  EXPECT_NE(ReadFileBytes(file).find("\"Nickel\""), std::string::npos);
+  const CliRun made = run("--answer yes new-db '" + db + "'");
+  ASSERT_EQ(made.exit, 0) << made.err;
+  EXPECT_EQ(run("--db '" + db + "' names").out, kBanner + "\n\n");
+}
+
+// A standard that cannot be calculated (Fe Ka has no overvoltage at 5 kV) is reported and
+// the listing goes on; the last line names it, the command fails, and the JSON document
+// carries the others and the failure with its message.
+TEST_F(Cli, ListGoesOnAfterAStandardThatCannotBeCalculated) {
+  const CliRun listed = run("--kv 5 list 100 26 102");
+  EXPECT_EQ(listed.exit, 1);
+  const std::size_t periclase = listed.out.find("St  100 Periclase");
+  const std::size_t iron = listed.out.find(
+      "Standard  26 Iron could not be calculated: ElementCheckXray: Error: Overvoltage of Fe ka");
+  const std::size_t quartz = listed.out.find("St  102 Quartz");
+  ASSERT_NE(periclase, std::string::npos) << listed.out;
+  ASSERT_NE(iron, std::string::npos) << listed.out << listed.err;
+  ASSERT_NE(quartz, std::string::npos) << listed.out;
+  // In list order: the standards after the failed one are listed too.
+  EXPECT_LT(iron, periclase);
+  EXPECT_LT(periclase, quartz);
+  EXPECT_NE(listed.out.find("\n 1 of  3 standards could not be calculated: 26 Iron\n"),
+            std::string::npos)
+      << listed.out;
+
+  const CliRun json = run("--kv 5 list 100 26 102 --json");
+  EXPECT_EQ(json.exit, 1);
+  EXPECT_NE(json.out.find("\"number\": 100, \"name\": \"Periclase\""), std::string::npos);
+  EXPECT_NE(json.out.find("\"number\": 102, \"name\": \"Quartz\""), std::string::npos);
+  EXPECT_NE(json.out.find("\"failed\": [\n    {\"number\": 26, \"name\": \"Iron\", "
+                          "\"message\": \""),
+            std::string::npos)
+      << json.out;
+  EXPECT_EQ(json.out.substr(json.out.size() - 2), "}\n");
 }
 
 }  // namespace

@@ -166,6 +166,72 @@ TEST_F(DatabaseFile, OpenRefusesWrongFilesAndKeepsTheCurrentDatabase) {
   EXPECT_TRUE(ui.fileRequests.back().mustExist);
 }
 
+// A process that stopped during a commit leaves the file half written and its journal
+// beside it. The next open, although it only reads, plays the journal back: the standard is
+// listed with its old composition and descriptions.
+TEST_F(DatabaseFile, OpenRecoversFromACommitThatStoppedHalfway) {
+  const std::string path = NewDatabase("CRASH.MDB");
+  Add(MakeStandard(1, "Fayalite", {{"fe", 54.8f, 1, 1}, {"si", 13.8f, 1, 2}, {"o", 31.4f, 1, 0}}));
+  RawDb(path).exec(
+      "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+      "INSERT INTO Standard SELECT i, 'S' || i, printf('%.200c', 'd'), 0 FROM n");
+  const std::string crash = home.file("COPY.MDB");
+  {
+    // A transaction larger than the page cache writes into the file before its commit; a copy
+    // of file and journal taken then is what a crash at that moment leaves behind.
+    RawDb writer(path);
+    writer.exec("PRAGMA cache_size = 10");
+    writer.exec("BEGIN");
+    writer.exec("UPDATE Standard SET Descriptions = printf('%.200c', 'x')");
+    writer.exec("UPDATE Element SET Percent = 99");
+    ASSERT_GT(std::filesystem::file_size(path + "-journal"), 0u);
+    std::filesystem::copy_file(path, crash);
+    std::filesystem::copy_file(path + "-journal", crash + "-journal");
+    writer.exec("ROLLBACK");
+  }
+  ui.files.push_back(crash);
+  ListModel list;
+  ASSERT_TRUE(StandardOpenMDBFile(ctx, list)) << ::testing::PrintToString(ui.boxLines());
+  EXPECT_EQ(list.count(), 400);
+  EXPECT_FALSE(std::filesystem::exists(crash + "-journal"));
+  const Sample fayalite = Get(1);
+  ASSERT_EQ(fayalite.ChannelCount, 3);
+  EXPECT_EQ(fayalite.WeightPercents[1], 54.8f);
+  EXPECT_EQ(fayalite.WeightPercents[3], 31.4f);
+  EXPECT_EQ(RawDb(crash).scalar("SELECT count(*) FROM Standard WHERE Descriptions LIKE 'x%'"), "0");
+}
+
+// A file switched to write-ahead logging by another tool is refused with that reason, not
+// with SQLite's "disk I/O error" of the read-only connection.
+TEST_F(DatabaseFile, WriteAheadLogFileIsRefusedWithItsReason) {
+  const std::string path = NewDatabase("WAL.MDB");
+  RawDb(path).exec("PRAGMA journal_mode = WAL");
+  ui.boxes.clear();
+  ui.files.push_back(path);
+  ListModel list;
+  EXPECT_FALSE(StandardOpenMDBFile(ctx, list));
+  ASSERT_EQ(ui.boxes.size(), 1u) << ::testing::PrintToString(ui.boxLines());
+  EXPECT_NE(ui.boxes[0].text.find("is in write-ahead-log (WAL) journal mode"), std::string::npos)
+      << ui.boxes[0].text;
+}
+
+// A write refused before its transaction began (here: another program holds the file's
+// lock) reports that cause alone, without a rollback warning about a transaction that never
+// was.
+TEST_F(DatabaseFile, RefusedWriteReportsOnlyItsCause) {
+  const std::string path = NewDatabase("LOCKED.MDB");
+  RawDb other(path);
+  other.exec("PRAGMA locking_mode = EXCLUSIVE");
+  other.exec("BEGIN EXCLUSIVE");
+  ui.boxes.clear();
+  EXPECT_FALSE(StandardAddRecord(ctx, MakeStandard(1, "Iron", {{"fe", 100, 1, 0}})));
+  ASSERT_EQ(ui.boxes.size(), 1u) << ::testing::PrintToString(ui.boxLines());
+  EXPECT_EQ(ui.boxes[0].title, "StandardAddRecord");
+  EXPECT_NE(ui.boxes[0].text.find("locked"), std::string::npos) << ui.boxes[0].text;
+  EXPECT_FALSE(ctx.db.Transactions.TransactionPending);
+  other.exec("COMMIT");
+}
+
 TEST_F(DatabaseFile, LoadDataRefusesBlankAndMissingFiles) {
   EXPECT_FALSE(FileInfoGetVersion(ctx, "", "STANDARD").has_value());
   EXPECT_TRUE(ui.hasBox("FileInfoGetVersion", "Database file name is blank"));

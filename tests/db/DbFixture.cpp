@@ -100,8 +100,7 @@ bool DbTest::RunExchange(int mode, const std::string& path) {
   ListModel list;
   if (!StandardOpenDATFile(ctx, mode, list)) return false;
   const bool ok = mode == 1 ? StandardWriteDATFile(ctx) : StandardReadDATFile(ctx);
-  StandardCloseDATFile(ctx);
-  return ok;
+  return StandardCloseDATFile(ctx, ok) && ok;
 }
 
 RawDb::RawDb(const std::string& path) {

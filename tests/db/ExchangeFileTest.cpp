@@ -71,7 +71,9 @@ TEST_F(ExchangeFile, ExportStopsWhenTheStatusWindowIsCancelled) {
   const std::string path = home.file("cancel.dat");
   EXPECT_FALSE(RunExchange(1, path));
   EXPECT_TRUE(ui.boxes.empty()) << ::testing::PrintToString(ui.boxLines());
-  EXPECT_EQ(ReadFileBytes(path), "");
+  // Neither the chosen file nor the temporary one is left behind.
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
 }
 
 TEST_F(ExchangeFile, ExportThenImportIntoAnEmptyDatabaseReproducesEveryStandard) {
@@ -80,15 +82,21 @@ TEST_F(ExchangeFile, ExportThenImportIntoAnEmptyDatabaseReproducesEveryStandard)
       MakeStandard(1, std::string(64, 'L'), {{"al", 100, 2, 3}}, std::string(255, 'd')),
       MakeStandard(2, "Quoted, \"and\" commas", {{"si", 46.743f, 1, 2}, {"o", 53.257f, 1, 0}},
                    "a description, with a comma", -1),
-      MakeStandard(30, "Forty", {}),
+      MakeStandard(30, "Twenty", {}),
   };
-  for (int i = 1; i <= 40; ++i) {
+  // Every element of the test table once: the largest composition it allows.
+  int channels = 0;
+  for (const ElementEntry& e : ctx.chem.ElementTable) {
+    if (e.Symbol.empty()) continue;
+    const std::size_t c = static_cast<std::size_t>(++channels);
     Sample& s = source[2];
-    s.ElementSymbols[static_cast<std::size_t>(i)] = i % 2 ? "Fe" : "ni";
-    s.WeightPercents[static_cast<std::size_t>(i)] = 2.5f;
-    s.NumCations[static_cast<std::size_t>(i)] = static_cast<int16_t>(i % 3);
-    s.ChannelCount = static_cast<int16_t>(i);
+    s.ElementSymbols[c] = channels % 2 ? e.Symbol : e.DisplaySymbol;
+    s.WeightPercents[c] = 2.5f + 0.125f * static_cast<float>(channels);
+    s.NumCations[c] = static_cast<int16_t>(channels % 9 + 1);
+    s.NumOxygens[c] = static_cast<int16_t>(channels % 10);
+    s.ChannelCount = static_cast<int16_t>(channels);
   }
+  ASSERT_EQ(channels, 20);
   for (const Sample& s : source) Add(s);
   ASSERT_TRUE(StandardGetMDBIndex(ctx));
   const std::string dat = home.file("all.dat");
@@ -99,7 +107,7 @@ TEST_F(ExchangeFile, ExportThenImportIntoAnEmptyDatabaseReproducesEveryStandard)
   ASSERT_TRUE(RunExchange(2, dat)) << ::testing::PrintToString(ui.boxLines());
   EXPECT_TRUE(ui.boxes.empty()) << ::testing::PrintToString(ui.boxLines());
   EXPECT_EQ(ui.fileRequests.back().title, "Open File To Read ASCII Data From");
-  EXPECT_EQ(ui.statusTexts.back(), "Importing Standard  30 Forty");
+  EXPECT_EQ(ui.statusTexts.back(), "Importing Standard  30 Twenty");
   for (Sample want : source) {
     const Sample got = Get(want.Number);
     if (want.Number == 2) want.Name = "Quoted, 'and' commas";
@@ -154,38 +162,130 @@ TEST_F(ExchangeFile, TwoBlocksOfTheSameNewNumberAddTheFirstAndAskToReplaceItWith
   EXPECT_EQ(Get(8).Name, "Second");
 }
 
-// A refusal names the file and the block's line; what was stored before stays stored.
-TEST_F(ExchangeFile, ReaderRefusalsNameTheFileAndLineAndKeepWhatWasStored) {
-  std::string fortyOne = " 5 \"Big\"\r\n\"\"\r\n 0  41\r\n";
+// The whole file is checked before anything is stored: one bad block anywhere stores
+// nothing, and the one box names every bad block with its line.
+TEST_F(ExchangeFile, AnyBadBlockStoresNothingAndEveryRefusalNamesItsLine) {
   const std::string title = "StandardReadDATSample";
+  // A block of number 2 with the given element lines (symbols, cations, oxygens, weights).
+  auto block = [](const std::string& head, const std::string& symbols, const std::string& cat,
+                  const std::string& oxd, const std::string& weights) {
+    return " 2 \"Bad\"\r\n\"desc\"\r\n" + head + "\r\n" + symbols + "\r\n" + cat + "\r\n" + oxd +
+           "\r\n" + weights + "\r\n";
+  };
   struct Case {
     std::string name;
     std::string text;
-    std::string box;  // "title: text" expected, with PATH for the file's path
-    int stored;       // standards in the database afterwards
+    std::vector<std::string> refusals;  // with PATH for the file's path
   } cases[] = {
-      {"41a.dat", fortyOne, title + ": Too many Elements in PATH on line  3", 0},
-      {"41b.dat", Block(1) + fortyOne, title + ": Too many Elements in PATH on line  10", 1},
-      {"sym.dat", Block(1) + Block(2).replace(Block(2).find("\"o\""), 3, "\"ox\""),
-       title + ": Invalid Element in PATH on line  11", 1},
-      {"flag.dat", " 6 \"A\"\r\n\"\"\r\n 1  0\r\n",
-       title + ": DisplayAsOxideFlag flag is invalid in PATH on line  3", 0},
-      {"zero.dat", Block(1) + " 0 \"A\"\r\n\"\"\r\n 0  0\r\n",
-       title + ": Standard  0 is invalid in PATH on line  10", 1},
+      // One value too few: the next block's number must not become a weight.
+      {"short.dat",
+       " 1 \"New\"\r\n\"desc\"\r\n 0  2\r\n    \"fe\"     \"o\" \r\n       2       1\r\n"
+       "       3       0\r\n  69.943\r\n" +
+           Block(3),
+       {"1 value where 2 belong in PATH on line  7"}},
+      {"count0.dat",
+       block(" 0  0", "", "", "", "") + Block(3),
+       {"The element count \"0\" is invalid (1 to 40) in PATH on line  3"}},
+      {"countneg.dat",
+       Block(3) + block(" 0  -2", "", "", "", ""),
+       {"The element count \"-2\" is invalid (1 to 40) in PATH on line  10"}},
+      {"41.dat",
+       " 5 \"Big\"\r\n\"\"\r\n 0  41\r\n",
+       {"The element count \"41\" is invalid (1 to 40) in PATH on line  3"}},
+      {"weights.dat",
+       block(" 0  4", "\"fe\" \"si\" \"o\" \"mg\"", "1 1 1 1", "0 0 0 0", "-1 nan inf 1e20"),
+       {"Weight percent \"-1\" is invalid (0 to  100) (element 1) in PATH on line  7",
+        "Weight percent \"nan\" is invalid (0 to  100) (element 2) in PATH on line  7",
+        "Weight percent \"inf\" is invalid (0 to  100) (element 3) in PATH on line  7",
+        "Weight percent \"1e20\" is invalid (0 to  100) (element 4) in PATH on line  7"}},
+      {"total.dat",
+       block(" 0  3", "\"fe\" \"si\" \"o\"", "1 1 1", "0 2 0", "90 90 90"),
+       {"The total of  270 weight percent is invalid (more than 0, at most  200) in PATH on "
+        "line  7"}},
+      {"zero.dat",
+       block(" 0  1", "\"fe\"", "1", "0", "0"),
+       {"The total of  0 weight percent is invalid (more than 0, at most  200) in PATH on line  "
+        "7"}},
+      {"counts.dat",
+       block(" 0  3", "\"fe\" \"ox\" \"FE\"", "0 1 10", "10 0 -1", "30 30 30"),
+       {"Cations \"0\" are invalid (1 to 9) (element 1) in PATH on line  5",
+        "Oxygens \"10\" are invalid (0 to 9) (element 1) in PATH on line  6",
+        "Invalid Element \"ox\" (element 2) in PATH on line  4",
+        "Element FE is entered twice in PATH on line  4",
+        "Cations \"10\" are invalid (1 to 9) (element 3) in PATH on line  5",
+        "Oxygens \"-1\" are invalid (0 to 9) (element 3) in PATH on line  6"}},
+      {"flag.dat",
+       " 6 \"A\"\r\n\"\"\r\n 1  1\r\n\"fe\"\r\n1\r\n0\r\n100\r\n",
+       {"DisplayAsOxideFlag flag is invalid in PATH on line  3"}},
+      {"number.dat",
+       Block(1) + " 0 \"A\"\r\n\"\"\r\n 0  1\r\n\"fe\"\r\n1\r\n0\r\n100\r\n",
+       {"Standard number \"0\" is invalid (1 to 32767) in PATH on line  8"}},
+      {"text.dat",
+       " 7 \"Tab\there\"\r\n\"bell\a\"\r\n 0  1\r\n\"fe\"\r\n1\r\n0\r\n100\r\n" + Block(8, " "),
+       {"The standard name contains a control character (line break, tab or other) in PATH on "
+        "line  1",
+        "The description contains a control character (line break, tab or other) in PATH on "
+        "line  2",
+        "The standard name is blank in PATH on line  8"}},
+      {"end.dat",
+       Block(1) + " 2 \"Cut\"\r\n\"desc\"\r\n 0  2\r\n    \"fe\"     \"o\" \r\n",
+       {"The block ends early (7 lines per standard) in PATH on line  12"}},
   };
   for (const Case& c : cases) {
-    NewDatabase("db-" + c.name + ".MDB");
+    const std::string db = NewDatabase("db-" + c.name + ".MDB");
+    Add(MakeStandard(1, "Stored", {{"cu", 100, 1, 1}}));
     ASSERT_TRUE(StandardGetMDBIndex(ctx));
+    const std::string before = ReadFileBytes(db);
     ui.boxes.clear();
     const std::string path = WriteDat(c.name, c.text);
     EXPECT_FALSE(RunExchange(2, path)) << c.name;
-    std::string want = c.box;
-    want.replace(want.find("PATH"), 4, path);
-    EXPECT_EQ(ui.boxLines(), std::vector<std::string>{want}) << c.name;
-    EXPECT_EQ(ctx.db.StandardIndex.Count, c.stored) << c.name;
-    ASSERT_TRUE(StandardGetMDBIndex(ctx));
-    EXPECT_EQ(ctx.db.StandardIndex.Count, c.stored) << c.name;
+    std::string want;
+    for (std::string r : c.refusals) want += r.replace(r.find("PATH"), 4, path) + "\r\n";
+    want += "Nothing was imported from " + path + ".";
+    ASSERT_EQ(ui.boxes.size(), 1u) << c.name << ::testing::PrintToString(ui.boxLines());
+    EXPECT_EQ(ui.boxes[0].title, title);
+    EXPECT_EQ(ui.boxes[0].text, want) << c.name;
+    EXPECT_TRUE(ui.questions.empty()) << c.name;
+    EXPECT_EQ(ReadFileBytes(db), before) << c.name;
+    EXPECT_EQ(Get(1).Name, "Stored") << c.name;
   }
+}
+
+// Files from other programs: a byte-order mark is skipped and Windows-1252 text stored as
+// UTF-8; UTF-8 text is kept as it is.
+TEST_F(ExchangeFile, Windows1252AndByteOrderMarkAreReadAsUtf8) {
+  NewDatabase();
+  ASSERT_TRUE(StandardGetMDBIndex(ctx));
+  const std::string dat = WriteDat("cp.dat", "\xEF\xBB\xBF" + Block(1, "Almandin \xE9 \x80 \x9F") +
+                                                 Block(2, "Gr\xC3\xBCn \xE2\x82\xAC"));
+  ASSERT_TRUE(RunExchange(2, dat)) << ::testing::PrintToString(ui.boxLines());
+  EXPECT_EQ(Get(1).Name, "Almandin \xC3\xA9 \xE2\x82\xAC \xC5\xB8");
+  EXPECT_EQ(Get(2).Name, "Gr\xC3\xBCn \xE2\x82\xAC");
+  EXPECT_EQ(DecodeExchangeText("a\x81z\xC3"), "a\xC2\x81z\xC3\x83");
+  EXPECT_TRUE(HasControlCharacter("a\xC2\x81z"));
+  EXPECT_FALSE(HasControlCharacter("Gr\xC3\xBCn \xE2\x82\xAC"));
+}
+
+// Names and descriptions with a line break are refused wherever they are stored, so every
+// exported file reads back.
+TEST_F(ExchangeFile, ControlCharactersAreRefusedBeforeTheyAreStored) {
+  NewDatabase();
+  Add(MakeStandard(1, "Good", {{"fe", 100, 1, 0}}));
+  ui.boxes.clear();
+  EXPECT_FALSE(StandardAddRecord(ctx, MakeStandard(2, "Two\r\nlines", {{"fe", 100, 1, 0}})));
+  EXPECT_FALSE(
+      StandardReplaceRecord(ctx, MakeStandard(1, "Good", {{"fe", 100, 1, 0}}, "tab\there")));
+  EXPECT_EQ(ui.boxLines(),
+            (std::vector<std::string>{
+                "StandardAddRecord: The name of standard number  2 contains a line break, tab "
+                "or other control character. Please enter it as one line of printable text.",
+                "StandardReplaceRecord: The description of standard number  1 contains a line "
+                "break, tab or other control character. Please enter it as one line of "
+                "printable text."}));
+  EXPECT_TRUE(ui.questions.empty());
+  EXPECT_EQ(Get(1).Description, "");
+  Sample s;
+  EXPECT_FALSE(StandardGetMDBStandard(ctx, 2, s));
 }
 
 // The first two checks test the default operating conditions, not values from the file.
@@ -198,14 +298,16 @@ TEST_F(ExchangeFile, DefaultConditionsOutsideTheStandardRangesRefuseTheBlock) {
   ctx.matrix.Conditions.Takeoff = 40;
   ctx.matrix.Conditions.KiloVolts = 101;
   EXPECT_FALSE(RunExchange(2, path));
-  EXPECT_EQ(ui.boxLines(),
-            (std::vector<std::string>{
-                "StandardReadDATSample: TakeOff is invalid in " + path + " on line  3",
-                "StandardReadDATSample: KiloVolts is invalid in " + path + " on line  3"}));
+  const std::string nothing = "\r\nNothing was imported from " + path + ".";
+  EXPECT_EQ(
+      ui.boxLines(),
+      (std::vector<std::string>{
+          "StandardReadDATSample: TakeOff is invalid in " + path + " on line  3" + nothing,
+          "StandardReadDATSample: KiloVolts is invalid in " + path + " on line  3" + nothing}));
 }
 
-// Truncated blocks, a text where a number belongs or binary garbage stop the import with a
-// fault box naming the file and line; nothing crashes and earlier standards stay stored.
+// Truncated blocks, a text where a number belongs or binary garbage refuse the import with a
+// box naming the file and line; nothing crashes and nothing of the file is stored.
 TEST_F(ExchangeFile, DamagedFilesStopTheImportWithoutLosingEarlierStandards) {
   const std::string good = Block(1);
   std::string garbage = good;
@@ -227,7 +329,8 @@ TEST_F(ExchangeFile, DamagedFilesStopTheImportWithoutLosingEarlierStandards) {
     EXPECT_EQ(ui.boxes[0].title, "StandardReadDATSample") << path;
     EXPECT_NE(ui.boxes[0].text.find(path), std::string::npos) << ui.boxes[0].text;
     EXPECT_NE(ui.boxes[0].text.find("line"), std::string::npos) << ui.boxes[0].text;
-    EXPECT_EQ(Get(1).Name, "Std") << path;
+    Sample s;
+    EXPECT_FALSE(StandardGetMDBStandard(ctx, 1, s)) << path;
   }
 }
 

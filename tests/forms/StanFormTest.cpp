@@ -173,6 +173,8 @@ TEST_F(StanFormTest, DeleteAsksTwiceForTheDefaultDatabaseAndOnceOtherwise) {
   ASSERT_EQ(p.ui.questions.size(), 1u);
   EXPECT_EQ(p.ui.questions[0].title, "StanFormDeleteSingleStandards");
   EXPECT_EQ(p.ui.questions[0].text, general);
+  // An OK/Cancel question with Cancel preselected.
+  EXPECT_EQ(p.ui.confirmDefaults, std::vector<bool>{false});
   EXPECT_GT(StandardGetRow(p.ctx, 26), 0);
 
   p.ui.questions.clear();

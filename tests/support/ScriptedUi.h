@@ -34,6 +34,13 @@ class ScriptedUi : public Ui {
   void messageBox(BoxKind kind, const std::string& title, const std::string& text) override;
   Answer ask(const std::string& title, const std::string& text, Answer defaultButton,
              bool allowCancel) override;
+  // OK/Cancel questions are recorded in questions too, with their preselection in
+  // confirmDefaults; the answer Yes stands for OK, No or Cancel for Cancel.
+  std::vector<bool> confirmDefaults;
+  bool confirm(const std::string& title, const std::string& text, bool defaultOk) override {
+    confirmDefaults.push_back(defaultOk);
+    return ask(title, text, defaultOk ? Answer::Yes : Answer::Cancel, true) == Answer::Yes;
+  }
   std::optional<std::string> inputBox(const std::string& title, const std::string& prompt,
                                       const std::string& defaultText) override;
   std::optional<std::string> chooseFile(const FileRequest& request) override;

@@ -69,8 +69,8 @@ int main(int argc, char** argv) {
     ui.files.push_back(building);
     if (!StandardOpenNewFile(ctx) || !StandardGetMDBIndex(ctx))
       throw std::runtime_error("creating " + building + " failed");
-    ctx.db.Exchange.Reader = ListInput::open(dat);
-    if (!ctx.db.Exchange.Reader || !StandardReadDATFile(ctx) || ui.failed)
+    ctx.db.Exchange.ImportExportPath = dat;
+    if (!StandardReadDATFile(ctx) || ui.failed)
       throw std::runtime_error("importing " + dat + " failed");
     StandardCloseDATFile(ctx);
 
