@@ -8,16 +8,21 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <set>
 
 #include "app/Config.h"
 #include "app/ProgramFiles.h"
 #include "app/Startup.h"
+#include "chem/Element.h"
 #include "core/Context.h"
 #include "core/Log.h"
 #include "db/StandardDatabase.h"
@@ -266,6 +271,7 @@ void FormMain::listStandard(int16_t number) {
 void FormMain::selectStandard(int16_t number) {
   StandardSelectList(number, ctx_.db.StandardList);
   reloadList();
+  if (list_->currentItem()) list_->scrollToItem(list_->currentItem());
 }
 
 void FormMain::buildBody() {
@@ -280,7 +286,17 @@ void FormMain::buildBody() {
   QFont listFont("Courier New");
   listFont.setStyleHint(QFont::TypeWriter);
   list_->setFont(listFont);
+  filter_ = new QLineEdit(frame);
+  filter_->setObjectName("TextFilter");
+  filter_->setPlaceholderText("Filter by name, number or element symbol");
+  filter_->setClearButtonEnabled(true);
+  filter_->setToolTip(
+      "Shows only the standards whose name contains the text, whose number starts with it, "
+      "or that contain the element of that symbol. Typing in the list types here.");
+  connect(filter_, &QLineEdit::textChanged, this, [this] { applyFilter(); });
+  list_->installEventFilter(this);
   auto* frameLayout = new QVBoxLayout(frame);
+  frameLayout->addWidget(filter_);
   frameLayout->addWidget(list_);
   top->addWidget(frame, 3);
 
@@ -422,6 +438,10 @@ void FormMain::syncMenuChecks() {
 // Redraw the standards list from the shared list model (already sorted by its text).
 void FormMain::reloadList() {
   const QSignalBlocker block(list_);
+  // The list stays where the analyst left it when its entries are the same ones (after a
+  // listing); a changed list shows its current entry.
+  const int scrolled = list_->verticalScrollBar()->value();
+  const bool sameEntries = list_->count() == ctx_.db.StandardList.count();
   list_->clear();
   const ListModel& model = ctx_.db.StandardList;
   for (const ListEntry& e : model.entries()) {
@@ -431,6 +451,60 @@ void FormMain::reloadList() {
   }
   if (model.currentIndex() >= 0 && model.currentIndex() < list_->count())
     list_->setCurrentRow(model.currentIndex(), QItemSelectionModel::NoUpdate);
+  applyFilter();
+  if (sameEntries)
+    list_->verticalScrollBar()->setValue(scrolled);
+  else if (list_->currentItem())
+    list_->scrollToItem(list_->currentItem());
+}
+
+// The filter box: a standard stays in view when its name contains the text, its number
+// starts with it, or (for an element symbol) it contains that element. Hidden entries are
+// never selected, so no command works on a standard the analyst cannot see.
+void FormMain::applyFilter() {
+  const QString text = filter_->text().trimmed();
+  std::set<int> withElement;
+  if (!text.isEmpty() && !ctx_.db.DatabasePath.empty() &&
+      ElementIndex(ctx_.chem, text.toStdString()) > 0) {
+    try {
+      const auto table = elementRows_.read(ctx_.db.DatabasePath);
+      const std::string symbol = text.toLower().toStdString();
+      for (const ElementRow& row : table->Rows)
+        if (row.Symbol == symbol) withElement.insert(row.Number);
+    } catch (const std::exception&) {
+      // An unreadable file filters by name and number only.
+    }
+  }
+  for (int i = 0; i < list_->count(); ++i) {
+    QListWidgetItem* item = list_->item(i);
+    const int number = item->data(Qt::UserRole).toInt();
+    const QString entry = item->text().trimmed();
+    const QString name = entry.section(' ', 1);
+    const bool shown = text.isEmpty() || QString::number(number).startsWith(text) ||
+                       name.contains(text, Qt::CaseInsensitive) || withElement.contains(number);
+    item->setHidden(!shown);
+    if (!shown) item->setSelected(false);
+  }
+}
+
+// Keys in the standards list: Enter lists the selected standards; a printable character
+// goes to the filter box (type-ahead by name, number or element).
+bool FormMain::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == list_ && event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+      command([this] { MenuStandardList(ctx_, state_, 1); });
+      return true;
+    }
+    const QString typed = key->text();
+    if (!typed.isEmpty() && typed.at(0).isPrint() && !typed.at(0).isSpace() &&
+        !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+      filter_->setFocus();
+      filter_->setText(filter_->text() + typed);
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void FormMain::StanFormUpdate() {

@@ -9,11 +9,13 @@
 #include <string>
 
 #include "forms/FormMain.h"
+#include "search/ElementRows.h"
 #include "ui/ToolWindows.h"
 
 class QAction;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QMenu;
 class QPrinter;
@@ -34,6 +36,7 @@ class FormMain : public QMainWindow, public ToolHost {
   // Menu item by its caption path, e.g. "File/&New" (for tests and the enable rules).
   QAction* action(const QString& path) const;
   QListWidget* standardsList() const { return list_; }
+  QLineEdit* filterBox() const { return filter_; }
   LogView* logView() const { return log_; }
   QLabel* labelStandard() const { return labelStandard_; }
   QLabel* summaryLabel(int i) const { return summary_[i]; }
@@ -54,6 +57,7 @@ class FormMain : public QMainWindow, public ToolHost {
   QWidget* mainWindow() override { return this; }
   void listStandard(int16_t number) override;
   void selectStandard(int16_t number) override;
+  void pullSelection() override;
   void flushLog() override;
   ToolWindowRegistry& toolWindows() { return toolWindows_; }
 
@@ -68,8 +72,9 @@ class FormMain : public QMainWindow, public ToolHost {
                    const QKeySequence& shortcut = {}, bool checkable = false);
   void buildMenus();
   void buildBody();
+  void applyFilter();
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void wireCommands();
-  void pullSelection();
   void redraw();
   void command(const std::function<void()>& body);
   bool applyConfiguration();
@@ -80,6 +85,8 @@ class FormMain : public QMainWindow, public ToolHost {
   std::map<QString, QAction*> actions_;
   ToolWindowRegistry toolWindows_;
   QListWidget* list_ = nullptr;
+  QLineEdit* filter_ = nullptr;
+  ElementRowsCache elementRows_;  // the element filter's reading of the open database
   QLabel* labelStandard_ = nullptr;
   QLabel* summary_[6] = {};
   LogView* log_ = nullptr;

@@ -75,23 +75,6 @@ void SetUpToolWindow(QDialog* w, const char* name, const char* caption) {
   MiscLoadIcon(w);
 }
 
-QListWidget* MainList(ToolHost& host) {
-  return host.mainWindow() ? host.mainWindow()->findChild<QListWidget*>("ListAvailableStandards")
-                           : nullptr;
-}
-
-// The main window's list selection as the widget shows it, into the shared list model (what
-// the main window does itself before each of its own commands).
-void PullMainSelection(ToolHost& host) {
-  QListWidget* widget = MainList(host);
-  if (!widget) return;
-  ListModel& model = host.context().db.StandardList;
-  if (widget->count() != model.count()) return;
-  model.clearSelection();
-  for (int i = 0; i < widget->count(); ++i) model.setSelected(i, widget->item(i)->isSelected());
-  model.setCurrentIndex(widget->currentRow());
-}
-
 }  // namespace
 
 // ---- Find Standards ----
@@ -196,8 +179,6 @@ Find2Window::Find2Window(ToolHost& host, std::shared_ptr<SearchWindowsState> sta
     const int16_t number = Find2TextChange(host_.context(), state_->Find2, S(text));
     if (number <= 0) return;
     host_.selectStandard(number);
-    if (QListWidget* main = MainList(host_); main && main->currentItem())
-      main->scrollToItem(main->currentItem());
   });
   connect(close, &QPushButton::clicked, this, &QDialog::close);
 }
@@ -319,7 +300,7 @@ void WireSearchMenus(ToolHost& host, ToolWindowRegistry& windows, const MenuLook
   });
   on("Options/&Match", [&host, &windows, state, parent] {
     // Every opening takes the standard selected in the main list as the unknown.
-    PullMainSelection(host);
+    host.pullSelection();
     if (!MatchLoad(host.context(), state->Match)) return;
     if (auto* open = qobject_cast<MatchWindow*>(windows.find(kMatchKey))) open->redraw();
     windows.show(kMatchKey, [&] { return new MatchWindow(host, state, parent); });

@@ -25,8 +25,11 @@ class ToolHost {
   // Lists the standard in the log as a double-click in the main list does (selection,
   // calculation, summary boxes, pending log text flushed).
   virtual void listStandard(int16_t number) = 0;
-  // Makes the standard the selected and current one of the main list.
+  // Makes the standard the selected and current one of the main list, scrolled into view.
   virtual void selectStandard(int16_t number) = 0;
+  // Copies the main list's selection as the analyst left it into the list model (what the
+  // main window does before each of its own commands).
+  virtual void pullSelection() = 0;
   // Writes the pending log text to the log window now.
   virtual void flushLog() = 0;
 };

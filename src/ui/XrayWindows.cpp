@@ -19,18 +19,6 @@ namespace {
 constexpr const char* kXrayKey = "FormXRAY";
 constexpr const char* kInterfKey = "FormINTERF";
 
-// The main list's selection into the shared list model (the main window does this before
-// its own commands; a tool command starts from the same state).
-void PullMainSelection(ToolHost& host) {
-  auto* list = host.mainWindow()->findChild<QListWidget*>("ListAvailableStandards");
-  if (!list) return;
-  ListModel& model = host.context().db.StandardList;
-  model.clearSelection();
-  for (int i = 0; i < list->count() && i < model.count(); ++i)
-    model.setSelected(i, list->item(i)->isSelected());
-  model.setCurrentIndex(list->currentRow() < model.count() ? list->currentRow() : -1);
-}
-
 void Connect(const MenuLookup& menu, const char* path, const std::function<void()>& run) {
   if (QAction* a = menu(path)) QObject::connect(a, &QAction::triggered, a, run);
 }
@@ -59,7 +47,7 @@ void WireXrayMenus(ToolHost& host, ToolWindowRegistry& windows, const MenuLookup
   }
   Connect(menu, "Options/&Interferences", [&host, &windows] {
     windows.show(kInterfKey, [&host, &windows]() -> QWidget* {
-      PullMainSelection(host);
+      host.pullSelection();
       FormInterf form;
       if (!InterfLoad(host.context(), form)) return nullptr;
       return new InterfWindow(

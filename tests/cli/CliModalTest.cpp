@@ -9,7 +9,7 @@ namespace korvant::test {
 namespace {
 
 const std::string kBanner =
-    "Welcome to KORVANT, Quellmark NT/2000 (32 bit, Enterprise Edition) v. 6.09\n\n"
+    "Welcome to KORVANT, Quellmark Linux (64 bit, Enterprise Edition) v. 6.09\n\n"
     "Press the F1 key in any window for context sensitive help\n\n";
 
 std::string Unix(std::string text) {

@@ -3,8 +3,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 
 #include "core/Context.h"
@@ -93,6 +96,55 @@ TEST(FormMain, DoubleClickListsTheStandardIntoTheLogAndFillsTheSummary) {
   EXPECT_TRUE(log.contains("Iron")) << log.toStdString();
   EXPECT_EQ(form.summaryLabel(0)->text().trimmed().toStdString(), "100.000");
   EXPECT_FALSE(form.labelStandard()->text().isEmpty());
+  EXPECT_TRUE(f.ui.boxes.empty()) << ::testing::PrintToString(f.ui.boxLines());
+}
+
+std::vector<QString> VisibleEntries(QListWidget* list) {
+  std::vector<QString> shown;
+  for (int i = 0; i < list->count(); ++i)
+    if (!list->item(i)->isHidden()) shown.push_back(list->item(i)->text().trimmed());
+  return shown;
+}
+
+TEST(FormMain, TheFilterNarrowsTheListByNameNumberOrElementAndEnterListsTheSelection) {
+  OpenedForm f;
+  FormMain& form = f.form;
+  ASSERT_TRUE(form.runStartupChain());
+  QListWidget* list = form.standardsList();
+  const int all = list->count();
+  // Typing in the list types into the filter.
+  list->setFocus();
+  QTest::keyClicks(list, "quar");
+  EXPECT_EQ(form.filterBox()->text(), "quar");
+  auto shown = VisibleEntries(list);
+  ASSERT_FALSE(shown.empty());
+  for (const QString& e : shown)
+    EXPECT_TRUE(e.contains("Quartz", Qt::CaseInsensitive)) << e.toStdString();
+
+  form.filterBox()->setText("26");
+  shown = VisibleEntries(list);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.front(), "26 Iron");
+
+  // An element symbol: every standard that contains it, and nothing without it.
+  form.filterBox()->setText("Zr");
+  shown = VisibleEntries(list);
+  EXPECT_GT(shown.size(), 1u);
+  EXPECT_LT(shown.size(), static_cast<std::size_t>(all));
+  EXPECT_TRUE(std::find(shown.begin(), shown.end(), "40 Zirconium") != shown.end());
+  EXPECT_TRUE(std::find(shown.begin(), shown.end(), "26 Iron") == shown.end());
+
+  form.filterBox()->clear();
+  EXPECT_EQ(VisibleEntries(list).size(), static_cast<std::size_t>(all));
+
+  // Enter in the list lists the selected standard; the list stays scrolled where it was.
+  for (int i = 0; i < list->count(); ++i)
+    if (list->item(i)->text().trimmed() == "26 Iron") list->setCurrentRow(i);
+  list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum() / 2);
+  const int scrolled = list->verticalScrollBar()->value();
+  QTest::keyClick(list, Qt::Key_Return);
+  EXPECT_TRUE(form.logView()->toPlainText().contains("St   26 Iron"));
+  EXPECT_EQ(list->verticalScrollBar()->value(), scrolled);
   EXPECT_TRUE(f.ui.boxes.empty()) << ::testing::PrintToString(f.ui.boxLines());
 }
 
