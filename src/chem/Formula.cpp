@@ -42,17 +42,18 @@ int displaySymbolEntry(const Table& table, const std::string& symbol) {
   return 0;
 }
 
-// Counts are 16-bit integers: a sum is rounded to the nearest integer, halves to even
-// (the default rounding mode), and a value outside the 16-bit range is an overflow.
-int16_t roundToCount(double value) {
-  const double r = std::nearbyint(value);
-  if (!(r >= -32768.0 && r <= 32767.0)) fault("Overflow");
-  return static_cast<int16_t>(r);
+// Counts are kept exactly as typed (floating point, "Na0.5" is half an atom). A count
+// beyond 32767 (the range of the former 16-bit count, far beyond any mineral formula) or
+// one that is not finite is an overflow.
+double checkedCount(double value) {
+  if (!(value >= -32768.0 && value <= 32767.0)) fault("Overflow");
+  return value;
 }
 
-// Subscript in the echo line: the general number form without its leading blank.
+// A count or subscript in the echo line: rounded to at most four decimals, in the general
+// number form without its leading blank ("2", ".5", "1.3333").
 std::string subscriptText(double value) {
-  std::string s = NumStr(static_cast<float>(value));
+  std::string s = NumStr(std::nearbyint(value * 1e4) / 1e4);
   if (!s.empty() && s[0] == ' ') s.erase(0, 1);
   return s;
 }
@@ -107,8 +108,8 @@ MWParseOutcome MWParseString(const Table& table, std::string_view text) {
     if (rest.find_first_not_of(' ') == std::string::npos)
       return refusal(BoxKind::Warning, "Empty formula string");
 
-    Array1<int16_t, MaxElm> mainCounts;
-    Array1<int16_t, MaxElm> groupCounts;
+    Array1<double, MaxElm> mainCounts;
+    Array1<double, MaxElm> groupCounts;
     bool groupOpen = false;
     float weight = 0.0f;       // molecular weight outside the open group
     float groupWeight = 0.0f;  // weight of the open group
@@ -131,7 +132,7 @@ MWParseOutcome MWParseString(const Table& table, std::string_view text) {
         rest.erase(0, used);
         const double subscript = MWNumber(rest);
         auto& counts = groupOpen ? groupCounts : mainCounts;
-        counts[idx(entry)] = roundToCount(counts[idx(entry)] + subscript);
+        counts[idx(entry)] = checkedCount(counts[idx(entry)] + subscript);
         float& target = groupOpen ? groupWeight : weight;
         target = static_cast<float>(target + static_cast<double>(table[idx(entry)].AtomicWeight) *
                                                  subscript);
@@ -145,16 +146,16 @@ MWParseOutcome MWParseString(const Table& table, std::string_view text) {
       } else if (c == ')') {
         if (!groupOpen) return refusal(BoxKind::Warning, ") <- Syntax error!");
         rest.erase(0, 1);
-        const int16_t multiplier = roundToCount(MWNumber(rest));
+        const double multiplier = checkedCount(MWNumber(rest));
         for (int e = 1; e <= MaxElm; ++e) {
-          const double added = static_cast<double>(groupCounts[idx(e)]) * multiplier;
-          mainCounts[idx(e)] = roundToCount(mainCounts[idx(e)] + added);
+          const double added = groupCounts[idx(e)] * multiplier;
+          mainCounts[idx(e)] = checkedCount(mainCounts[idx(e)] + added);
           groupCounts[idx(e)] = 0;
         }
         weight = static_cast<float>(weight + static_cast<double>(groupWeight) * multiplier);
         groupWeight = 0.0f;
         std::string token = "(" + joined(groupTokens, "-") + ")";
-        if (multiplier != 1) token += std::to_string(multiplier);
+        if (multiplier != 1.0) token += subscriptText(multiplier);
         tokens.push_back(token);
         groupTokens.clear();
         groupOpen = false;
@@ -175,7 +176,7 @@ MWParseOutcome MWParseString(const Table& table, std::string_view text) {
                                              std::string(text));
       ++result.Count;
       result.Symbols[idx(result.Count)] = rightTrimmed(table[idx(e)].DisplaySymbol);
-      result.Counts[idx(result.Count)] = mainCounts[idx(e)];
+      result.Counts[idx(result.Count)] = static_cast<float>(mainCounts[idx(e)]);
     }
     if (result.Count == 0)
       return refusal(BoxKind::Warning, "No elements found in string " + std::string(text));
@@ -198,8 +199,7 @@ std::optional<MWResult> MWCalculate(Context& ctx, std::string_view text) {
   const MWResult& r = *parsed.Result;
   if (ctx.app.DebugMode) {
     std::string line = r.Echo + " = ";
-    for (int i = 1; i <= r.Count; ++i)
-      line += r.Symbols[idx(i)] + std::to_string(static_cast<int>(r.Counts[idx(i)]));
+    for (int i = 1; i <= r.Count; ++i) line += r.Symbols[idx(i)] + subscriptText(r.Counts[idx(i)]);
     line += " = " + NumStr(r.MolecularWeight) + "g/mol, ";
     for (int i = 1; i <= r.Count; ++i) {
       const auto percent = ConvertAtomToWeight(ctx, r.Count, i, r.Counts, r.Symbols);
@@ -236,7 +236,7 @@ bool FormulaWeightToSample(Context& ctx, std::string_view text, Sample& sample) 
     sample.AnalyzedChannelCount = sample.ChannelCount = static_cast<int16_t>(r.Count);
     for (int i = 1; i <= r.Count; ++i) {
       setElementChannel(ctx.chem, r.Symbols[idx(i)], i, sample);
-      // The typed numbers are the weight percents (whole numbers, not normalised).
+      // The typed numbers are the weight percents, exactly as typed (not normalised).
       sample.WeightPercents[idx(i)] = r.Counts[idx(i)];
     }
     SampleLoadDefaults(ctx, sample);

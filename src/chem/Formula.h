@@ -24,8 +24,8 @@ struct Context;
 struct MWResult {
   int Count = 0;                      // number of elements, 1..40
   ChannelArray<std::string> Symbols;  // DisplaySymbol form, e.g. "Fe"
-  ChannelArray<float> Counts;         // whole numbers (subscripts rounded half to even)
-  float MolecularWeight = 0.0f;       // g/mol, single precision, from unrounded subscripts
+  ChannelArray<float> Counts;         // counts exactly as typed ("Na0.5" -> 0.5)
+  float MolecularWeight = 0.0f;       // g/mol, single precision, from the typed subscripts
   std::string Echo;                   // parsed tokens, e.g. "Ca2-Mg5-Si8-O22-(O-H)2"
 };
 
@@ -39,7 +39,7 @@ struct MWParseOutcome {
 // The pure parser: needs only the element table, shows nothing, never throws.
 // Refusals: "Empty formula string", "<L> is not a valid element", "<c> <- Syntax error!",
 // "No elements found in string <text>", more than 40 elements; run-time faults
-// ("Overflow" of a 16-bit count, a non-finite molecular weight) come back as Kind Error.
+// ("Overflow" of a count beyond 32767, a non-finite molecular weight) come back as Kind Error.
 MWParseOutcome MWParseString(const Array1<ElementEntry, MaxElm>& table, std::string_view text);
 
 // The number at the front of text (digits and points, read like Val: "2.5x" -> 2.5,
@@ -57,8 +57,8 @@ std::optional<MWResult> MWCalculate(Context& ctx, std::string_view text);
 // (boxes only, no questions: usable headless, e.g. to build a standards database).
 bool FormulaFormulaToSample(Context& ctx, std::string_view text, Sample& sample);
 
-// Fill sample from a weight-percent string ("fe55si14o31"): the typed numbers, rounded to
-// whole percents and not normalised, become the weight percents; sample and channel
+// Fill sample from a weight-percent string ("fe55si14o31"): the typed numbers, exactly as
+// typed and not normalised, become the weight percents; sample and channel
 // kilovolts and take-off take the default operating conditions (ctx.matrix.Conditions);
 // default line, cations, oxygens and crystal from the element table.
 bool FormulaWeightToSample(Context& ctx, std::string_view text, Sample& sample);

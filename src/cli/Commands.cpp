@@ -248,6 +248,7 @@ std::optional<Sample> CalcSample(Context& ctx, const CliArgs& a) {
   Sample s;
   if (!InitSample(ctx.ui, s)) return std::nullopt;
   const CliComposition& c = a.Composition;
+  int absorbersOnly = 0;
   if (c.Formula || c.WeightString) {
     const bool ok = c.Formula ? FormulaFormulaToSample(ctx, *c.Formula, s)
                               : FormulaWeightToSample(ctx, *c.WeightString, s);
@@ -257,8 +258,13 @@ std::optional<Sample> CalcSample(Context& ctx, const CliArgs& a) {
       ctx.ui.warning("calc", "Too many elements (at most " + std::to_string(MaxChannels) + ")");
       return std::nullopt;
     }
+    // LINE "-": an element that only absorbs (no line of its own). Such channels follow
+    // the analysed ones, as the unanalysed channels of every sample do.
+    std::vector<CliElement> elements = c.Elements;
+    std::stable_partition(elements.begin(), elements.end(),
+                          [](const CliElement& e) { return e.Line != "-"; });
     int n = 0;
-    for (const CliElement& e : c.Elements) {
+    for (const CliElement& e : elements) {
       const int element = ElementIndex(ctx.chem, e.Symbol);
       if (element == 0) {
         ctx.ui.warning("calc", "Element " + e.Symbol + " is not a valid element symbol");
@@ -267,8 +273,14 @@ std::optional<Sample> CalcSample(Context& ctx, const CliArgs& a) {
       const ElementEntry& entry = ctx.chem.ElementTable[element];
       ++n;
       s.ElementSymbols[n] = entry.Symbol;
-      s.XrayLines[n] = e.Line;
-      s.WeightPercents[n] = std::stof(e.Weight);
+      if (e.Line == "-") ++absorbersOnly;
+      s.XrayLines[n] = e.Line == "-" ? std::string() : e.Line;
+      const auto weight = ParseFloat(e.Weight, NumberForm::Decimal);
+      if (!weight) {
+        ctx.ui.warning("calc", "Weight " + e.Weight + " of " + e.Symbol + " is not a number");
+        return std::nullopt;
+      }
+      s.WeightPercents[n] = *weight;
       s.NumCations[n] = static_cast<int16_t>(e.Cations.value_or(entry.DefaultCations));
       s.NumOxygens[n] = static_cast<int16_t>(e.Oxygens.value_or(entry.DefaultOxygens));
     }
@@ -277,6 +289,11 @@ std::optional<Sample> CalcSample(Context& ctx, const CliArgs& a) {
   s.Name = a.Name.value_or(c.Formula ? *c.Formula : c.WeightString ? *c.WeightString : "");
   s.DisplayAsOxide = a.DisplayAsOxide.value_or(false) ? -1 : 0;
   StandardPrepareLoaded(ctx, s);
+  if (absorbersOnly > 0) {
+    s.AnalyzedChannelCount = static_cast<int16_t>(s.ChannelCount - absorbersOnly);
+    for (int i = s.AnalyzedChannelCount + 1; i <= s.ChannelCount; ++i) s.XrayLines[i].clear();
+  }
+  if (a.StoichiometricOxygen) s.OxideOrElemental = 1;
   return s;
 }
 

@@ -6,6 +6,7 @@
 
 #include "cli/CliTools.h"
 #include "core/TerminalUi.h"
+#include "core/TextUtil.h"
 
 namespace korvant {
 
@@ -22,14 +23,10 @@ std::optional<int> WholeNumber(const std::string& text) {
   return value;
 }
 
-// A number in plain decimal notation, as the program's boxes take them.
+// A number in plain decimal notation, as the program's boxes take them, within the
+// single-precision range of the stored values.
 bool IsDecimal(const std::string& text) {
-  double value = 0.0;
-  const char* first = text.data();
-  const char* last = text.data() + text.size();
-  if (first != last && *first == '+') ++first;
-  const auto [end, ec] = std::from_chars(first, last, value, std::chars_format::fixed);
-  return ec == std::errc() && end == last && first != last;
+  return ParseFloat(text, NumberForm::Decimal).has_value();
 }
 
 std::vector<std::string> Split(const std::string& text, char separator) {
@@ -61,7 +58,9 @@ const std::map<std::string, std::set<std::string>> kCommandOptions = {
     {"names", {}},
     {"selections", {}},
     {"list", {"--all", "--json"}},
-    {"calc", {"--json", "--weight", "--elem", "--name", "--oxide"}},
+    {"calc",
+     {"--json", "--weight", "--elem", "--name", "--oxide", "--elemental",
+      "--stoichiometric-oxygen"}},
     {"new",
      {"--weight", "--elem", "--name", "--description", "--oxide", "--elemental", "--number"}},
     {"modify", {"--weight", "--elem", "--name", "--description", "--oxide", "--elemental"}},
@@ -138,6 +137,9 @@ std::optional<std::string> ParseArgument(const std::vector<std::string>& args, s
     if (!integer(a.*target->second)) return arg + " takes a whole number";
   } else if (const auto flag = kFlags.find(arg); flag != kFlags.end()) {
     a.*flag->second = true;
+  } else if (arg == "--stoichiometric-oxygen") {
+    p.commandOptions.push_back(arg);
+    a.StoichiometricOxygen = true;
   } else if (arg == "--all" || arg == "--json" || arg == "--oxide" || arg == "--elemental") {
     p.commandOptions.push_back(arg);
     if (arg == "--all") a.All = true;

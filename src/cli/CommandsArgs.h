@@ -54,6 +54,9 @@ struct CliArgs {
   bool All = false;
   bool Json = false;
   std::optional<bool> DisplayAsOxide;  // --oxide / --elemental
+  // calc --stoichiometric-oxygen: oxygen is added by stoichiometry from the cation weights
+  // (the oxide mode of the calculation) instead of being entered.
+  bool StoichiometricOxygen = false;
   std::optional<std::string> Name;
   std::optional<std::string> Description;
   std::optional<std::string> Number;  // --number of new and duplicate

@@ -1,8 +1,10 @@
 #include "core/TextUtil.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <stdexcept>
 
 #include "core/Failure.h"
@@ -196,6 +198,27 @@ bool MiscChangePath(Ui& ui, const std::string& path) {
 bool MiscDifferenceIsSmall(float a, float b, float tolerance) {
   if (a == 0.0f) return b == 0.0f || 1.0f < tolerance;
   return std::fabs((a - b) / a) < tolerance;
+}
+
+std::optional<double> ParseNumber(std::string_view text, NumberForm form) {
+  const char* first = text.data();
+  const char* last = text.data() + text.size();
+  if (first != last && *first == '+') ++first;
+  if (first == last || (*first != '-' && *first != '.' && (*first < '0' || *first > '9')))
+    return std::nullopt;  // no blanks, no "inf"/"nan" words
+  double value = 0.0;
+  const auto format =
+      form == NumberForm::Decimal ? std::chars_format::fixed : std::chars_format::general;
+  const auto [end, ec] = std::from_chars(first, last, value, format);
+  // result_out_of_range (1e999) is a refusal like any other malformed number.
+  if (ec != std::errc() || end != last || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+std::optional<float> ParseFloat(std::string_view text, NumberForm form) {
+  const auto value = ParseNumber(text, form);
+  if (!value || std::fabs(*value) > std::numeric_limits<float>::max()) return std::nullopt;
+  return static_cast<float>(*value);
 }
 
 }  // namespace korvant

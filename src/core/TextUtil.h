@@ -90,4 +90,13 @@ bool MiscChangePath(Ui& ui, const std::string& path);
 // the difference counts as 1.
 bool MiscDifferenceIsSmall(float a, float b, float tolerance);
 
+// The one checked conversion of a typed or read number. The whole text must be the number
+// (an optional sign, digits with at most one point; Decimal refuses an exponent, General
+// takes "1.5e3"); locale-independent. nullopt for anything else and for a value that is not
+// finite or, in the float form, beyond the single-precision range (3.4e38): such a value
+// would otherwise turn into infinity or an uncaught range error further on.
+enum class NumberForm { Decimal, General };
+std::optional<double> ParseNumber(std::string_view text, NumberForm form = NumberForm::General);
+std::optional<float> ParseFloat(std::string_view text, NumberForm form = NumberForm::General);
+
 }  // namespace korvant

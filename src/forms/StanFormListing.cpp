@@ -141,14 +141,16 @@ bool StanformTypeStandard(Context& ctx, MainWindowState& form, int row,
             ctx, GroupLine("OXWT: ", r, [&](int i) { return Column(p.OxidePercents[i], kDec3); }));
       IOWriteLog(ctx, GroupLine("ELWT: ", r,
                                 [&](int i) { return Column(sample.WeightPercents[i], kDec3); }));
-      IOWriteLog(ctx,
-                 GroupLine("KFAC: ", r, [&](int i) { return Column(t.StdKRatios[i], kDec4); }));
-      IOWriteLog(ctx, GroupLine("ZCOR: ", r, [&](int i) {
-                   return Column(t.StdChannelFactors[i][row][4], kDec4);
-                 }));
+      // A refused channel (its WARNING line says why) shows "--" in its factor cells.
+      auto factor = [&](int i, float value) {
+        return t.StdRefused[i] ? FormatText("--", kAlign8) : Column(value, kDec4);
+      };
+      IOWriteLog(ctx, GroupLine("KFAC: ", r, [&](int i) { return factor(i, t.StdKRatios[i]); }));
+      IOWriteLog(ctx, GroupLine("ZCOR: ", r,
+                                [&](int i) { return factor(i, t.StdChannelFactors[i][row][4]); }));
       if (AlphaFactorMethod(ctx) && form.Display.BetaFactorsCalculated)
         IOWriteLog(ctx, GroupLine("BETA: ", r,
-                                  [&](int i) { return Column(t.StdBetaFactors[i][row], kDec4); }));
+                                  [&](int i) { return factor(i, t.StdBetaFactors[i][row]); }));
       IOWriteLog(ctx,
                  GroupLine("ATWT: ", r, [&](int i) { return Column(p.AtomicPercents[i], kDec3); }));
     }

@@ -173,13 +173,11 @@ bool ZAFBks(const TermEnv& env, ZafState& zaf, int mode) {
     auto analysed = [&](int i) {
       return zaf.LineIndex[i] >= kZafLineKa && zaf.LineIndex[i] <= kZafLineMb;
     };
+    // Every backscatter model stays between 0.45 and 1.02 over Z 5-92 and overvoltages
+    // 1.05-200; a factor outside 0.3-1.05 is an expression used outside its range.
     auto store = [&](float& slot, double value, int i, int j) {
-      const float r = ZafChecked(env, zaf, value, "R", i);
-      if (r <= 0.0f)
-        return ZafNonPhysical(env, zaf, "ZAFBks", "backscatter factor R", i, j, r,
-                              ZafList::Backscatter, option);
-      slot = r;
-      return true;
+      return ZafStoreTerm(env, zaf, slot, value, "ZAFBks", "backscatter factor R", "R", i, j,
+                          ZafList::Backscatter, option, 0.3, 1.05);
     };
 
     if (model->Kind == BackscatterKind::None) {

@@ -218,11 +218,12 @@ bool ZAFAbs(const TermEnv& env, ZafState& zaf, int mode) {
       } else {
         invF = ClosedFormInverseF(env, zaf, *model, i, mode, sums, chi, eta);
       }
-      const float value = ZafChecked(env, zaf, invF, "1/f(chi)", i);
-      if (value <= 0.0f)
-        return ZafNonPhysical(env, zaf, "ZAFAbs", "f(chi)", i, 0, 1.0 / value, ZafList::Absorption,
-                              option);
-      (mode == 0 ? zaf.PureAbsorption : zaf.SampleAbsorption)[i] = value;
+      // f(chi) is a fraction of the generated intensity: above 1.01 (1/f below 1/1.01) the
+      // expression is outside its range.
+      if (!ZafStoreTerm(env, zaf, (mode == 0 ? zaf.PureAbsorption : zaf.SampleAbsorption)[i], invF,
+                        "ZAFAbs", "f(chi)", "1/f(chi)", i, 0, ZafList::Absorption, option,
+                        1.0 / 1.01, HUGE_VAL, 1.0 / static_cast<float>(invF)))
+        return false;
     }
     return true;
   });

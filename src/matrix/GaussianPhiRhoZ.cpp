@@ -340,11 +340,11 @@ bool ZAFPhiCal(const TermEnv& env, ZafState& zaf, int mode) {
       const PhiIntegrals integrals =
           GaussianPhiIntegrals(shape.Alpha, shape.Beta, shape.Gamma0, phi0, in->Chi);
       zaf.PhiIntegral[i] = ZafChecked(env, zaf, integrals.F0, "phi(pz) integral", i);
-      const float invF = ZafChecked(env, zaf, integrals.F0 / integrals.FChi, "1/f(chi)", i);
-      if (invF <= 0.0f)
-        return ZafNonPhysical(env, zaf, "ZAFPhiCal", "f(chi)", i, 0, 1.0 / invF,
-                              ZafList::Absorption, option);
-      (mode == 0 ? zaf.PureAbsorption : zaf.SampleAbsorption)[i] = invF;
+      const double invF = integrals.F0 / integrals.FChi;
+      if (!ZafStoreTerm(env, zaf, (mode == 0 ? zaf.PureAbsorption : zaf.SampleAbsorption)[i], invF,
+                        "ZAFPhiCal", "f(chi)", "1/f(chi)", i, 0, ZafList::Absorption, option,
+                        1.0 / 1.01, HUGE_VAL, 1.0 / static_cast<float>(invF)))
+        return false;
     }
     return true;
   });

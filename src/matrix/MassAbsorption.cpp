@@ -245,6 +245,7 @@ bool ZAFReadMu(Context& ctx, ZafState& zaf) {
         float mac = *loaded;
         if (mac == 0.0f) {
           mac = 1.0f;
+          zaf.MacSubstituted[i] = true;
           IOWriteLog(ctx, "WARNING in ZAFReadMu- MAC not loaded for " + ZafSymbol(ctx, zaf, i) +
                               " " + ZafLineSymbol(zaf.LineIndex[i]) + " in " +
                               ZafSymbol(ctx, zaf, j) +

@@ -148,11 +148,8 @@ bool ZAFPap(const TermEnv& env, ZafState& zaf, const AbsorptionTraits& model, in
     if (!model.Pap)
       fault("Absorption option " + std::to_string(static_cast<int>(model.Model)) +
             " is not a Pouchou and Pichoir model");
-    s.FChi = ZafChecked(env, zaf, model.Pap(in), "f(chi)", i);
-    if (s.FChi <= 0.0f)
-      return ZafNonPhysical(env, zaf, "ZAFPap", "f(chi)", i, 0, s.FChi, ZafList::Absorption,
-                            static_cast<int>(model.Model));
-    return true;
+    return ZafStoreTerm(env, zaf, s.FChi, model.Pap(in), "ZAFPap", "f(chi)", "f(chi)", i, 0,
+                        ZafList::Absorption, static_cast<int>(model.Model), 0.0, 1.01);
   });
 }
 

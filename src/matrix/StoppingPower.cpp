@@ -135,10 +135,12 @@ bool ZAFStp(const TermEnv& env, ZafState& zaf, int mode) {
     const int option = env.Options.StoppingPowerOption;
     const StoppingTraits* model = FindStoppingModel(option);
     const int n = zaf.ElementCount;
-    // A stopping term S <= 0 has no physical meaning (a generated intensity <= 0 neither).
-    auto positive = [&](float value, int i, int j, const char* what) {
-      return value > 0.0f ||
-             ZafNonPhysical(env, zaf, "ZAFStp", what, i, j, value, ZafList::StoppingPower, option);
+    // A stopping term S <= 0 has no physical meaning (a generated intensity <= 0 neither;
+    // it stands in the backscatter slot, so only its sign is checked).
+    auto store = [&](float& slot, double value, int i, int j, const char* what) {
+      const bool generated = what[0] == 'g';  // the phi(pz) integral stands in for R
+      return ZafStoreTerm(env, zaf, slot, value, "ZAFStp", what, generated ? "R" : "S", i, j,
+                          ZafList::StoppingPower, option);
     };
     for (int i = 1; i <= n; ++i) {
       const int line = zaf.LineIndex[i];
@@ -153,13 +155,11 @@ bool ZAFStp(const TermEnv& env, ZafState& zaf, int mode) {
         case StoppingModel::DuncumbReed:
           if (mode == 0) {
             for (int k = 1; k <= n; ++k) {
-              const float skk =
-                  ZafChecked(env, zaf,
-                             StoppingDuncumbReed(e0, ec, zaf.AtomicNumber[k], zaf.AtomicWeight[k],
-                                                 zaf.MeanIonization[k]),
-                             "S", i);
-              if (!positive(skk, i, k, "stopping-power term S")) return false;
-              zaf.StoppingPower[i][k] = skk;
+              if (!store(zaf.StoppingPower[i][k],
+                         StoppingDuncumbReed(e0, ec, zaf.AtomicNumber[k], zaf.AtomicWeight[k],
+                                             zaf.MeanIonization[k]),
+                         i, k, "stopping-power term S"))
+                return false;
             }
             continue;
           } else {
@@ -194,15 +194,15 @@ bool ZAFStp(const TermEnv& env, ZafState& zaf, int mode) {
         case StoppingModel::PhiRhoZIntegration: {
           // The generated intensity of the phi(rho z) integral takes the place of R.
           s = 1.0;
-          const float generated = ZafChecked(env, zaf, 1000.0 * zaf.PhiIntegral[i], "R", i);
-          if (!positive(generated, i, 0, "generated intensity (phi(pz) integral)")) return false;
-          (mode == 0 ? zaf.Backscatter[i][i] : zaf.SampleBackscatter[i]) = generated;
+          if (!store(mode == 0 ? zaf.Backscatter[i][i] : zaf.SampleBackscatter[i],
+                     1000.0 * zaf.PhiIntegral[i], i, 0, "generated intensity (phi(pz) integral)"))
+            return false;
           break;
         }
       }
-      const float value = ZafChecked(env, zaf, s, "S", i);
-      if (!positive(value, i, 0, "stopping-power term S")) return false;
-      (mode == 0 ? zaf.StoppingPower[i][i] : zaf.SampleStopping[i]) = value;
+      if (!store(mode == 0 ? zaf.StoppingPower[i][i] : zaf.SampleStopping[i], s, i, 0,
+                 "stopping-power term S"))
+        return false;
     }
     return true;
   });

@@ -50,6 +50,7 @@ bool ZAFSetupAndPurePass(Context& ctx, ZafState& zaf, Sample& sample, ZafVariant
   // Every calculation starts from a cleared working record, so that no value of an earlier
   // calculation can stand in for one this calculation does not compute.
   zaf = ZafState{};
+  zaf.RefuseByChannel = variant == ZafVariant::Standard;
   ctx.matrix.Fluorescence = FluorescenceState{};
   const bool binary = variant == ZafVariant::Binary;
   if (binary) {

@@ -55,23 +55,48 @@ std::array<float, 6> ZafSixFactors(const ZafState& zaf, int i) {
           zaf.SampleBackscatter[i]};
 }
 
-bool ZafNonPhysical(Context& ctx, const ZafState& zaf, std::string_view procName,
+bool ZafNonPhysical(Context& ctx, ZafState& zaf, std::string_view procName,
                     std::string_view quantity, int i, int j, double value, ZafList list,
                     int option) {
   return ZafNonPhysical(MakeTermEnv(ctx), zaf, procName, quantity, i, j, value, list, option);
 }
 
-bool ZafNonPhysical(const TermEnv& env, const ZafState& zaf, std::string_view procName,
+bool ZafNonPhysical(const TermEnv& env, ZafState& zaf, std::string_view procName,
                     std::string_view quantity, int i, int j, double value, ZafList list,
                     int option) {
   std::string where = ZafElementLine(env.Elements, zaf, i);
   if (j > 0 && j != i) where += " in pure " + ZafSymbol(env.Elements, zaf, j);
+  const std::string what = "The " + std::string(quantity) + " of " + where + " is " +
+                           (std::isfinite(value) ? Plain(value) : std::string("not finite")) +
+                           " with the model \"" + ZafCaption(list, option) +
+                           "\" at an overvoltage of " + Plain(zaf.Overvoltage[i]);
+  if (zaf.RefuseByChannel) {
+    if (zaf.Refusal[i].empty())
+      zaf.Refusal[i] = "WARNING in " + std::string(procName) + "- " + what +
+                       ": the expression is outside its range, so this channel is not listed.";
+    return true;
+  }
   env.ui.warning(std::string(procName),
-                 "The " + std::string(quantity) + " of " + where + " is " + Plain(value) +
-                     " with the model \"" + ZafCaption(list, option) + "\" at an overvoltage of " +
-                     Plain(zaf.Overvoltage[i]) +
-                     ": the expression is outside its range, so no k-ratio can be calculated.");
+                 what + ": the expression is outside its range, so no k-ratio can be calculated.");
   return false;
+}
+
+bool ZafStoreTerm(const TermEnv& env, ZafState& zaf, float& slot, double value,
+                  std::string_view procName, std::string_view quantity, std::string_view faultName,
+                  int i, int j, ZafList list, int option, double low, double high,
+                  std::optional<double> shown) {
+  const float v =
+      zaf.RefuseByChannel ? static_cast<float>(value) : ZafChecked(env, zaf, value, faultName, i);
+  const bool meaningful =
+      zaf.RefuseByChannel ? std::isfinite(v) && v > 0.0f && v >= low && v <= high : v > 0.0f;
+  if (meaningful) {
+    slot = v;
+    return true;
+  }
+  if (!ZafNonPhysical(env, zaf, procName, quantity, i, j, shown.value_or(v), list, option))
+    return false;
+  slot = 1.0f;
+  return true;
 }
 
 void ZafNonFiniteFault(const ElementTableArray& elements, const ZafState& zaf,

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,15 +45,30 @@ std::array<float, 6> ZafSixFactors(const ZafState& zaf, int i);
 std::string ZafElementLine(const ElementTableArray& elements, const ZafState& zaf, int i);
 std::string ZafElementLine(const Context& ctx, const ZafState& zaf, int i);
 
-// A physically meaningless term (R <= 0, S <= 0, f(chi) <= 0, k <= 0): shows the warning
-// titled procName that names the quantity, element and line (in pure element j when
-// j > 0), the model (the caption of option in list) and the overvoltage, and returns false.
-bool ZafNonPhysical(const TermEnv& env, const ZafState& zaf, std::string_view procName,
+// A physically meaningless term (R, S, f(chi) or k not positive or not finite, R outside
+// 0.3..1.05, f(chi) above 1.01). The text names the quantity, element and line (in pure
+// element j when j > 0), the model (the caption of option in list) and the overvoltage.
+// In a standard calculation (zaf.RefuseByChannel) only channel i is refused: its first
+// refusal is kept in zaf.Refusal[i] and true is returned, so the caller stores a neutral 1
+// in the slot and goes on. Otherwise the warning box titled procName is shown and false
+// returned.
+bool ZafNonPhysical(const TermEnv& env, ZafState& zaf, std::string_view procName,
                     std::string_view quantity, int i, int j, double value, ZafList list,
                     int option);
-bool ZafNonPhysical(Context& ctx, const ZafState& zaf, std::string_view procName,
+bool ZafNonPhysical(Context& ctx, ZafState& zaf, std::string_view procName,
                     std::string_view quantity, int i, int j, double value, ZafList list,
                     int option);
+
+// Stores a term of channel i in slot: value when it has a physical meaning, otherwise
+// (after ZafNonPhysical, which names shown, by default the value) a neutral 1 for a refused
+// channel (faultName names the value in the Fault of a non-finite value). Refused: a value not
+// positive and, in a standard calculation, one that is not finite or lies outside [low, high]; in
+// other calculations a non-finite value throws the Fault of ZafChecked and the range is not
+// applied. False when the calculation stops.
+bool ZafStoreTerm(const TermEnv& env, ZafState& zaf, float& slot, double value,
+                  std::string_view procName, std::string_view quantity, std::string_view faultName,
+                  int i, int j, ZafList list, int option, double low = 0.0, double high = HUGE_VAL,
+                  std::optional<double> shown = std::nullopt);
 
 [[noreturn]] void ZafNonFiniteFault(const ElementTableArray& elements, const ZafState& zaf,
                                     std::string_view quantity, int i);

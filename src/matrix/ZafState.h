@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/Array1.h"
@@ -66,12 +67,21 @@ struct ZafState {
   ZafVector<int16_t> LineIndex;        // 1..6 Ka..Mb, 7 no line, 0 added oxygen
   ZafVector<float> AtomicNumber;
   ZafVector<float> AtomicWeight;
-  ZafVector<float> MassFraction;        // normalised to a sum of 1
-  ZafVector<float> Concentration;       // input mass fraction (un-normalised)
-  ZafVector<float> KRatio;              // calculated k-ratio of an analysed line (x Total)
-  ZafVector<float> PureAbsorption;      // 1/f(chi) of the pure element
-  ZafVector<float> SampleAbsorption;    // 1/f(chi) in the composition
-  ZafVector<float> CriticalLineEnergy;  // energy of the line whose edge gives Ec, keV
+  ZafVector<float> MassFraction;   // normalised to a sum of 1
+  ZafVector<float> Concentration;  // input mass fraction (un-normalised)
+  ZafVector<float> KRatio;         // calculated k-ratio of an analysed line (x Total)
+  // A standard calculation refuses single channels: a line whose R, S, f(chi) or k has no
+  // physical meaning keeps the text of its first refusal here ("" = listed as usual) and
+  // its factors are not used; the other channels go on. Other calculations (the binaries
+  // of the alpha factors) stop at the first refusal instead.
+  bool RefuseByChannel = false;
+  ZafVector<std::string> Refusal;
+  // The line of element i was absorbed with a substituted MAC (none tabulated: 1.0 assumed,
+  // a WARNING line says which pair).
+  ZafVector<bool> MacSubstituted;
+  ZafVector<float> PureAbsorption;                // 1/f(chi) of the pure element
+  ZafVector<float> SampleAbsorption;              // 1/f(chi) in the composition
+  ZafVector<float> CriticalLineEnergy;            // energy of the line whose edge gives Ec, keV
   ZafVector<Array1<float, MaxRay>> LineEnergies;  // keV
   ZafVector<Array1<float, MaxRay>> FluorescentYields;
   ZafVector<Array1<float, MaxEdg>> EdgeEnergies;  // keV

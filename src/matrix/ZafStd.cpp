@@ -1,6 +1,7 @@
 #include "matrix/ZafStd.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "chem/Convert.h"
@@ -72,8 +73,49 @@ bool ZAFCheckOptionCombination(Context& ctx, const std::string& procName) {
   return true;
 }
 
+namespace {
+
+// The factors of channel i in a standard calculation: a channel refused by one of its
+// terms keeps neutral factors (it is not listed); a k-ratio that is not positive or not
+// finite refuses the channel here.
+bool CombineChannel(Context& ctx, ZafState& zaf, int i, const std::string& procName) {
+  auto neutral = [&] {
+    zaf.SampleStopping[i] = zaf.SampleBackscatter[i] = zaf.AtomicNumberFactor[i] = 1.0f;
+    zaf.PureAbsorption[i] = zaf.SampleAbsorption[i] = 1.0f;
+    zaf.FluorescenceRatio[i] = 0.0f;
+    zaf.KRatio[i] = zaf.MassFraction[i];
+  };
+  if (!zaf.Refusal[i].empty()) {
+    neutral();
+    return true;
+  }
+  const double stopping = static_cast<double>(zaf.SampleStopping[i]) / zaf.StoppingPower[i][i];
+  const double backscatter = static_cast<double>(zaf.Backscatter[i][i]) / zaf.SampleBackscatter[i];
+  const double z = static_cast<float>(stopping) * static_cast<float>(backscatter);
+  const double k = static_cast<double>(zaf.MassFraction[i]) / static_cast<float>(z) *
+                   (1.0 + zaf.FluorescenceRatio[i]) * zaf.PureAbsorption[i] /
+                   zaf.SampleAbsorption[i];
+  const bool finite = std::isfinite(static_cast<float>(stopping)) &&
+                      std::isfinite(static_cast<float>(backscatter)) &&
+                      std::isfinite(static_cast<float>(z)) && std::isfinite(static_cast<float>(k));
+  if (!finite || (zaf.MassFraction[i] > 0.0f && static_cast<float>(k) <= 0.0f)) {
+    ZafNonPhysical(ctx, zaf, procName, "k-ratio", i, 0, finite ? k : HUGE_VAL, ZafList::Preset,
+                   ctx.matrix.Options.ZafSelection);
+    neutral();
+    return true;
+  }
+  zaf.SampleStopping[i] = static_cast<float>(stopping);
+  zaf.SampleBackscatter[i] = static_cast<float>(backscatter);
+  zaf.AtomicNumberFactor[i] = static_cast<float>(z);
+  zaf.KRatio[i] = static_cast<float>(k);
+  return true;
+}
+
+}  // namespace
+
 bool ZAFCombineFactors(Context& ctx, ZafState& zaf, int i, const std::string& procName) {
   return guard(ctx.ui, procName, [&]() -> bool {
+    if (zaf.RefuseByChannel) return CombineChannel(ctx, zaf, i, procName);
     zaf.SampleStopping[i] =
         ZafChecked(ctx, zaf, zaf.SampleStopping[i] / zaf.StoppingPower[i][i], "stopping ratio", i);
     zaf.SampleBackscatter[i] = ZafChecked(
@@ -172,6 +214,8 @@ bool FillTables(Context& ctx, const ZafState& zaf, int row, const AnalysisRecord
       if (j == 0) continue;
       tables.StdPercents[c] = 100.0f * zaf.MassFraction[j];
       tables.StdKRatios[c] = zaf.KRatio[j];
+      tables.StdRefused[c] = !zaf.Refusal[j].empty();
+      tables.StdMacSubstituted[c] = zaf.MacSubstituted[j];
       if (zaf.PureAbsorption[j] != 0.0f) {
         const std::array<float, 6> factors = ZafSixFactors(zaf, j);
         for (int f = 1; f <= ZafFactorCount; ++f) tables.StdFactors[f][c] = factors[f - 1];
@@ -220,6 +264,9 @@ bool ZAFStd(Context& ctx, int row, AnalysisRecord& results, StandardResultTables
   if (!LoadConcentrations(ctx, zaf, results, standard) || !ZAFSamplePass(ctx, zaf) ||
       !CombineAndScaleBack(ctx, zaf))
     return false;
+  // One WARNING line per refused channel; the others are listed as usual.
+  for (int i = 1; i <= zaf.ElementCount; ++i)
+    if (!zaf.Refusal[i].empty()) IOWriteLog(ctx, zaf.Refusal[i]);
 
   // 11-12. Report and summary quantities.
   if (ctx.app.DebugMode && !ZAFPrintSmp(ctx, zaf)) return false;

@@ -21,6 +21,10 @@ struct StandardResultTables {
   float ZafIterations = 0.0f;       // iterations used (0 for a standard)
   ChannelArray<float> StdPercents;  // weight % of the channel's element in its standard
   ChannelArray<float> StdKRatios;   // k-ratio of the channel's line in its standard
+  // A channel whose factors have no physical meaning (a WARNING line says why): its factor
+  // and k-ratio cells are printed "--" and its values are not used.
+  ChannelArray<bool> StdRefused;
+  ChannelArray<bool> StdMacSubstituted;  // computed with a substituted MAC (WARNING line)
   Array1<ChannelArray<float>, ZafFactorCount> StdFactors;    // [factor][channel]
   ChannelArray<RowArray<float>> StdChannelPercents;          // [channel][row], weight %
   RowArray<float> StdChannelZbar;                            // [row]

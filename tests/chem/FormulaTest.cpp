@@ -15,13 +15,15 @@ namespace {
 
 using test::ChemFixture;
 
-// "Sym count Sym count ..." of a result, e.g. "Fe2 Si1 O4".
+// "Sym count Sym count ..." of a result, e.g. "Fe2 Si1 O4" or "Fe1.5 O1" (the count as
+// a float, shortest form).
 std::string listed(const MWResult& r) {
   std::string s;
   for (int i = 1; i <= r.Count; ++i) {
     if (i > 1) s += " ";
-    s += r.Symbols[static_cast<std::size_t>(i)] +
-         std::to_string(static_cast<int>(r.Counts[static_cast<std::size_t>(i)]));
+    char count[32];
+    std::snprintf(count, sizeof count, "%g", r.Counts[static_cast<std::size_t>(i)]);
+    s += r.Symbols[static_cast<std::size_t>(i)] + count;
   }
   return s;
 }
@@ -43,12 +45,16 @@ TEST(Formula, ParserTable) {
       {"Fe2(SO4)3", "Fe2 S3 O12"},
       {"fe2-si,o4;", "Fe2 Si1 O4"},  // separators are skipped
       {" _mg o ", "Mg1 O1"},
-      {"fe2.5", "Fe2"},  // subscripts rounded half to even
-      {"fe3.5", "Fe4"},
-      {"fe0.6fe0.6", "Fe2"},   // each addition rounded: 0.6 -> 1, 1.6 -> 2
-      {"(oh)2.5", "O2 H2"},    // group multiplier rounded
+      // Subscripts and group multipliers are used exactly as typed.
+      {"fe2.5", "Fe2.5"},
+      {"Fe1.5O", "Fe1.5 O1"},
+      {"fe0.6fe0.6", "Fe1.2"},
+      {"(oh)2.5", "O2.5 H2.5"},
+      {"Na0.5K0.5AlSi3O8", "K0.5 Si3 Al1 Na0.5 O8"},
+      {"(Mg0.9Fe0.1)2SiO4", "Fe0.2 Si1 Mg1.8 O4"},
+      {"h0.4", "H0.4"},
       {"si(oh)0o", "Si1 O1"},  // a zero multiplier adds nothing
-      {"fe1.2.3", "Fe1"},      // the subscript ends at a second point
+      {"fe1.2.3", "Fe1.2"},    // the subscript ends at a second point
       {"h 2 o", "2 <- Syntax error!"},
       {"(oh", "No elements found in string (oh"},
       {"si(oh", "Si1"},  // an open group at the end is dropped
@@ -60,7 +66,6 @@ TEST(Formula, ParserTable) {
       {"fe\t2", "\t <- Syntax error!"},
       {"", "Empty formula string"},
       {"   ", "Empty formula string"},
-      {"h0.4", "No elements found in string h0.4"},
       {"fe.", "No elements found in string fe."},  // "." reads as 0
   };
   for (const Case& c : cases) {
@@ -82,7 +87,7 @@ TEST(Formula, MolecularWeightUsesUnroundedSubscripts) {
   EXPECT_NEAR(amphibole.MolecularWeight,
               2 * 40.078 + 5 * 24.305 + 8 * 28.085 + 24 * 15.999 + 2 * 1.008, 1e-3);
   const MWResult h = *MWParseString(table, "h1.4").Result;
-  EXPECT_EQ(h.Counts[1], 1.0f);
+  EXPECT_EQ(h.Counts[1], 1.4f);
   EXPECT_NEAR(h.MolecularWeight, 1.4 * 1.008, 1e-5);
 }
 
@@ -155,10 +160,19 @@ TEST(Formula, MWCalculateShowsRefusalsAndEchoesInDebugMode) {
   EXPECT_EQ(f.ctx.app.LogBuffer.rfind("Ca2-Mg5-Si8-O22-(O-H)2 = Ca2Si8Mg5O24H2 = ", 0), 0u)
       << f.ctx.app.LogBuffer;
   f.ctx.app.LogBuffer.clear();
-  // H: 1 from the group, then 1 + 0.5 rounds half to even to 2; the weight keeps 0.5.
+  // H: 1 from the group and 0.5 more, kept exactly.
   ASSERT_TRUE(MWCalculate(f.ctx, "(oh)h0.5"));
-  EXPECT_EQ(f.ctx.app.LogBuffer.rfind("(O-H)-H.5 = O1H2 =  17.511g/mol, O 88.81%  H 11.19%", 0), 0u)
+  EXPECT_EQ(f.ctx.app.LogBuffer.rfind("(O-H)-H.5 = O1H1.5 =  17.511g/mol, O 91.37%  H 8.63%", 0),
+            0u)
       << f.ctx.app.LogBuffer;
+  f.ctx.app.LogBuffer.clear();
+  // Counts and multipliers in the echo with at most four decimals.
+  ASSERT_TRUE(MWCalculate(f.ctx, "(Mg0.9Fe0.1)2SiO4"));
+  EXPECT_EQ(f.ctx.app.LogBuffer.rfind("(Mg.9-Fe.1)2-Si-O4 = Fe.2Si1Mg1.8O4 = ", 0), 0u)
+      << f.ctx.app.LogBuffer;
+  f.ctx.app.LogBuffer.clear();
+  ASSERT_TRUE(MWCalculate(f.ctx, "fe0.333333o"));
+  EXPECT_EQ(f.ctx.app.LogBuffer.rfind("Fe.3333-O = Fe.3333O1 = ", 0), 0u) << f.ctx.app.LogBuffer;
 }
 
 TEST(Formula, FormulaToSample) {
@@ -189,6 +203,19 @@ TEST(Formula, FormulaToSample) {
   EXPECT_NEAR(fo.WeightPercents[3], 45.49f, 0.005f);
   EXPECT_TRUE(f.ui.boxes.empty());
 
+  // Fractional subscripts give the weights of the exact counts: half an atom of Na and K
+  // in a feldspar, Fe1.5O is not Fe2O.
+  Sample fsp;
+  ASSERT_TRUE(FormulaFormulaToSample(f.ctx, "Na0.5K0.5AlSi3O8", fsp));
+  ASSERT_EQ(fsp.ChannelCount, 5);
+  const double fspMw = 0.5 * 22.990 + 0.5 * 39.098 + 26.982 + 3 * 28.085 + 8 * 15.999;
+  EXPECT_EQ(fsp.ElementSymbols[4], "Na");
+  EXPECT_NEAR(fsp.WeightPercents[4], 100 * 0.5 * 22.990 / fspMw, 1e-3);
+  EXPECT_NEAR(fsp.WeightPercents[1], 100 * 0.5 * 39.098 / fspMw, 1e-3);
+  Sample wus;
+  ASSERT_TRUE(FormulaFormulaToSample(f.ctx, "Fe1.5O", wus));
+  EXPECT_NEAR(wus.WeightPercents[1], 100 * 1.5 * 55.845 / (1.5 * 55.845 + 15.999), 1e-3);
+
   Sample bad;
   EXPECT_FALSE(FormulaFormulaToSample(f.ctx, "h 2 o", bad));
   EXPECT_EQ(f.ui.boxLines(), std::vector<std::string>{"MWCalculate: 2 <- Syntax error!"});
@@ -204,9 +231,10 @@ TEST(Formula, WeightStringToSample) {
   EXPECT_EQ(s.ChannelCount, 3);
   EXPECT_EQ(s.AnalyzedChannelCount, 3);
   EXPECT_EQ(s.ElementSymbols[1], "Fe");
-  EXPECT_EQ(s.WeightPercents[1], 56.0f);
+  // The typed numbers exactly (they used to be rounded to Fe 56 / O 30).
+  EXPECT_EQ(s.WeightPercents[1], 55.6f);
   EXPECT_EQ(s.WeightPercents[2], 14.0f);
-  EXPECT_EQ(s.WeightPercents[3], 30.0f);
+  EXPECT_EQ(s.WeightPercents[3], 30.4f);
   EXPECT_EQ(s.KiloVolts, 20.0f);
   EXPECT_EQ(s.TakeOff, 52.5f);
   EXPECT_EQ(s.ElementKiloVolts[1], 20.0f);
@@ -331,7 +359,7 @@ TEST(Formula, FuzzNeverCrashesAndAcceptedWeightsSumTo100) {
     for (int i = 1; i <= r.Count; ++i) {
       const auto ui = static_cast<std::size_t>(i);
       EXPECT_GT(r.Counts[ui], 0.0f) << text;
-      EXPECT_EQ(r.Counts[ui], std::nearbyint(r.Counts[ui])) << text;
+      EXPECT_LE(r.Counts[ui], 32767.0f) << text;  // counts as typed, within range
       const int z = ElementIndex(f.ctx.chem, r.Symbols[ui]);
       EXPECT_LT(z, previousZ) << text;  // strictly descending atomic number
       previousZ = z;

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <regex>
 
 #include "forms/MainFixture.h"
@@ -323,6 +324,160 @@ TEST_F(Cli, ListGoesOnAfterAStandardThatCannotBeCalculated) {
             std::string::npos)
       << json.out;
   EXPECT_EQ(json.out.substr(json.out.size() - 2), "}\n");
+}
+
+// Fractional subscripts and weight-string numbers reach the listing exactly as typed.
+TEST_F(Cli, CalcKeepsFractionalCountsAndWeights) {
+  const CliRun feldspar = run("calc Na0.5K0.5AlSi3O8");
+  ASSERT_EQ(feldspar.exit, 0) << feldspar.err;
+  EXPECT_TRUE(std::regex_search(feldspar.out, std::regex("ELEM: +K +Si +Al +Na +O\n")))
+      << feldspar.out;
+  const CliRun weights = run("calc --weight fe55.6si14o30.4");
+  ASSERT_EQ(weights.exit, 0) << weights.err;
+  EXPECT_TRUE(std::regex_search(weights.out, std::regex("ELWT: +55\\.600 +14\\.000 +30\\.400")))
+      << weights.out;
+}
+
+// FRAME-I backscatter gives Al Ka at 30 kV a negative R: only that channel is refused. The
+// listing prints "--" in its factor and k-ratio cells after one WARNING line, the iron channel
+// as usual; the JSON document gives null for Al and carries the WARNING line.
+TEST_F(Cli, ANonPhysicalChannelIsRefusedAloneInListingAndJson) {
+  const std::string args = "calc --preset 2 --kv 30 --elem Al:ka:50 Fe:ka:50";
+  const CliRun text = run(args);
+  ASSERT_EQ(text.exit, 0) << text.err;
+  const std::size_t warning = text.out.find("WARNING in ZAFBks- The backscatter factor R of Al ka");
+  ASSERT_NE(warning, std::string::npos) << text.out;
+  const std::string warningLine = text.out.substr(warning, text.out.find('\n', warning) - warning);
+  EXPECT_NE(warningLine.find("Duncumb-Reed (FRAME-I)"), std::string::npos) << warningLine;
+  EXPECT_NE(warningLine.find("overvoltage of 19.2"), std::string::npos) << warningLine;
+  EXPECT_TRUE(std::regex_search(text.out, std::regex("KFAC:       -- +\\.[0-9]{4}\n"))) << text.out;
+  EXPECT_TRUE(std::regex_search(text.out, std::regex("ZCOR:       -- +[0-9]?\\.[0-9]{4}\n")))
+      << text.out;
+
+  const CliRun json = run(args + " --json");
+  ASSERT_EQ(json.exit, 0) << json.err;
+  EXPECT_NE(json.out.find("{\"symbol\": \"Al\", \"line\": \"ka\", \"weight\": 50, \"kratio\": "
+                          "null, \"absorption\": null,"),
+            std::string::npos)
+      << json.out;
+  EXPECT_TRUE(std::regex_search(json.out, std::regex("\"symbol\": \"Fe\", \"line\": \"ka\", "
+                                                     "\"weight\": 50, \"kratio\": 0\\.[0-9]+")))
+      << json.out;
+  const std::string escaped = std::regex_replace(warningLine, std::regex("\""), "\\\"");
+  EXPECT_NE(json.out.find("\"warnings\": [\"" + escaped + "\"]"), std::string::npos) << json.out;
+  // A standard without warnings has an empty array.
+  EXPECT_NE(run("list 26 --json").out.find("\"warnings\": []}"), std::string::npos);
+}
+
+// The MCMASTER table has no value below 1 keV: O Ka is absorbed with an assumed MAC of 1.0.
+// The JSON channel says so and the standard carries the WARNING lines.
+TEST_F(Cli, JsonNamesASubstitutedMac) {
+  const CliRun json = run("calc Fe2O3 --mac 3 --json");
+  ASSERT_EQ(json.exit, 0) << json.err;
+  EXPECT_TRUE(std::regex_search(
+      json.out, std::regex("\"symbol\": \"O\", \"line\": \"ka\"[^}]*\"macSubstituted\": true\\}")))
+      << json.out;
+  EXPECT_FALSE(std::regex_search(json.out, std::regex("\"symbol\": \"Fe\"[^}]*macSubstituted")))
+      << json.out;
+  EXPECT_NE(json.out.find("\"WARNING in ZAFReadMu- MAC not loaded for O ka in"), std::string::npos)
+      << json.out;
+}
+
+// Names with bytes that are not UTF-8 (Latin-1 / Windows-1252 from older exchange files)
+// come out of --json as valid UTF-8.
+TEST_F(Cli, JsonIsValidUtf8) {
+  const CliRun json =
+      run("calc fe2sio4 --json --name \"$(printf 'Caf\\351 \\200 \\201 \\303\\251')\"");
+  ASSERT_EQ(json.exit, 0) << json.err;
+  // e-acute from Latin-1, the euro sign of 0x80, U+FFFD for the undefined 0x81, and an
+  // e-acute that already was UTF-8 kept as it is.
+  EXPECT_NE(json.out.find("\"name\": \"Caf\xC3\xA9 \xE2\x82\xAC \xEF\xBF\xBD \xC3\xA9\""),
+            std::string::npos)
+      << json.out;
+}
+
+// calc reaches every calculation path: oxygen by stoichiometry, an element that only
+// absorbs, and --elemental.
+TEST_F(Cli, CalcStoichiometricOxygenAbsorberOnlyAndElemental) {
+  auto kfac = [](const std::string& out) {
+    std::smatch m;
+    EXPECT_TRUE(std::regex_search(out, m, std::regex("KFAC: +([0-9]*\\.[0-9]{4})"))) << out;
+    return m.size() > 1 ? std::stod(m[1]) : -1.0;
+  };
+  // Si 46.743 % alone totals 46.7 % (a WARNING); with the oxygen of SiO2 by stoichiometry
+  // the total is 100 % and the oxygen matrix lowers the Si k-ratio.
+  const CliRun bare = run("calc --elem Si:ka:46.743");
+  const CliRun oxide = run("calc --stoichiometric-oxygen --elem Si:ka:46.743");
+  ASSERT_EQ(bare.exit, 0) << bare.err;
+  ASSERT_EQ(oxide.exit, 0) << oxide.err;
+  EXPECT_NE(bare.out.find("total is  46.743"), std::string::npos) << bare.out;
+  EXPECT_EQ(oxide.out.find("total is"), std::string::npos) << oxide.out;
+  EXPECT_LT(kfac(oxide.out), kfac(bare.out) - 0.03);
+
+  // Copper only absorbs: it is not listed as a line of its own but changes the Fe k-ratio.
+  const CliRun fe = run("calc --elem Fe:ka:60");
+  const CliRun feCu = run("calc --elem Cu:-:40 Fe:ka:60");
+  ASSERT_EQ(feCu.exit, 0) << feCu.err;
+  EXPECT_NE(kfac(feCu.out), kfac(fe.out));
+
+  const CliRun elemental = run("calc fe2o3 --elemental");
+  ASSERT_EQ(elemental.exit, 0) << elemental.err;
+  EXPECT_NE(elemental.out.find("Elemental Composition"), std::string::npos);
+  EXPECT_EQ(elemental.out.find("Oxide and Elemental"), std::string::npos);
+}
+
+// Mutated element specifications and formulas: every run ends with a message and status 0,
+// 1 or 2, never with an abort (decimals beyond the float range used to throw
+// std::out_of_range out of the weight conversion).
+TEST_F(Cli, FuzzedElementsAndFormulasEndWithAStatusNotACrash) {
+  std::vector<std::string> inputs = {"--elem Fe::1" + std::string(50, '0'),
+                                     "--elem Fe::-1" + std::string(50, '0'),
+                                     "--elem Fe::" + std::string(400, '9'),
+                                     "--elem Fe::1e50",
+                                     "--elem Fe::.",
+                                     "--elem Fe::50:1" + std::string(20, '0') + ":1",
+                                     "--weight fe1" + std::string(60, '0')};
+  const std::vector<std::string> seeds = {"--elem Fe::50 Si::20 O::30", "Na0.5K0.5AlSi3O8",
+                                          "(Mg0.9Fe0.1)2SiO4", "--weight fe55.6si14o30.4",
+                                          "--elem Cu:ka:40:1:1"};
+  const std::string alphabet = "0123456789.:-+eE() aZfo";
+  std::mt19937 rng(14u);
+  auto pick = [&](std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng);
+  };
+  for (int k = 0; k < 120; ++k) {
+    std::string text = seeds[pick(seeds.size())];
+    for (std::size_t m = 1 + pick(4); m > 0; --m) {
+      const std::size_t at = 7 + pick(text.size() - 6);  // keep the option word
+      switch (pick(3)) {
+        case 0:
+          text.insert(at, 1, alphabet[pick(alphabet.size())]);
+          break;
+        case 1:
+          if (at < text.size()) text.erase(at, 1);
+          break;
+        default:
+          text.insert(at, std::string(1 + pick(60), "09"[pick(2)]));
+          break;
+      }
+    }
+    inputs.push_back(text);
+  }
+  for (const std::string& input : inputs) {
+    // Each blank-separated word as one argument, quoted for the shell.
+    std::string quoted;
+    for (std::size_t at = 0; at < input.size();) {
+      const std::size_t end = std::min(input.find(' ', at), input.size());
+      if (end > at) quoted += " '" + input.substr(at, end - at) + "'";
+      at = end + 1;
+    }
+    const CliRun r = run("calc" + quoted);
+    EXPECT_TRUE(r.exit == 0 || r.exit == 1 || r.exit == 2) << input << "\n" << r.err;
+    EXPECT_EQ(r.err.find("internal error"), std::string::npos) << input << "\n" << r.err;
+    if (r.exit != 0) {
+      EXPECT_FALSE(r.err.empty()) << input;
+    }
+  }
 }
 
 }  // namespace

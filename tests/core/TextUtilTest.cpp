@@ -237,5 +237,39 @@ TEST(MiscDifferenceIsSmall, RelativeToTheFirstValue) {
         << c.a << " " << c.b << " " << c.tolerance;
 }
 
+// The checked number conversion: whole text, finite, float range; never throws.
+TEST(TextUtil, ParseNumberAndParseFloat) {
+  const std::string huge = "1" + std::string(50, '0');
+  struct Case {
+    std::string text;
+    NumberForm form;
+    std::optional<double> number;  // ParseNumber
+    bool isFloat;                  // ParseFloat accepts it
+  } cases[] = {
+      {"40", NumberForm::Decimal, 40.0, true},
+      {"+.5", NumberForm::Decimal, 0.5, true},
+      {"-2.25", NumberForm::Decimal, -2.25, true},
+      {"1e3", NumberForm::Decimal, std::nullopt, false},
+      {"1e3", NumberForm::General, 1000.0, true},
+      {huge, NumberForm::Decimal, 1e50, false},  // a double, beyond the float range
+      {"1e400", NumberForm::General, std::nullopt, false},
+      {std::string(400, '9'), NumberForm::Decimal, std::nullopt, false},
+      {"inf", NumberForm::General, std::nullopt, false},
+      {"-nan", NumberForm::General, std::nullopt, false},
+      {"", NumberForm::General, std::nullopt, false},
+      {"+", NumberForm::General, std::nullopt, false},
+      {" 1", NumberForm::General, std::nullopt, false},
+      {"1 ", NumberForm::General, std::nullopt, false},
+      {"1.2.3", NumberForm::Decimal, std::nullopt, false},
+      {"3.4e38", NumberForm::General, 3.4e38, true},
+      {"3.5e38", NumberForm::General, 3.5e38, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ParseNumber(c.text, c.form), c.number) << c.text;
+    EXPECT_EQ(ParseFloat(c.text, c.form).has_value(), c.isFloat) << c.text;
+  }
+  EXPECT_EQ(ParseFloat("55.6", NumberForm::Decimal), 55.6f);
+}
+
 }  // namespace
 }  // namespace korvant

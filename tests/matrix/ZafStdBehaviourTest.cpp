@@ -50,20 +50,58 @@ TEST(ZafStdRefusals, StoppingOptionSixNeedsAGaussianPhiModel) {
   }
 }
 
-TEST(ZafStdRefusals, NonPhysicalBackscatterFactorStopsTheCalculation) {
-  // FRAME-I's cubic turns negative at high overvoltage: Al Ka at 30 kV (U0 = 19.3).
-  ZafFixture fx;
-  fx.preset(2);
-  const StdRun run = RunStd(fx, MakeStandard(1, 30, 40, true, {{"Al", "ka", 52.93f, 2, 3}}));
-  EXPECT_FALSE(run.ok);
-  ASSERT_EQ(fx.ui.boxes.size(), 1u);
-  EXPECT_EQ(fx.ui.boxes[0].kind, BoxKind::Warning);
-  EXPECT_EQ(fx.ui.boxes[0].title, "ZAFBks");
-  const std::string& text = fx.ui.boxes[0].text;
-  EXPECT_EQ(text.rfind("The backscatter factor R of Al ka is -", 0), 0u) << text;
-  EXPECT_NE(text.find("\"Backscatter of Duncumb-Reed (FRAME-I)\""), std::string::npos) << text;
-  EXPECT_NE(text.find("at an overvoltage of 19.2"), std::string::npos) << text;
-  EXPECT_EQ(run.k(1), 0.0f);
+// A term without physical meaning refuses only its channel: one WARNING line names element,
+// line, model and overvoltage, the channel is marked refused (listed "--"), the other
+// channels are calculated as usual and no box stops the standard.
+TEST(ZafStdRefusals, NonPhysicalTermRefusesOnlyItsChannel) {
+  struct Case {
+    std::vector<StdChannel> channels;
+    float kv;
+    int refused;          // channel refused
+    const char* warning;  // start of its WARNING line
+    const char* overvoltage;
+  } cases[] = {
+      // FRAME-I's cubic turns negative at high overvoltage: Al Ka at 30 kV (U0 = 19.3).
+      {{{"Al", "ka", 50}, {"Fe", "ka", 50}},
+       30,
+       1,
+       "WARNING in ZAFBks- The backscatter factor R of Al ka is -",
+       "at an overvoltage of 19.2"},
+      // Positive but far below any backscatter factor: Zn La in ZnS at 15 kV (R = .029).
+      {{{"S", "ka", 32.9f}, {"Zn", "la", 67.1f}},
+       15,
+       2,
+       "WARNING in ZAFBks- The backscatter factor R of Zn la is .02",
+       "at an overvoltage of 14."},
+  };
+  for (const Case& c : cases) {
+    ZafFixture fx;
+    fx.preset(2);  // Philibert absorption, Duncumb-Reed stopping, FRAME-I backscatter
+    const StdRun run = RunStd(fx, MakeStandard(1, c.kv, 40, false, c.channels));
+    ASSERT_TRUE(run.ok) << ::testing::PrintToString(fx.ui.boxLines());
+    EXPECT_TRUE(fx.ui.boxes.empty());
+    std::vector<std::string> warnings;
+    for (const std::string& l : fx.logLines())
+      if (l.rfind("WARNING in ZAFBks", 0) == 0) warnings.push_back(l);
+    ASSERT_EQ(warnings.size(), 1u) << fx.sink.text;  // one line for the channel
+    const std::string& line = warnings[0];
+    EXPECT_EQ(line.rfind(c.warning, 0), 0u) << line;
+    EXPECT_NE(line.find("with the model \"Backscatter of Duncumb-Reed (FRAME-I)\""),
+              std::string::npos)
+        << line;
+    EXPECT_NE(line.find(c.overvoltage), std::string::npos) << line;
+    EXPECT_NE(line.find("so this channel is not listed."), std::string::npos) << line;
+    const int other = 3 - c.refused;
+    EXPECT_TRUE(run.tables.StdRefused[c.refused]);
+    EXPECT_FALSE(run.tables.StdRefused[other]);
+    // The other channel is a sound result: 0 < k, factors finite and near 1.
+    EXPECT_GT(run.k(other), 0.0f);
+    EXPECT_LT(run.k(other), 1.0f);
+    for (int f = 1; f <= 6; ++f) {
+      EXPECT_TRUE(std::isfinite(run.tables.StdChannelFactors[other][1][f])) << f;
+      EXPECT_GT(run.tables.StdChannelFactors[other][1][f], 0.3f) << f;
+    }
+  }
 }
 
 TEST(ZafStdRefusals, ArithmeticFaultIsAnErrorBoxOfTheTerm) {
