@@ -5,76 +5,15 @@
 
 #include "app/LogSinks.h"
 #include "core/Context.h"
+#include "core/Utf8.h"
 #include "forms/StanForm.h"
 
 namespace korvant {
 
-namespace {
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-// Length of the well-formed UTF-8 sequence at text[at] (overlong forms, surrogates and
-// code points beyond U+10FFFF are not well formed), or 0.
-std::size_t Utf8SequenceLength(const std::string& text, std::size_t at) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char b = byte(at);
-  if (b < 0x80) return 1;
-  std::size_t n = 0;
-  unsigned char low = 0x80, high = 0xBF;  // range of the second byte
-  if (b >= 0xC2 && b <= 0xDF) {
-    n = 2;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    n = 3;
-    if (b == 0xE0) low = 0xA0;
-    if (b == 0xED) high = 0x9F;
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    n = 4;
-    if (b == 0xF0) low = 0x90;
-    if (b == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (at + n > text.size()) return 0;
-  if (byte(at + 1) < low || byte(at + 1) > high) return 0;
-  for (std::size_t k = 2; k < n; ++k)
-    if (byte(at + k) < 0x80 || byte(at + k) > 0xBF) return 0;
-  return n;
-}
-
-}  // namespace
-
 std::string JsonUtf8(const std::string& text) {
-  // Windows-1252 for the bytes 0x80-0x9F; 0 where the code page defines no character.
-  static const char16_t kCp1252[32] = {
-      0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-      0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t at = 0; at < text.size();) {
-    if (const std::size_t n = Utf8SequenceLength(text, at); n > 0) {
-      out.append(text, at, n);
-      at += n;
-      continue;
-    }
-    // Not UTF-8: the byte is read as Windows-1252 (names imported from older exchange
-    // files), U+FFFD where that code page has no character.
-    const auto b = static_cast<unsigned char>(text[at++]);
-    const char32_t c = b >= 0xA0 ? b : kCp1252[b - 0x80];
-    AppendUtf8(out, c != 0 ? c : 0xFFFD);
-  }
-  return out;
+  // Names imported from older exchange files may hold Windows-1252 bytes; U+FFFD where that
+  // code page has no character.
+  return Utf8FromWindows1252(text, 0xFFFD);
 }
 
 namespace {

@@ -20,6 +20,7 @@
 #include "core/Sample.h"
 #include "core/Sqlite.h"
 #include "core/TextUtil.h"
+#include "core/Utf8.h"
 #include "db/Schema.h"
 #include "db/StandardDatabase.h"
 #include "db/StandardStore.h"
@@ -148,74 +149,11 @@ bool StandardWriteDATSample(Context& ctx, const Sample& s) {
   });
 }
 
-namespace {
-
-// The Windows-1252 characters of the bytes 0x80..0x9F (0 where the code page leaves a byte
-// undefined: those stay the C1 control character of the same value).
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-// Length of the well-formed UTF-8 sequence at text[i], 0 when none starts there.
-std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char b = byte(i);
-  std::size_t n = 0;
-  unsigned char lo = 0x80, hi = 0xBF;  // range of the second byte
-  if (b < 0x80) return 1;
-  if (b >= 0xC2 && b <= 0xDF)
-    n = 2;
-  else if (b >= 0xE0 && b <= 0xEF) {
-    n = 3;
-    if (b == 0xE0) lo = 0xA0;
-    if (b == 0xED) hi = 0x9F;
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    n = 4;
-    if (b == 0xF0) lo = 0x90;
-    if (b == 0xF4) hi = 0x8F;
-  } else {
-    return 0;
-  }
-  if (i + n > text.size()) return 0;
-  if (byte(i + 1) < lo || byte(i + 1) > hi) return 0;
-  for (std::size_t k = 2; k < n; ++k)
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-  return n;
-}
-
-}  // namespace
-
 std::string DecodeExchangeText(std::string_view bytes) {
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-  std::string out;
-  out.reserve(bytes.size());
-  for (std::size_t i = 0; i < bytes.size();) {
-    const std::size_t n = Utf8SequenceLength(bytes, i);
-    if (n > 0) {
-      out.append(bytes.substr(i, n));
-      i += n;
-      continue;
-    }
-    // Not UTF-8: a Windows-1252 byte, as exchange files of older programs are written.
-    const unsigned char b = static_cast<unsigned char>(bytes[i++]);
-    const char16_t mapped = b < 0xA0 ? kCp1252High[b - 0x80] : 0;
-    AppendUtf8(out, mapped != 0 ? mapped : b);
-  }
-  return out;
+  // Not UTF-8: Windows-1252, as exchange files of older programs are written; an undefined
+  // byte stays a C1 control character, which the name and description check refuses.
+  return Utf8FromWindows1252(bytes, 0);
 }
 
 bool HasControlCharacter(std::string_view text) {

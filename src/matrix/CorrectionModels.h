@@ -180,7 +180,7 @@ struct StoppingTraits {
 
 inline constexpr auto kStoppingModels = std::to_array<StoppingTraits>({
     {StoppingModel::DuncumbReed, "Stopping Power of Duncumb-Reed (FRAME)", false, false,
-     "Duncumb and Reed 1968, NBS Spec. Publ. 298"},
+     "Duncumb and Reed 1968, NBS Special Publication 298"},
     {StoppingModel::PhilibertTixier, "Stopping Power of Philibert and Tixier", false, false,
      "Philibert and Tixier 1968, J. Phys. D 1"},
     {StoppingModel::NumericalIntegration, "Stopping Power (Numerical Integration)", false, false,

@@ -9,7 +9,7 @@ namespace korvant {
 
 struct ZafState;
 
-// Duncumb and Reed (1968), NBS Spec. Publ. 298, as in FRAME: S of the line (beam e0, edge ec, keV)
+// Duncumb and Reed (1968), NBS Special Publication 298, as in FRAME: S of the line (beam e0, edge ec, keV)
 // in pure element z, a with mean ionisation potential j (keV): Bethe's stopping power at the mean
 // energy (E0 + Ec) / 2, 2 Z / (A (E0 + Ec)) ln(583 (E0 + Ec) / (1000 J)).
 double StoppingDuncumbReed(double e0, double ec, double z, double a, double j);
