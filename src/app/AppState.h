@@ -52,8 +52,7 @@ struct AppState {
   // ---- Configuration (QUELLMRK.INI), [General] ----
   // The operating conditions of the configuration, as read (0 where nothing was read);
   // InitConditions makes the run's conditions of them.
-  AnalyticalConditions Conditions{
-      .KiloVolts = 0.0f, .Takeoff = 0.0f, .BeamCurrent = 0.0f, .BeamSize = 0.0f};
+  AnalyticalConditions Conditions = UnreadConditions();
   float Magnification = 0.0f;     // read for its range check only
   int16_t OxideOrElemental = 2;   // default entry mode: 1 oxide, 2 elemental
   int16_t PeakCenterMethod = 1;   // read for its range check only

@@ -62,6 +62,83 @@ std::string Field(const char* name, const std::string& value) {
   return Quoted(name) + ": " + value;
 }
 
+template <class T, class F>
+std::string Array(const std::vector<T>& items, F item) {
+  std::string o = "[";
+  for (std::size_t k = 0; k < items.size(); ++k) o += (k ? ", " : "") + item(items[k]);
+  return o + "]";
+}
+
+std::string Numbers(const std::vector<double>& values) {
+  return Array(values, [](double v) { return Number(static_cast<float>(v)); });
+}
+
+std::string Texts(const std::vector<std::string>& texts) { return Array(texts, Quoted); }
+
+// A column of the continuum table; the absorption terms are null where the reference edge
+// is not excited.
+std::string ContinuumJson(const ContinuumColumn& c, const ContinuumReference& ref) {
+  auto term = [&](double v) { return c.Excited ? Number(static_cast<float>(v)) : "null"; };
+  return "{" + Field("symbol", Quoted(ref.Symbol)) + ", " +
+         Field("wavelength", Number(static_cast<float>(c.Wavelength))) + ", " +
+         Field("energy", Number(static_cast<float>(c.Energy))) + ", " +
+         Field("mac", Number(static_cast<float>(c.SampleMac))) + ", " +
+         Field("excited", c.Excited ? "true" : "false") + ", " + Field("gstd", term(c.Gstd)) +
+         ", " + Field("gsmp", term(c.Gsmp)) + ", " + Field("absc", term(c.Absc)) + "}";
+}
+
+// The range, continuum and Zbar tables that the display calculated (none when their
+// options are off).
+std::string OutputTablesJson(const OutputTables& t) {
+  std::string o;
+  if (t.Ranges) {
+    const RangeTable& r = *t.Ranges;
+    o += ",\n      " + Quoted("ranges") + ": {" + Field("kiloVolts", Number(r.KiloVolts)) + ", " +
+         Field("radiusMicrons", Numbers(r.Radius)) + ", " + Quoted("transmission") + ": " +
+         Array(r.Blocks, [](const RangeTable::Block& b) {
+           std::vector<double> depth(b.Thickness.begin(), b.Thickness.end());
+           return "{" + Field("density", std::to_string(b.Density)) + ", " +
+                  Field("symbols", Texts(b.Symbols)) + ", " + Field("lines", Texts(b.Lines)) +
+                  ", " + Field("microns", Numbers(depth)) + ", " +
+                  Field("rows", Array(b.Transmission, Numbers)) + "}";
+         }) +
+         "}";
+  }
+  if (t.Continuum) {
+    auto columns = [](const auto& cols) {
+      std::string a = "[";
+      for (std::size_t k = 0; k < cols.size(); ++k)
+        a += (k ? ", " : "") + ContinuumJson(cols[k], kContinuumReferences[k]);
+      return a + "]";
+    };
+    o += ",\n      " + Quoted("continuum") + ": {" +
+         Field("characteristic", columns(t.Continuum->Characteristic)) + ", " +
+         Field("continuum", columns(t.Continuum->Continuum)) + "}";
+  }
+  if (t.Zbars) {
+    o += ",\n      " + Quoted("zbarTable") + ": {" + Quoted("channels") + ": " +
+         Array(t.Zbars->Channels,
+               [](const ZbarTable::Channel& c) {
+                 auto n = [](double v) { return Number(static_cast<float>(v)); };
+                 return "{" + Field("symbol", Quoted(c.Symbol)) + ", " +
+                        Field("massFraction", n(c.MassFraction)) + ", " +
+                        Field("electronFraction", n(c.ElectronFraction)) + ", " +
+                        Field("percentDifference", n(c.PercentDifference)) + ", " +
+                        Field("atomicFraction", n(c.AtomicFraction)) + ", " +
+                        Field("elasticFraction", n(c.ElasticFraction)) + ", " +
+                        Field("aOverZ", n(c.AOverZ)) + "}";
+               }) +
+         ", " + Quoted("definitions") + ": " +
+         Array(t.Zbars->Definitions,
+               [](const std::pair<std::string, double>& d) {
+                 return "{" + Field("name", Quoted(d.first)) + ", " +
+                        Field("value", Number(static_cast<float>(d.second))) + "}";
+               }) +
+         "}";
+  }
+  return o;
+}
+
 }  // namespace
 
 std::vector<std::string> JsonListing::takeWarnings(const Context& ctx) {
@@ -119,6 +196,7 @@ void JsonListing::add(const Context& ctx, const StanFormDisplay& d) {
   if (d.MassZbar != 0.0f)
     o += ",\n      " + Quoted("zbars") + ": {" + Field("mass", Number(d.MassZbar)) + ", " +
          Field("electron", Number(d.ElectronZbar)) + "}";
+  o += OutputTablesJson(d.Output);
   o += ",\n      " + Quoted("warnings") + ": [";
   const std::vector<std::string> warnings = takeWarnings(ctx);
   for (std::size_t k = 0; k < warnings.size(); ++k) o += (k ? ", " : "") + Quoted(warnings[k]);

@@ -49,7 +49,9 @@ Command options:
                              standard, its number, name and summary values and, per
                              analysed channel, symbol, line, weight %, k-ratio and the six
                              factors (absorption, fluorescence, atomic number, ZAF,
-                             stopping power, backscatter) in full float precision
+                             stopping power, backscatter) in full float precision, the
+                             beta factors of --method 1-3, the WARNING lines, and the
+                             numbers of the --ranges, --continuum and --zbars tables
   --name NAME              calc, new, modify, duplicate: the standard's name
   --description TEXT       new, modify, duplicate: the standard's description
   --number N               new, duplicate: the standard number (default: the next free)

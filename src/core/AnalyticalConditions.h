@@ -20,4 +20,12 @@ struct AnalyticalConditions {
   bool operator==(const AnalyticalConditions&) const = default;
 };
 
+// Conditions with nothing read yet: the four numbers 0 (the configuration reader fills
+// what the file gives; InitConditions supplies the defaults of the rest).
+inline AnalyticalConditions UnreadConditions() {
+  AnalyticalConditions c;
+  c.KiloVolts = c.Takeoff = c.BeamCurrent = c.BeamSize = 0.0f;
+  return c;
+}
+
 }  // namespace korvant

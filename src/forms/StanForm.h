@@ -11,6 +11,7 @@
 #include "chem/Zbars.h"
 #include "core/AnalysisRecord.h"
 #include "core/Sample.h"
+#include "forms/OutputTables.h"
 #include "matrix/ZafState.h"
 #include "matrix/ZafStdResults.h"
 
@@ -40,6 +41,8 @@ struct StanFormDisplay {
   ZbarFileFlags ZbarFiles{};
   // Beta factor of each analysed channel of the standard (alpha-factor methods).
   ChannelArray<float> StandardBetas{};
+  // The numbers of the range, continuum and Zbar tables of this display.
+  OutputTables Output;
 };
 
 // Enabled state of the main window's menu items that follow the open database.
@@ -87,16 +90,20 @@ bool StanformTypeStandard(Context& ctx, MainWindowState& form, int row,
 // The Output-menu range table: Kanaya-Okayama electron ranges for densities 1..8 g/cm3 and
 // X-ray transmission rows through thicknesses 1..200 um, from macs (the MAC matrix of the
 // standard's own calculation, by channel). Channels whose line has no MAC row take no part.
-bool ZAFCalculateRange(Context& ctx, const StanFormDisplay& display, const Sample& sample);
+bool ZAFCalculateRange(Context& ctx, StanFormDisplay& display, const Sample& sample);
+// record, when given, receives the numbers of the table.
 bool ZAFCalculateRanges(Context& ctx, const ZafPair<float>& macs, const AnalysisRecord& analysis,
-                        const Sample& sample);
+                        const Sample& sample, RangeTable* record = nullptr);
 // One thickness series (start, stop, step in um) of the channels first..last; clears
 // stopFlag when a series starting above 5 um keeps more than 0.5 % of some line.
 bool ZAFCalculateRanges2(Context& ctx, bool& stopFlag, int start, int stop, int step, int first,
                          int last, int density, const ZafPair<float>& macs,
-                         const AnalysisRecord& analysis, const Sample& sample);
-// Continuum absorption of five reference lines in the standard (McMaster MACs).
-bool StanFormCalculateContinuum(Context& ctx, const Sample& sample);
+                         const AnalysisRecord& analysis, const Sample& sample,
+                         RangeTable::Block* record = nullptr);
+// Continuum absorption of five reference lines in the standard (McMaster MACs); record,
+// when given, receives the numbers of both tables.
+bool StanFormCalculateContinuum(Context& ctx, const Sample& sample,
+                                ContinuumTable* record = nullptr);
 
 // The alternative Zbars of the standard on display: the fraction table and fourteen Zbar
 // definitions in the log, the exponent curves appended to the four data files. massZbar and

@@ -34,6 +34,7 @@ bool StanFormCalculateSample(Context& ctx, MainWindowState& form, const Sample& 
     d.Percents = DisplayedPercents{};
     d.BetaFactorsCalculated = false;
     d.MassZbar = d.ElectronZbar = 0.0f;
+    d.Output = OutputTables{};
 
     for (int i = 1; i <= d.WorkingCopy.ChannelCount; ++i)
       d.WorkingCopy.StandardAssignments[i] = d.WorkingCopy.Number;
@@ -63,8 +64,11 @@ bool StanFormCalculateSample(Context& ctx, MainWindowState& form, const Sample& 
     if (ctx.app.CalculateAlternativeZbars &&
         !StanFormCalculateZbars(ctx, d, d.WorkingCopy, d.MassZbar, d.ElectronZbar))
       return false;
-    if (ctx.app.CalculateContinuumAbsorption && !StanFormCalculateContinuum(ctx, d.WorkingCopy))
-      return false;
+    if (ctx.app.CalculateContinuumAbsorption) {
+      ContinuumTable continuum;
+      if (!StanFormCalculateContinuum(ctx, d.WorkingCopy, &continuum)) return false;
+      d.Output.Continuum = continuum;
+    }
     if (ctx.app.CalculateRanges && !ZAFCalculateRange(ctx, d, d.WorkingCopy)) return false;
     // The Monte Carlo input file of the composition (MqOptionsSendCompToFile) joins here
     // with the Monte Carlo file writer.

@@ -38,17 +38,20 @@ std::vector<int> AbsorbedChannels(const ZafPair<float>& macs, const AnalysisReco
 
 }  // namespace
 
-bool ZAFCalculateRange(Context& ctx, const StanFormDisplay& display, const Sample& sample) {
+bool ZAFCalculateRange(Context& ctx, StanFormDisplay& display, const Sample& sample) {
   return guard(ctx.ui, "ZAFCalculateRange", [&] {
     ctx.ui.setBusy(true);
-    const bool ok = ZAFCalculateRanges(ctx, display.StandardMacs, display.Analysis, sample);
+    RangeTable table;
+    const bool ok =
+        ZAFCalculateRanges(ctx, display.StandardMacs, display.Analysis, sample, &table);
+    if (ok) display.Output.Ranges = std::move(table);
     ctx.ui.setBusy(false);
     return ok;
   });
 }
 
 bool ZAFCalculateRanges(Context& ctx, const ZafPair<float>& macs, const AnalysisRecord& analysis,
-                        const Sample& sample) {
+                        const Sample& sample, RangeTable* record) {
   return guard(ctx.ui, "ZAFCalculateRanges", [&]() -> bool {
     if (sample.AnalyzedChannelCount < 1) {
       ctx.ui.warning("ZAFCalculateRanges",
@@ -72,10 +75,12 @@ bool ZAFCalculateRanges(Context& ctx, const ZafPair<float>& macs, const Analysis
                "Kanaya-Okayama Range (1972) at " + NumStr(sample.KiloVolts) + " KeV, in microns:");
     for (int rho = 1; rho <= 8; ++rho) {
       const double r = KanayaOkayamaRange(abar, zbar, sample.KiloVolts, rho);
+      if (record) record->Radius.push_back(r);
       IOWriteLog(ctx,
                  "Density =" + NumStr(rho) + ", radius = " + MiscAutoFormat(static_cast<float>(r)));
     }
 
+    if (record) record->KiloVolts = sample.KiloVolts;
     static constexpr int kSeries[5][3] = {
         {1, 8, 1}, {10, 18, 2}, {20, 45, 5}, {50, 100, 10}, {125, 200, 25}};
     for (int rho = 1; rho <= 8; ++rho) {
@@ -87,17 +92,22 @@ bool ZAFCalculateRanges(Context& ctx, const ZafPair<float>& macs, const Analysis
         if (r.First > sample.AnalyzedChannelCount || r.First > r.Last) break;
         const std::vector<int> chans = AbsorbedChannels(macs, analysis, sample, r.First, r.Last);
         if (chans.empty()) continue;
+        RangeTable::Block block;
+        block.Density = rho;
         std::string elem = "ELEM: ", xray = "XRAY: ";
         for (int i : chans) {
           elem += FormatText(sample.DisplaySymbols[i], kAlign8);
           xray += FormatText(sample.XrayLines[i], kAlign8);
+          block.Symbols.push_back(sample.DisplaySymbols[i]);
+          block.Lines.push_back(sample.XrayLines[i]);
         }
         IOWriteLog(ctx, elem);
         IOWriteLog(ctx, xray);
         for (const auto& s : kSeries)
           if (!ZAFCalculateRanges2(ctx, stop, s[0], s[1], s[2], r.First, r.Last, rho, macs,
-                                   analysis, sample))
+                                   analysis, sample, record ? &block : nullptr))
             return false;
+        if (record) record->Blocks.push_back(std::move(block));
       }
       if (stop) break;
     }
@@ -107,7 +117,8 @@ bool ZAFCalculateRanges(Context& ctx, const ZafPair<float>& macs, const Analysis
 
 bool ZAFCalculateRanges2(Context& ctx, bool& stopFlag, int start, int stop, int step, int first,
                          int last, int density, const ZafPair<float>& macs,
-                         const AnalysisRecord& analysis, const Sample& sample) {
+                         const AnalysisRecord& analysis, const Sample& sample,
+                         RangeTable::Block* record) {
   return guard(ctx.ui, "ZAFCalculateRanges2", [&] {
     const std::vector<int> chans = AbsorbedChannels(macs, analysis, sample, first, last);
     for (int t = start; t <= stop; t += step) {
@@ -124,12 +135,16 @@ bool ZAFCalculateRanges2(Context& ctx, bool& stopFlag, int start, int stop, int 
       }
       IOWriteLog(ctx, thic);
       IOWriteLog(ctx, row);
+      if (record) {
+        record->Thickness.push_back(t);
+        record->Transmission.push_back(std::move(tran));
+      }
     }
     return true;
   });
 }
 
-bool StanFormCalculateContinuum(Context& ctx, const Sample& sample) {
+bool StanFormCalculateContinuum(Context& ctx, const Sample& sample, ContinuumTable* record) {
   return guard(ctx.ui, "StanFormCalculateContinuum", [&]() -> bool {
     double w = 0.0;
     for (int j = 1; j <= sample.ChannelCount; ++j) w += sample.WeightPercents[j];
@@ -205,6 +220,7 @@ bool StanFormCalculateContinuum(Context& ctx, const Sample& sample) {
     rows(cont);
     if (notExcited)
       IOWriteLog(ctx, "----: the reference edge lies at or above the beam energy (not excited)");
+    if (record) *record = ContinuumTable{line, cont};
     return true;
   });
 }

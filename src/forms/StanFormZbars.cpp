@@ -86,6 +86,11 @@ bool StanFormCalculateZbars(Context& ctx, StanFormDisplay& display, const Sample
     const double saldick = saz2 / saz, joyet = std::sqrt(saz2), everhart = scz2 / scz;
     const double duncumb = DuncumbZbar(c, z);
 
+    ZbarTable table;
+    for (std::size_t i = 0; i < z.size(); ++i)
+      table.Channels.push_back({sample.DisplaySymbols[static_cast<int>(i) + 1], c[i], electron[i],
+                                c[i] == 0.0 ? 0.0 : 100.0 * (electron[i] - c[i]) / c[i], a[i],
+                                elastic[i], weight[i] / z[i]});
     for (int group = 1;; ++group) {
       const ChannelRange r = TypeGetRange(ctx, 2, group, sample);
       if (r.First > n || r.First > r.Last) break;
@@ -101,14 +106,15 @@ bool StanFormCalculateZbars(Context& ctx, StanFormDisplay& display, const Sample
       IOWriteLog(ctx, elem);
       line("CONC: ", [&](std::size_t i) { return c[i]; });
       line("ELEC: ", [&](std::size_t i) { return electron[i]; });
-      line("%DIF: ",
-           [&](std::size_t i) { return c[i] == 0.0 ? 0.0 : 100.0 * (electron[i] - c[i]) / c[i]; });
+      line("%DIF: ", [&](std::size_t i) { return table.Channels[i].PercentDifference; });
       line("ATOM: ", [&](std::size_t i) { return a[i]; });
       line("ELAS: ", [&](std::size_t i) { return elastic[i]; });
-      line("A/Z : ", [&](std::size_t i) { return weight[i] / z[i]; });
+      line("A/Z : ", [&](std::size_t i) { return table.Channels[i].AOverZ; });
     }
     auto put = [&](const std::string& label, double v) {
       IOWriteLog(ctx, label + MiscAutoFormat(static_cast<float>(v)));
+      // The definition's name without "Zbar (" and ") = ".
+      table.Definitions.emplace_back(label.substr(6, label.size() - 10), v);
     };
     IOWriteLog(ctx, "");
     put("Zbar (Mass/Electron fraction Zbar % difference) = ",
@@ -129,6 +135,7 @@ bool StanFormCalculateZbars(Context& ctx, StanFormDisplay& display, const Sample
     put("Zbar (Bocker and Hehenkamp for continuum) = ", bocker);
     put("Zbar (Duncumb Log(Mass) for continuum) = ", duncumb);
 
+    display.Output.Zbars = std::move(table);
     const std::string folder = ZbarFolder(ctx);
     ZbarFileFlags& flags = display.ZbarFiles;
     return StanFormCalculateSendFracsToFile(ctx, flags, folder, ZbarFile::MassFractions, n,

@@ -14,15 +14,7 @@
 namespace korvant::test {
 namespace {
 
-const std::string kBanner =
-    "Welcome to KORVANT, Quellmark Linux (64 bit, Enterprise Edition) v. 6.09\n\n"
-    "Press the F1 key in any window for context sensitive help\n\n";
-
-std::string Unix(std::string text) {
-  for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
-    text.erase(at, 1);
-  return text;
-}
+const std::string& kBanner = kCliBanner;
 
 class Cli : public ::testing::Test {
  protected:
@@ -194,6 +186,43 @@ TEST_F(Cli, JsonHasEveryAnalysedChannelInFullPrecision) {
     column.insert(0, " ");
     EXPECT_EQ(listing.substr(kfac + 6 + 8 * i, 8), column);
   }
+}
+
+TEST_F(Cli, JsonCarriesTheRangeContinuumAndZbarTablesAsNumbers) {
+  // Read back by a real JSON parser; pure iron at 15 kV: Kanaya-Okayama 7.81 um at density 1
+  // and one eighth of it at 8, every Zbar definition 26, every continuum reference excited.
+  WriteFileBytes(scratch.path() + "/check.py", R"(
+import json, sys
+d = json.load(open(sys.argv[1]))["standards"][0]
+r = d["ranges"]
+assert r["kiloVolts"] == 15 and len(r["radiusMicrons"]) == 8, r
+assert abs(r["radiusMicrons"][0] - 7.81) < 0.005, r["radiusMicrons"]
+assert abs(r["radiusMicrons"][7] * 8 - r["radiusMicrons"][0]) < 1e-5
+first = r["transmission"][0]
+assert first["density"] == 1 and first["symbols"] == ["Fe"] and first["lines"] == ["ka"]
+assert first["microns"][:3] == [1, 2, 3] and len(first["rows"]) == len(first["microns"])
+assert all(0.01 <= row[0] <= 1 for row in first["rows"]), first
+z = d["zbarTable"]
+assert z["channels"][0]["symbol"] == "Fe" and z["channels"][0]["percentDifference"] == 0
+names = [x["name"] for x in z["definitions"]]
+assert names[0] == "Mass/Electron fraction Zbar % difference" and len(names) == 14, names
+assert all(abs(x["value"] - 26) < 1e-4 for x in z["definitions"][1:]), z
+c = d["continuum"]
+assert [x["symbol"] for x in c["characteristic"]] == ["Fe", "Ti", "K", "Al", "Na"]
+assert all(x["excited"] and x["gstd"] > 0 for x in c["continuum"]), c
+print("ok")
+)");
+  const CliRun tables = run("--ranges --zbars --continuum list 26 --json > t.json && python3 check.py t.json");
+  EXPECT_EQ(tables.exit, 0) << tables.err;
+  EXPECT_EQ(tables.out, "ok\n") << tables.err;
+  // At 6 kV the Fe reference edge (7.11 keV) is not excited: its absorption terms are null.
+  const CliRun low = run("--kv 6 --continuum list 102 --json");
+  EXPECT_NE(low.out.find("{\"symbol\": \"Fe\", \"wavelength\": 1.937"), std::string::npos);
+  EXPECT_NE(low.out.find("\"excited\": false, \"gstd\": null, \"gsmp\": null, \"absc\": null}"),
+            std::string::npos)
+      << low.out;
+  // Without the options the tables are absent.
+  EXPECT_EQ(run("list 26 --json").out.find("\"ranges\""), std::string::npos);
 }
 
 TEST_F(Cli, NewModifyDuplicateAndDeleteOnTheDefaultDatabase) {

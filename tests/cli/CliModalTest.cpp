@@ -8,15 +8,7 @@
 namespace korvant::test {
 namespace {
 
-const std::string kBanner =
-    "Welcome to KORVANT, Quellmark Linux (64 bit, Enterprise Edition) v. 6.09\n\n"
-    "Press the F1 key in any window for context sensitive help\n\n";
-
-std::string Unix(std::string text) {
-  for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
-    text.erase(at, 1);
-  return text;
-}
+const std::string& kBanner = kCliBanner;
 
 class CliModal : public ::testing::Test {
  protected:

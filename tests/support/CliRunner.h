@@ -8,6 +8,18 @@
 
 namespace korvant::test {
 
+// The welcome banner that starts the standard output of every command that writes the log.
+inline const std::string kCliBanner =
+    "Welcome to KORVANT, Quellmark Linux (64 bit, Enterprise Edition) v. 6.09\n\n"
+    "Press the F1 key in any window for context sensitive help\n\n";
+
+// text with CR LF line ends turned into LF.
+inline std::string Unix(std::string text) {
+  for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+    text.erase(at, 1);
+  return text;
+}
+
 struct CliRun {
   int exit = -1;
   std::string out;
