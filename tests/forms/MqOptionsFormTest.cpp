@@ -2,8 +2,10 @@
 // refresh after new operating conditions, and the binaries of every pair of elements.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 
 #include "MainFixture.h"
@@ -67,10 +69,11 @@ TEST_F(MqOptionsFormTest, EachBoxIsCheckedInOrderWithItsMessage) {
       {kMqBoxHistogramRange, "1000.5", "1000", "Histogram range is out of range"},
       {kMqBoxSecondaryEnergy, "15.1", "15", "Secondary energy is out of range"},
   };
+  // Each box in turn: refused, then accepted and kept while the next box is tried.
+  FormMqOptions typed = form;
+  typed.UseMassZedDiffMin = true;
   for (const Case& c : cases) {
     p.ui.boxes.clear();
-    FormMqOptions typed = form;
-    typed.UseMassZedDiffMin = true;
     typed.Boxes[c.box] = c.refused;
     EXPECT_FALSE(MqOptionsSave(p.ctx, typed)) << c.message;
     EXPECT_EQ(p.ui.boxLines(),
@@ -87,7 +90,7 @@ TEST_F(MqOptionsFormTest, EachBoxIsCheckedInOrderWithItsMessage) {
   EXPECT_EQ(o.SecondaryEnergy, 15.0f);
 
   // The values before the refused one are stored, those after it are not.
-  FormMqOptions typed = form;
+  typed = form;
   typed.Boxes[kMqBoxFilmDensity] = "3.5";
   typed.Boxes[kMqBoxSubstrateXrayLine] = "X";
   typed.Boxes[kMqBoxHistogramRange] = "7";
@@ -126,12 +129,15 @@ TEST_F(MqOptionsFormTest, NewConditionsReloadTheWindowWhenTheConditionsDialogClo
 
 TEST_F(MqOptionsFormTest, AllBinariesWithZbarsFilesAndBatchLines) {
   const auto begin = std::chrono::steady_clock::now();
+  const std::clock_t cpu = std::clock();
   ASSERT_TRUE(MqOptionsCreateBinaries(p.ctx, form, p.form.Display))
       << testing::PrintToString(p.ui.boxLines());
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-  std::printf("[ figures  ] 4950 binaries (Zbars, input files, batch lines): %.2f s\n", seconds);
-  EXPECT_LT(seconds, 30.0);  // ten times the 3 s target, for a loaded machine
+  const double cpuSeconds = static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC;
+  std::printf("[ figures  ] 4950 binaries (Zbars, input files, batch lines): %.2f s, %.2f s CPU\n",
+              seconds, cpuSeconds);
+  EXPECT_LT(cpuSeconds, 30.0);  // ten times the 3 s target, for a loaded machine
 
   const auto log = p.takeLogLines();
   ASSERT_GE(log.size(), 2u);
@@ -142,7 +148,6 @@ TEST_F(MqOptionsFormTest, AllBinariesWithZbarsFilesAndBatchLines) {
   const std::string mq = p.home() + "MQData/";
   const std::size_t batch = CountLines(mq + "15-BINARY.BAT");
   EXPECT_EQ(static_cast<int>(batch) + skipped, 4950);
-  EXPECT_GT(skipped, 0);
   EXPECT_EQ(CountLines(mq + "15-BINARY.sh", "\n"), batch + 2);
   std::size_t inputFiles = 0;
   for (const auto& entry : fs::directory_iterator(mq))
@@ -169,13 +174,21 @@ TEST_F(MqOptionsFormTest, AllBinariesWithZbarsFilesAndBatchLines) {
 }
 
 TEST_F(MqOptionsFormTest, CancelStopsTheBinariesAndARefusedOptionStartsNone) {
+  // At 5 kV iron Ka cannot be excited: H-Fe, binary 25, is skipped.
+  p.ctx.matrix.Conditions.KiloVolts = 5.0f;
+  ASSERT_TRUE(MqOptionsLoad(p.ctx, form));
   p.ui.cancelAfterPumps = 40;
   EXPECT_FALSE(MqOptionsCreateBinaries(p.ctx, form, p.form.Display));
   EXPECT_FALSE(p.ui.statusVisible);
   EXPECT_EQ(p.ui.statusTexts.size(), 40u);
-  const std::size_t lines = CountLines(p.home() + "MQData/15-BINARY.BAT");
+  const auto log = p.takeLogLines();
+  EXPECT_NE(std::find(log.begin(), log.end(), "Skipping binary    25(h-fe)..."), log.end());
+  const std::string mq = p.home() + "MQData/";
+  EXPECT_FALSE(fs::exists(mq + "5-H-Fe.INP"));
+  EXPECT_TRUE(fs::exists(mq + "5-H-Si.INP"));
+  const std::size_t lines = CountLines(mq + "5-BINARY.BAT");
   EXPECT_GT(lines, 0u);
-  EXPECT_LT(lines, 40u);
+  EXPECT_LT(lines, 39u);
 
   p.ui.statusTexts.clear();
   form.Boxes[kMqBoxFilmDensity] = "0";
