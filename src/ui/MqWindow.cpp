@@ -86,7 +86,7 @@ MqWindow::MqWindow(ToolHost& host, const FormMqOptions& form, QWidget* parent)
   };
   QPushButton* ok = button("OK", "CommandOK");
   ok->setDefault(true);
-  QPushButton* close = button("Close", "CommandClose");
+  QPushButton* closeButton = button("Close", "CommandClose");
   QPushButton* elements =
       button("Create MQ Input Files For All Elements (1-94)", "CommandElements");
   QPushButton* binaries =
@@ -98,9 +98,9 @@ MqWindow::MqWindow(ToolHost& host, const FormMqOptions& form, QWidget* parent)
   Context& ctx = host_.context();
   connect(ok, &QPushButton::clicked, this, [this, &ctx] {
     pull();
-    if (MqOptionsSave(ctx, form_)) close();
+    if (MqOptionsSave(ctx, form_)) QDialog::close();
   });
-  connect(close, &QPushButton::clicked, this, &QDialog::close);
+  connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
   connect(elements, &QPushButton::clicked, this, [this, &ctx] {
     pull();
     MqOptionsCreateElements(ctx, form_);
@@ -141,7 +141,7 @@ MqWindow::MqWindow(ToolHost& host, const FormMqOptions& form, QWidget* parent)
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   buttons->addWidget(ok);
-  buttons->addWidget(close);
+  buttons->addWidget(closeButton);
   auto* top = new QVBoxLayout(this);
   top->addWidget(explanation);
   top->addLayout(middle);

@@ -19,12 +19,7 @@ namespace {
 
 using test::OpenedForm;
 
-template <class W>
-W* Child(QWidget* w, const char* name) {
-  W* c = w->findChild<W*>(name);
-  EXPECT_NE(c, nullptr) << name;
-  return c;
-}
+using test::Child;
 
 MqWindow* OpenMq(OpenedForm& f) {
   f.form.action("Analytical/M&Q (Monte-Carlo) Options")->trigger();
