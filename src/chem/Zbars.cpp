@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "core/Context.h"
 #include "core/Failure.h"
@@ -68,15 +69,16 @@ double DuncumbZbar(const std::vector<double>& c, const std::vector<int>& z) {
 
 namespace {
 
-// The header (first write of the run, replacing an earlier file) and one data line.
+// The header (first write of the run, replacing an earlier file; made only then, as the
+// binaries append 4950 lines) and one data line.
 bool Send(Context& ctx, ZbarFileFlags& flags, const std::string& folder, ZbarFile file,
-          const std::string& header, const std::string& line, const char* title) {
+          const std::function<std::string()>& header, const std::string& line, const char* title) {
   return guard(ctx.ui, title, [&] {
     const std::string path = (std::filesystem::path(folder) / ZbarFileName(file)).string();
     bool& started = flags[static_cast<std::size_t>(file)];
     std::ofstream out(path, started ? std::ios::app : std::ios::trunc);
     if (!out) fault("Cannot write the file " + path);
-    if (!started) out << header << '\n';
+    if (!started) out << header() << '\n';
     started = true;
     out << line << '\n';
     if (!out) fault("Cannot write the file " + path);
@@ -92,25 +94,32 @@ std::string HeaderField(int j) {
 
 bool StanFormCalculateSendBarsToFile(Context& ctx, ZbarFileFlags& flags, const std::string& folder,
                                      ZbarFile file, const std::vector<double>& zbars) {
-  std::string header, line;
-  for (int j = 1; j <= kZbarExponents; ++j) {
-    header += HeaderField(j);
+  std::string line;
+  for (int j = 1; j <= kZbarExponents; ++j)
     line += MiscAutoFormat(static_cast<float>(zbars[static_cast<std::size_t>(j - 1)])) + "\t";
-  }
+  auto header = [] {
+    std::string h;
+    for (int j = 1; j <= kZbarExponents; ++j) h += HeaderField(j);
+    return h;
+  };
   return Send(ctx, flags, folder, file, header, line, "StanFormCalculateSendBarsToFile");
 }
 
 bool StanFormCalculateSendFracsToFile(Context& ctx, ZbarFileFlags& flags, const std::string& folder,
                                       ZbarFile file, int n,
                                       const std::vector<std::vector<double>>& fractions) {
-  std::string header, line;
+  std::string line;
   for (int j = 1; j <= kZbarExponents; ++j)
-    for (int i = 1; i <= n; ++i) {
-      header += HeaderField(j);
+    for (int i = 1; i <= n; ++i)
       line += MiscAutoFormat(static_cast<float>(
                   fractions[static_cast<std::size_t>(j - 1)][static_cast<std::size_t>(i - 1)])) +
               "\t";
-    }
+  auto header = [n] {
+    std::string h;
+    for (int j = 1; j <= kZbarExponents; ++j)
+      for (int i = 1; i <= n; ++i) h += HeaderField(j);
+    return h;
+  };
   return Send(ctx, flags, folder, file, header, line, "StanFormCalculateSendFracsToFile");
 }
 

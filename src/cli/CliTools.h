@@ -56,5 +56,6 @@ const CliTool* FindCliTool(const std::string& name);
 void AddSearchTools(std::vector<CliTool>& tools);  // CommandsSearch.cpp
 void AddModalTools(std::vector<CliTool>& tools);   // CommandsModal.cpp
 void AddXrayTools(std::vector<CliTool>& tools);    // CommandsXray.cpp
+void AddMqTools(std::vector<CliTool>& tools);      // CommandsMq.cpp
 
 }  // namespace korvant

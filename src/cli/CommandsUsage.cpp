@@ -21,6 +21,10 @@ answer given.
 
 Without a command only the first start-up links run (the welcome banner).
 
+Every standard or composition displayed (list, calc, new, modify, duplicate) also writes its
+MQ input file MQData/KV-NAME.INP under the program folder and appends its line to
+MQData/KV-STANDARD.BAT and MQData/KV-STANDARD.sh, as the desktop's listing does.
+
 Commands:
   names                    List Standard Names: the text of every standard list entry
   list NUMBER...           List Selected Standards: display the given standards

@@ -7,6 +7,7 @@
 #include "core/Ui.h"
 #include "db/DbState.h"
 #include "matrix/MatrixState.h"
+#include "mq/MqState.h"
 #include "xray/XrayState.h"
 
 namespace korvant {
@@ -24,6 +25,7 @@ struct Context {
   DbState db;
   MatrixState matrix;
   XrayState xray;
+  MqState mq;
 };
 
 }  // namespace korvant

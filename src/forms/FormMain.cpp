@@ -154,8 +154,9 @@ bool MenuAnalyticalZafSelections(Context& ctx, const ModalDialogs& dialogs) {
 bool MenuAnalyticalOperatingConditions(Context& ctx, const ModalDialogs& dialogs) {
   FormCond dialog;
   if (!CondLoad(ctx, dialog)) return false;
-  // The Monte Carlo options window refreshes here from the new conditions once it exists.
-  return dialogs.Conditions && dialogs.Conditions(dialog);
+  const bool stored = dialogs.Conditions && dialogs.Conditions(dialog);
+  if (dialogs.ConditionsClosed) dialogs.ConditionsClosed();
+  return stored;
 }
 
 bool MenuAnalyticalEmpiricalMacs(Context& ctx, const ModalDialogs& dialogs) {

@@ -31,6 +31,9 @@ struct ModalDialogs {
   std::function<bool(FormCond&)> Conditions;
   // "Add Empirical MACs (mass absorption coefficients) to Run": true when OK saved.
   std::function<bool(FormEmp&)> EmpiricalMacs;
+  // Runs after "Analytical Conditions" has closed, however it closed (an open MQ options
+  // window follows the new conditions).
+  std::function<void()> ConditionsClosed;
 };
 
 inline constexpr const char* kMainCaptionNoDatabase = "KORVANT (Compositional Database)";

@@ -111,6 +111,12 @@ bool StanFormCalculateContinuum(Context& ctx, const Sample& sample,
 bool StanFormCalculateZbars(Context& ctx, StanFormDisplay& display, const Sample& sample,
                             float& massZbar, float& electronZbar);
 
+// Every 1:1 (atom) binary of two elements (4950 pairs, Status window, Cancel stops): the
+// alternative Zbars on the listing's working copy, then its MQ input file and binary batch
+// line; binaries whose lines cannot be excited are logged as skipped. Closes with an
+// information box titled "StanFormCalculateBinary".
+bool StanFormCalculateBinary(Context& ctx, StanFormDisplay& display);
+
 // The summary lines of analysis. Mode 2 is the standard listing; mode 1 (unknown samples)
 // adds the halogen-corrected oxygen and the iteration counts of the calculation.
 bool TypeZbar(Context& ctx, int mode, const AnalysisRecord& analysis, float zafIterations = 0.0f,

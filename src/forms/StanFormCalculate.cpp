@@ -8,6 +8,7 @@
 #include "forms/StanForm.h"
 #include "matrix/AlphaFactors.h"
 #include "matrix/ZafStd.h"
+#include "mq/MqInput.h"
 
 namespace korvant {
 
@@ -70,8 +71,12 @@ bool StanFormCalculateSample(Context& ctx, MainWindowState& form, const Sample& 
       d.Output.Continuum = continuum;
     }
     if (ctx.app.CalculateRanges && !ZAFCalculateRange(ctx, d, d.WorkingCopy)) return false;
-    // The Monte Carlo input file of the composition (MqOptionsSendCompToFile) joins here
-    // with the Monte Carlo file writer.
+    // The MQ input file of the composition, with its Zbars (0 without the Zbar option,
+    // which leaves the Zbar-difference filters off).
+    if (!MqOptionsSendCompToFile(ctx, d.MassZbar, d.ElectronZbar,
+                                 MqBatchPath(ctx, MqBatch::Standard, d.WorkingCopy.KiloVolts),
+                                 d.WorkingCopy))
+      return false;
     if (form.OnDisplayed) form.OnDisplayed(form);
     return true;
   });

@@ -40,6 +40,7 @@
 #include "ui/HelpWindows.h"
 #include "ui/LogPrint.h"
 #include "ui/LogView.h"
+#include "ui/MqWindow.h"
 #include "ui/QtUi.h"
 #include "ui/WindowUtil.h"
 #include "ui/ZafWindows.h"
@@ -219,6 +220,7 @@ void FormMain::wireCommands() {
     w.exec();
     return w.saved();
   };
+  dialogs_.ConditionsClosed = [this] { MqWindowsConditionsClosed(toolWindows_); };
   auto on = [this](const QString& path, std::function<void()> body) {
     connect(action(path), &QAction::triggered, this, [this, body] { command(body); });
   };

@@ -59,6 +59,7 @@ class FormMain : public QMainWindow, public ToolHost {
   void selectStandard(int16_t number) override;
   void pullSelection() override;
   void flushLog() override;
+  MainWindowState* mainState() override { return &state_; }
   ToolWindowRegistry& toolWindows() { return toolWindows_; }
 
  protected:

@@ -15,6 +15,7 @@ class QAction;
 namespace korvant {
 
 struct Context;
+struct MainWindowState;
 
 // What a tool window may ask of the main window.
 class ToolHost {
@@ -32,6 +33,8 @@ class ToolHost {
   virtual void pullSelection() = 0;
   // Writes the pending log text to the log window now.
   virtual void flushLog() = 0;
+  // The main window's records (the standard on display and its listing records), or null.
+  virtual MainWindowState* mainState() { return nullptr; }
 };
 
 // The open tool windows by key. show() raises the open one of that key or makes one with
@@ -55,5 +58,6 @@ void WireToolMenus(ToolHost& host, ToolWindowRegistry& windows, const MenuLookup
 void WireSearchMenus(ToolHost& host, ToolWindowRegistry& windows, const MenuLookup& menu);
 void WireModalMenus(ToolHost& host, ToolWindowRegistry& windows, const MenuLookup& menu);
 void WireXrayMenus(ToolHost& host, ToolWindowRegistry& windows, const MenuLookup& menu);
+void WireMqMenus(ToolHost& host, ToolWindowRegistry& windows, const MenuLookup& menu);
 
 }  // namespace korvant

@@ -2,6 +2,8 @@
 // window started on it, and a driver that acts on a modal window once it is up.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QPointer>
 #include <QTimer>
@@ -15,6 +17,14 @@
 #include "ui/FormMain.h"
 
 namespace korvant::test {
+
+// The child widget of type W named name (a test failure when there is none).
+template <class W>
+W* Child(QWidget* w, const char* name) {
+  W* c = w->findChild<W*>(name);
+  EXPECT_NE(c, nullptr) << name;
+  return c;
+}
 
 // A copy of the built program folder (files only, without the executables), so start-up
 // may create UserData and logs freely.

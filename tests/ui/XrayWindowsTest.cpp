@@ -21,12 +21,7 @@ namespace {
 
 using test::OpenedForm;
 
-template <class W>
-W* Child(QWidget* w, const char* name) {
-  W* c = w->findChild<W*>(name);
-  EXPECT_NE(c, nullptr) << name;
-  return c;
-}
+using test::Child;
 
 TEST(XrayWindows, XrayDatabaseWindowLoadsHighlightsAndLoadsANewRange) {
   OpenedForm f;
