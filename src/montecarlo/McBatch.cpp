@@ -1,0 +1,222 @@
+#include "montecarlo/McBatch.h"
+
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "core/Context.h"
+#include "core/TextUtil.h"
+#include "montecarlo/McOutput.h"
+#include "montecarlo/McSetup.h"
+
+namespace korvant {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// "15-Fe" -> "15-Fe.INP"; a name with an extension is kept. When the upper-case file is
+// missing and a lower-case ".inp" exists, that one.
+std::string InputWithExtension(const std::string& path) {
+  fs::path p(path);
+  if (p.has_extension()) return path;
+  const std::string upper = path + ".INP", lower = path + ".inp";
+  std::error_code ec;
+  if (!fs::exists(upper, ec) && fs::exists(lower, ec)) return lower;
+  return upper;
+}
+
+// A path quoted for the POSIX shell.
+std::string ShellQuote(const std::string& text) {
+  std::string q = "'";
+  for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+std::string OptionArguments(const McOptions& options) {
+  std::string args = " --jobs 1";
+  if (options.Trajectories > 0) args += " --trajectories " + std::to_string(options.Trajectories);
+  if (options.SeedGiven) args += " --seed " + std::to_string(options.Seed);
+  return args;
+}
+
+// Inputs of the batch whose output does not exist yet (all of them without resume).
+bool PendingInputs(const std::string& batchPath, const McOptions& options,
+                   std::vector<std::string>& pending, std::string& error) {
+  std::vector<std::string> inputs;
+  if (!McBatchInputs(batchPath, inputs, error)) return false;
+  std::error_code ec;
+  for (const std::string& in : inputs)
+    if (!options.Resume || !fs::exists(McOutputPath(in), ec)) pending.push_back(in);
+  return true;
+}
+
+std::string WithoutExtension(const std::string& path) {
+  const fs::path p(path);
+  return (p.parent_path() / p.stem()).string();
+}
+
+}  // namespace
+
+McFileResult McRunFile(Context& ctx, const std::string& inputPath, const McOptions& options,
+                       const std::atomic<bool>* cancel,
+                       const std::function<void(int64_t, int64_t)>& progress) {
+  McFileResult result;
+  result.Input = InputWithExtension(inputPath);
+  result.Output = McOutputPath(result.Input);
+  result.DepthOutput = McDepthPath(result.Input);
+  const std::clock_t start = std::clock();
+
+  McInputFile input;
+  if (!McReadInput(result.Input, input, result.Error)) return result;
+  McSetup setup;
+  if (!McPrepare(ctx, input, setup, result.Error)) {
+    result.Error = result.Input + ": " + result.Error;
+    return result;
+  }
+  result.Warnings = setup.Warnings;
+  if (input.BeamEnergies != 1) result.Warnings.push_back("Only the first beam energy is simulated");
+  if (input.FluorescenceFlag != 0)
+    result.Warnings.push_back("Secondary fluorescence is not simulated; primary intensities");
+
+  const McModel model = McBuildModel(setup);
+  McRunOptions run;
+  run.Trajectories = options.Trajectories > 0 ? options.Trajectories : input.Trajectories;
+  run.Seed = options.SeedGiven ? options.Seed : input.Seed;
+  run.Jobs = options.Jobs;
+  McTally tally;
+  if (!McSimulate(model, run, tally, cancel, progress)) {
+    result.Error = "Cancelled";
+    return result;
+  }
+  if (!McWriteFileAtomically(result.DepthOutput, McDepthText(setup, model, tally), result.Error))
+    return result;
+  if (!McWriteFileAtomically(result.Output, McResultText(setup, model, tally, run.Seed),
+                             result.Error))
+    return result;
+  result.Ok = true;
+  result.Trajectories = tally.Trajectories;
+  result.Backscatter =
+      tally.Backscattered / static_cast<double>(std::max<int64_t>(1, tally.Trajectories));
+  result.CpuSeconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+  return result;
+}
+
+bool McBatchInputs(const std::string& batchPath, std::vector<std::string>& inputs,
+                   std::string& error) {
+  std::ifstream in(batchPath, std::ios::binary);
+  if (!in) {
+    error = "File " + batchPath + " was not found";
+    return false;
+  }
+  const fs::path folder = fs::path(batchPath).parent_path();
+  std::set<std::string> seen;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::string lower = line;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::size_t at = lower.find("mcarlo");
+    if (at == std::string::npos) continue;
+    std::string rest = Trim(line.substr(at + 6));
+    std::string name;
+    if (!rest.empty() && rest[0] == '"') {
+      const std::size_t close = rest.find('"', 1);
+      name = rest.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+    } else {
+      name = rest.substr(0, rest.find_first_of(" \t"));
+    }
+    name = Trim(name);
+    if (name.empty()) continue;
+    const std::string path = InputWithExtension((folder / name).string());
+    if (seen.insert(path).second) inputs.push_back(path);
+  }
+  return true;
+}
+
+McBatchSummary McRunBatch(Context& ctx, const std::string& batchPath, const McOptions& options,
+                          const std::function<void(const McBatchProgress&)>& progress,
+                          const std::atomic<bool>* cancel) {
+  McBatchSummary summary;
+  std::vector<std::string> inputs;
+  if (!McBatchInputs(batchPath, inputs, summary.Error)) return summary;
+  McBatchProgress state;
+  state.Total = static_cast<int>(inputs.size());
+  bool allOk = true;
+  for (const std::string& input : inputs) {
+    if (cancel && cancel->load()) {
+      summary.Cancelled = true;
+      break;
+    }
+    McFileResult result;
+    std::error_code ec;
+    if (options.Resume && fs::exists(McOutputPath(input), ec)) {
+      result.Input = input;
+      result.Output = McOutputPath(input);
+      result.Ok = result.Skipped = true;
+      ++state.Skipped;
+    } else {
+      result = McRunFile(ctx, input, options, cancel);
+      if (!result.Ok) {
+        if (cancel && cancel->load()) {
+          summary.Cancelled = true;
+          break;
+        }
+        ++state.Failed;
+        allOk = false;
+      }
+    }
+    summary.Files.push_back(result);
+    ++state.Done;
+    state.Current = input;
+    state.Last = &summary.Files.back();
+    if (progress) progress(state);
+  }
+  summary.Ok = allOk && !summary.Cancelled;
+  return summary;
+}
+
+bool McWriteJobList(const std::string& batchPath, const std::string& executable,
+                    const McOptions& options, std::string& writtenPath, std::string& error) {
+  std::vector<std::string> pending;
+  if (!PendingInputs(batchPath, options, pending, error)) return false;
+  std::ostringstream out;
+  for (const std::string& in : pending)
+    out << ShellQuote(executable) << OptionArguments(options) << " " << ShellQuote(in) << "\n";
+  writtenPath = WithoutExtension(batchPath) + ".jobs";
+  return McWriteFileAtomically(writtenPath, out.str(), error);
+}
+
+bool McWriteSlurmScript(const std::string& batchPath, const std::string& executable,
+                        const McOptions& options, std::string& writtenPath, std::string& error) {
+  std::vector<std::string> pending;
+  if (!PendingInputs(batchPath, options, pending, error)) return false;
+  if (pending.empty()) {
+    error = "Every input of " + batchPath + " has its output already";
+    return false;
+  }
+  const std::string name = fs::path(batchPath).stem().string();
+  std::ostringstream out;
+  out << "#!/bin/bash\n"
+      << "# Slurm job array: one Monte Carlo input file per task (" << pending.size()
+      << " files of " << name << ").\n"
+      << "#SBATCH --job-name=mcarlo-" << name << "\n"
+      << "#SBATCH --array=0-" << pending.size() - 1 << "\n"
+      << "#SBATCH --ntasks=1\n"
+      << "#SBATCH --cpus-per-task=1\n"
+      << "#SBATCH --output=mcarlo-" << name << "-%a.log\n"
+      << "INPUTS=(\n";
+  for (const std::string& in : pending) out << "  " << ShellQuote(in) << "\n";
+  out << ")\n"
+      << "exec " << ShellQuote(executable) << OptionArguments(options)
+      << " \"${INPUTS[$SLURM_ARRAY_TASK_ID]}\"\n";
+  writtenPath = WithoutExtension(batchPath) + ".slurm";
+  return McWriteFileAtomically(writtenPath, out.str(), error);
+}
+
+}  // namespace korvant

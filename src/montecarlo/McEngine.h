@@ -1,0 +1,125 @@
+// The Monte Carlo electron-trajectory engine: single-scattering transport of beam electrons
+// through a film on a substrate, with X-ray generation along every step. Everything the
+// trajectories need is precomputed into McModel (energy-grid tables per layer), so the
+// inner loop does no allocation, no file access and no look-up by name. The physics and its
+// sources: montecarlo/McPhysics.h and docs/montecarlo.md.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "montecarlo/McInput.h"
+
+namespace korvant {
+
+// The element data of one emitting row of the output: a film or substrate element with the
+// line its family stands for. Energies in keV, MACs in cm2/g.
+struct McRowData {
+  int Z = 0;
+  char Family = 'K';
+  int Layer = 0;  // 0 film, 1 substrate
+  std::string Symbol;
+  std::string LineName;     // "Ka", "La" or "Ma"
+  double AtomicWeight = 0;  // g/mol
+  double MassFraction = 0;  // in its layer, normalised
+  double MeanIonization = 0;
+  double LineEnergy = 0;
+  double EdgeEnergy = 0;
+  double Yield = 0;        // fluorescent yield of the line
+  double Mac[2] = {0, 0};  // of the line in the film and in the substrate composition
+  bool HasLine = false;    // line and edge data present and the MAC known
+};
+
+// Everything a run needs besides the random numbers: the input file and one row per film
+// element then per substrate element.
+struct McSetup {
+  McInputFile Input;
+  std::vector<McRowData> Rows;
+  std::vector<std::string> Warnings;
+};
+
+// Energy-grid tables of one layer (linear grid from the cut-off to the beam energy).
+struct McLayerTables {
+  bool Present = false;
+  double Density = 0;          // g/cm3
+  double Top = 0, Bottom = 0;  // depths in cm
+  int ElementCount = 0;
+  double LowestEdge = 0;                  // keV: no row of the layer generates below it
+  std::vector<double> FreePath;           // elastic mean free path, cm, grid
+  std::vector<double> Alpha;              // screening parameter 7e-3 / E, grid
+  std::vector<double> Stopping;           // keV/cm, grid
+  std::vector<double> Selection;          // [element][grid] cumulative probability
+  std::vector<double> Rutherford;         // [element][grid] screened Rutherford fraction
+  std::vector<double> InverseRutherford;  // [element][grid] its inverse
+  std::vector<int> Rows;                  // rows emitting in this layer
+  std::vector<double> Generation;         // [row slot][grid] photons/cm
+};
+
+struct McModel {
+  int Bins = 100;           // depth-histogram bins
+  int GridPoints = 1024;    // energy grid
+  double E0 = 0, ECut = 0;  // keV
+  double GridStep = 0;      // keV
+  double SinTilt = 0, CosTilt = 1;
+  double SinTakeOff = 1;
+  double BinWidth = 0;  // cm
+  McLayerTables Layers[2];
+  int RowCount = 0;
+  std::vector<double> ChiFilm, ChiSubstrate;  // mu rho / sin(take-off), 1/cm, per row
+  std::vector<double> ThinLayer;              // per row: photons/cm at E0 along the beam
+  // Attenuation exp(-chi path) per row on a depth grid from 0 to MaxDepth (the CSDA range
+  // in the layer of least stopping, beyond which no electron gets), for interpolation.
+  int AttenuationPoints = 1024;
+  double MaxDepth = 0, AttenuationStep = 0;  // cm
+  std::vector<double> Attenuation;           // [row][point]
+  inline double attenuation(int row, double z) const;
+  // cos and sin of the azimuth on a grid of [0, 2 pi], one point beyond for interpolation.
+  static constexpr int kAzimuthPoints = 512;
+  double CosTable[kAzimuthPoints + 1] = {}, SinTable[kAzimuthPoints + 1] = {};
+  // Exponential variate -ln(1 - r) of a uniform r in [0, 1), from a table of -ln(1 - x).
+  static constexpr int kLogPoints = 512;
+  double LogTable[kLogPoints + 1] = {};
+  inline double exponential(double r) const;
+};
+
+// Builds the model from the setup: the electron cut-off energy is the lowest of the file's
+// minimum energy, the lowest edge below the beam energy and 5 % of the beam energy.
+McModel McBuildModel(const McSetup& setup);
+
+struct McTally {
+  int64_t Trajectories = 0;
+  int64_t Steps = 0;
+  double Backscattered = 0, Transmitted = 0;
+  double BackscatteredEnergy = 0;                  // keV, summed
+  std::vector<double> Generated, Emitted;          // per row
+  std::vector<double> GeneratedSq;                 // per row, sum of squares per trajectory
+  std::vector<double> HistGenerated, HistEmitted;  // [row][bin]
+  void reset(const McModel& model);
+  void add(const McTally& other);
+};
+
+// Runs one block of trajectories with its own random stream (seed, block): the result
+// depends on the seed, the block number and the count only.
+void McRunBlock(const McModel& model, uint64_t seed, uint64_t block, int64_t count, McTally& tally);
+
+struct McRunOptions {
+  int64_t Trajectories = 0;
+  uint64_t Seed = 0;
+  int Jobs = 0;  // 0 = every hardware thread
+};
+
+// The whole run: blocks of trajectories on `jobs` threads, summed in block order, so the
+// result does not depend on the number of threads. A set cancel flag stops it between
+// blocks (false is returned then). progress(done, total) is called from the worker threads,
+// one call at a time.
+bool McSimulate(const McModel& model, const McRunOptions& options, McTally& tally,
+                const std::atomic<bool>* cancel = nullptr,
+                const std::function<void(int64_t, int64_t)>& progress = {});
+
+// Number of worker threads for a requested count (0 = hardware concurrency, at least 1).
+int McJobCount(int requested);
+
+}  // namespace korvant
