@@ -8,6 +8,7 @@ const std::vector<CliTool>& CliTools() {
     AddSearchTools(t);
     AddModalTools(t);
     AddXrayTools(t);
+    AddEvaluateTools(t);
     return t;
   }();
   return tools;

@@ -59,6 +59,8 @@ class FormMain : public QMainWindow, public ToolHost {
   void selectStandard(int16_t number) override;
   void pullSelection() override;
   void flushLog() override;
+  const Sample* standardOnDisplay() override;
+  void withMainState(const std::function<void(MainWindowState&)>& body) override;
   ToolWindowRegistry& toolWindows() { return toolWindows_; }
 
  protected:

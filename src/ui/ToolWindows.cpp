@@ -33,6 +33,7 @@ void WireToolMenus(ToolHost& host, ToolWindowRegistry& windows, const MenuLookup
   WireSearchMenus(host, windows, menu);
   WireModalMenus(host, windows, menu);
   WireXrayMenus(host, windows, menu);
+  WireEvaluateMenus(host, windows, menu);
 }
 
 }  // namespace korvant

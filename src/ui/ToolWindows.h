@@ -15,6 +15,8 @@ class QAction;
 namespace korvant {
 
 struct Context;
+struct MainWindowState;
+struct Sample;
 
 // What a tool window may ask of the main window.
 class ToolHost {
@@ -32,6 +34,11 @@ class ToolHost {
   virtual void pullSelection() = 0;
   // Writes the pending log text to the log window now.
   virtual void flushLog() = 0;
+  // The standard on display in the main window (its last listing), or null.
+  virtual const Sample* standardOnDisplay() { return nullptr; }
+  // Runs body on the main window's state as one of its commands (a composition listed as
+  // the main window lists it), then flushes the log and redraws the main window.
+  virtual void withMainState(const std::function<void(MainWindowState&)>& body) { (void)body; }
 };
 
 // The open tool windows by key. show() raises the open one of that key or makes one with
@@ -55,5 +62,6 @@ void WireToolMenus(ToolHost& host, ToolWindowRegistry& windows, const MenuLookup
 void WireSearchMenus(ToolHost& host, ToolWindowRegistry& windows, const MenuLookup& menu);
 void WireModalMenus(ToolHost& host, ToolWindowRegistry& windows, const MenuLookup& menu);
 void WireXrayMenus(ToolHost& host, ToolWindowRegistry& windows, const MenuLookup& menu);
+void WireEvaluateMenus(ToolHost& host, ToolWindowRegistry& windows, const MenuLookup& menu);
 
 }  // namespace korvant
