@@ -57,6 +57,7 @@ const CliTool* FindCliTool(const std::string& name);
 void AddSearchTools(std::vector<CliTool>& tools);  // CommandsSearch.cpp
 void AddModalTools(std::vector<CliTool>& tools);   // CommandsModal.cpp
 void AddXrayTools(std::vector<CliTool>& tools);    // CommandsXray.cpp
+
 void AddEvaluateTools(std::vector<CliTool>& tools);  // CommandsEvaluate.cpp
 
 // The composition of a formula, a weight-percent string or --elem elements as a standard

@@ -74,9 +74,9 @@ std::optional<std::string> CheckEvaluate(const CliArgs&, const std::vector<std::
 }
 
 std::string EvaluationJson(const Context& ctx, const FormEvaluate& form) {
-  std::string doc = "{\"file\": " + JsonText(form.File->Path) + ", \"rows\": " +
-                    std::to_string(form.File->Rows.size()) + ", \"seconds\": " +
-                    JsonNumber(form.Result.Seconds) + ", \"selections\": [";
+  std::string doc = "{\"file\": " + JsonText(form.File->Path) +
+                    ", \"rows\": " + std::to_string(form.File->Rows.size()) +
+                    ", \"seconds\": " + JsonNumber(form.Result.Seconds) + ", \"selections\": [";
   for (std::size_t s = 0; s < form.Result.Selections.size(); ++s) {
     const EvaluationSummary& m = form.Result.Summaries[s];
     const ZafOptions& o = form.Result.Selections[s].Options;
@@ -87,8 +87,8 @@ std::string EvaluationJson(const Context& ctx, const FormEvaluate& form) {
            ", \"refused\": " + std::to_string(m.Refused) + ", \"mean\": " + JsonNumber(m.Mean) +
            ", \"sd\": " + JsonNumber(m.StandardDeviation) +
            ", \"median\": " + JsonNumber(m.Median) + ", \"within2\": " + JsonNumber(m.Within2) +
-           ", \"within5\": " + JsonNumber(m.Within5) +
-           ", \"within10\": " + JsonNumber(m.Within10) + ", \"ratios\": [";
+           ", \"within5\": " + JsonNumber(m.Within5) + ", \"within10\": " + JsonNumber(m.Within10) +
+           ", \"ratios\": [";
     const auto& rows = form.Result.Rows[s];
     for (std::size_t r = 0; r < rows.size(); ++r) {
       const MeasuredKRatio& k = form.File->Rows[r];

@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <tuple>
 
 #include "chem/Element.h"
 #include "core/Context.h"
@@ -42,40 +43,58 @@ std::string SelectionLabel(const ZafOptions& o) {
   return preset + " / " + MacShortName(o.MACTypeFlag);
 }
 
-// The measured binary as a standard record: the emitting element analysed, the matrix
+// The measured binaries as standard records: the emitting element analysed, the matrix
 // element an absorber without a line (so a line of it that the beam cannot excite never
-// refuses the row). Element data filled on the preparing context.
-std::optional<Sample> PrepareBinary(Context& ctx, const MeasuredKRatio& row) {
-  Sample s;
-  if (!InitSample(ctx.ui, s)) return std::nullopt;
-  s.ChannelCount = 2;
-  s.ElementSymbols[1] = ctx.chem.ElementTable[row.EmitterZ].Symbol;
-  s.ElementSymbols[2] = ctx.chem.ElementTable[row.MatrixZ].Symbol;
-  s.XrayLines[1] = ZafLineSymbol(row.XrayLine);
-  s.WeightPercents[1] = 100.0f * row.MassFraction;
-  s.WeightPercents[2] = 100.0f * (1.0f - row.MassFraction);
-  StandardPrepareLoaded(ctx, s);
-  s.AnalyzedChannelCount = 1;
-  s.XrayLines[2].clear();
-  s.KiloVolts = row.KiloVolts;
-  s.TakeOff = row.TakeOff;
-  for (int c = 1; c <= 2; ++c) {
-    s.ElementKiloVolts[c] = row.KiloVolts;
-    s.ElementTakeOff[c] = row.TakeOff;
+// refuses the row). The element data depend only on the two elements and the line, so one
+// record per pair and line is prepared (Binaries::Templates); each calculation thread
+// copies it into a record of its own and adds the row's fractions and conditions.
+struct Binaries {
+  std::vector<std::optional<Sample>> Templates;
+  std::vector<std::string> TemplateRefusals;
+  std::vector<int> TemplateOfRow;
+};
+
+Binaries PrepareBinaries(Context& ctx, const MeasuredKRatioFile& file) {
+  Binaries b;
+  std::map<std::tuple<int, int, int>, int> index;
+  for (const MeasuredKRatio& row : file.Rows) {
+    const auto key = std::make_tuple(row.EmitterZ, row.XrayLine, row.MatrixZ);
+    auto found = index.find(key);
+    if (found == index.end()) {
+      const int boxes = ctx.ui.boxesShown();
+      Sample s;
+      const bool ok =
+          MeasuredBinary(ctx, row, s) && ElementCheckElement(ctx, s) && ElementLoadArrays(ctx, s);
+      b.Templates.push_back(ok ? std::optional<Sample>(std::move(s)) : std::nullopt);
+      b.TemplateRefusals.push_back(ok                            ? ""
+                                   : ctx.ui.boxesShown() > boxes ? ctx.ui.lastBox()
+                                                                 : "refused");
+      found = index.emplace(key, static_cast<int>(b.Templates.size()) - 1).first;
+    }
+    b.TemplateOfRow.push_back(found->second);
   }
-  if (!ElementGetData(ctx, s)) return std::nullopt;
-  return s;
+  return b;
 }
 
-// k of the emitting element of a prepared binary on a calculation context, with the
+// The row's record in s (a record of the calculation thread, reused from row to row): the
+// template with the row's fractions, beam energy and take-off angle, then the line check
+// (the line must be excited). False after the check's box.
+bool LoadBinary(Context& ctx, const Sample& binary, const MeasuredKRatio& row, Sample& s) {
+  s = binary;
+  ApplyMeasurement(row, s);
+  return ElementCheckXray(ctx, 1, s);
+}
+
+// k of the emitting element of the binary in s on a calculation context, with the
 // normalised fractions of the measurement (the set-up and passes of a standard
 // calculation, refusing by channel).
-EvaluationRow CalculateBinary(Context& ctx, const Sample& prepared, const MeasuredKRatio& row) {
+EvaluationRow CalculateBinary(Context& ctx, const Sample& binary, const MeasuredKRatio& row,
+                              Sample& s) {
   EvaluationRow r;
-  Sample s = prepared;
   ZafState& zaf = ctx.matrix.Zaf;
   const int boxes = ctx.ui.boxesShown();
-  bool ok = ZAFSetupAndPurePass(ctx, zaf, s, ZafVariant::Standard);
+  bool ok =
+      LoadBinary(ctx, binary, row, s) && ZAFSetupAndPurePass(ctx, zaf, s, ZafVariant::Standard);
   if (ok) {
     zaf.Total = 1.0f;
     zaf.Concentration[1] = zaf.MassFraction[1] = row.MassFraction;
@@ -99,6 +118,30 @@ EvaluationRow CalculateBinary(Context& ctx, const Sample& prepared, const Measur
 }
 
 }  // namespace
+
+void ApplyMeasurement(const MeasuredKRatio& row, Sample& s) {
+  s.WeightPercents[1] = 100.0f * row.MassFraction;
+  s.WeightPercents[2] = 100.0f * (1.0f - row.MassFraction);
+  s.KiloVolts = row.KiloVolts;
+  s.TakeOff = row.TakeOff;
+  for (int c = 1; c <= 2; ++c) {
+    s.ElementKiloVolts[c] = row.KiloVolts;
+    s.ElementTakeOff[c] = row.TakeOff;
+  }
+}
+
+bool MeasuredBinary(Context& ctx, const MeasuredKRatio& row, Sample& s) {
+  if (!InitSample(ctx.ui, s)) return false;
+  s.ChannelCount = 2;
+  s.ElementSymbols[1] = ctx.chem.ElementTable[row.EmitterZ].Symbol;
+  s.ElementSymbols[2] = ctx.chem.ElementTable[row.MatrixZ].Symbol;
+  s.XrayLines[1] = ZafLineSymbol(row.XrayLine);
+  StandardPrepareLoaded(ctx, s);
+  s.AnalyzedChannelCount = 1;
+  s.XrayLines[2].clear();
+  ApplyMeasurement(row, s);
+  return true;
+}
 
 std::vector<EvaluationSelection> EvaluationSelections(const ZafOptions& current,
                                                       EvaluationSet set) {
@@ -187,9 +230,9 @@ bool EvaluateCorrections(Context& ctx, const MeasuredKRatioFile& file,
     return true;
   });
   if (!loaded) return false;
+  // A refused combination is refused by the program for every calculation.
+  auto check = MakeCalculationContext(ctx);
   for (const EvaluationSelection& s : selections) {
-    // A refused combination is refused by the program for every calculation.
-    auto check = MakeCalculationContext(ctx);
     check->ctx.matrix.Options = s.Options;
     if (!ZAFCheckOptionCombination(check->ctx, kProc)) {
       ctx.ui.warning(kProc, s.Label + ": " + check->ui.lastBox());
@@ -198,17 +241,7 @@ bool EvaluateCorrections(Context& ctx, const MeasuredKRatioFile& file,
   }
 
   const int rowCount = static_cast<int>(file.Rows.size());
-  std::vector<std::optional<Sample>> prepared(file.Rows.size());
-  std::vector<std::string> preparationRefusals(file.Rows.size());
-  {
-    auto prep = MakeCalculationContext(ctx);
-    for (int r = 0; r < rowCount; ++r) {
-      const int boxes = prep->ui.boxesShown();
-      prepared[r] = PrepareBinary(prep->ctx, file.Rows[r]);
-      if (!prepared[r])
-        preparationRefusals[r] = prep->ui.boxesShown() > boxes ? prep->ui.lastBox() : "refused";
-    }
-  }
+  const Binaries binaries = PrepareBinaries(check->ctx, file);
 
   result.Rows.assign(selections.size(), std::vector<EvaluationRow>(file.Rows.size()));
   const int chunksPerSelection = (rowCount + kChunkRows - 1) / kChunkRows;
@@ -226,6 +259,7 @@ bool EvaluateCorrections(Context& ctx, const MeasuredKRatioFile& file,
 
   auto work = [&](std::unique_ptr<CalculationContext> worker) {
     Context& w = worker->ctx;
+    Sample binary;  // reused: no allocation per calculation
     int currentSelection = -1;
     for (int chunk = nextChunk++; chunk < chunkCount && !stop; chunk = nextChunk++) {
       const int sel = chunk / chunksPerSelection;
@@ -238,12 +272,13 @@ bool EvaluateCorrections(Context& ctx, const MeasuredKRatioFile& file,
       const int last = std::min(rowCount, first + kChunkRows);
       for (int r = first; r < last && !stop; ++r) {
         EvaluationRow& out = result.Rows[sel][r];
-        if (!prepared[r]) {
+        const int t = binaries.TemplateOfRow[r];
+        if (!binaries.Templates[t]) {
           out.Refused = true;
-          out.Refusal = preparationRefusals[r];
+          out.Refusal = binaries.TemplateRefusals[t];
           continue;
         }
-        out = CalculateBinary(w, *prepared[r], file.Rows[r]);
+        out = CalculateBinary(w, *binaries.Templates[t], file.Rows[r], binary);
       }
       ++chunksDone;
     }
@@ -253,8 +288,7 @@ bool EvaluateCorrections(Context& ctx, const MeasuredKRatioFile& file,
 
   // The contexts are made here, on the thread that owns ctx.
   std::vector<std::thread> pool;
-  for (int t = 0; t < threads; ++t)
-    pool.emplace_back(work, MakeCalculationContext(ctx));
+  for (int t = 0; t < threads; ++t) pool.emplace_back(work, MakeCalculationContext(ctx));
 
   ctx.ui.statusShow();
   const int total = rowCount * static_cast<int>(selections.size());
@@ -277,8 +311,7 @@ bool EvaluateCorrections(Context& ctx, const MeasuredKRatioFile& file,
   if (stop) return false;
 
   for (const auto& rows : result.Rows) result.Summaries.push_back(SummariseRatios(rows));
-  result.Seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  result.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return true;
 }
 

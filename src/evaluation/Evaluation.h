@@ -15,6 +15,15 @@
 namespace korvant {
 
 struct Context;
+struct Sample;
+
+// The measured binary of row as a standard record: the emitting element analysed with its
+// line, the matrix element an absorber without a line (so a line of it that the beam
+// cannot excite never refuses the row), the measured fractions, beam energy and take-off
+// angle. The element data are not loaded yet. False after InitSample's box.
+bool MeasuredBinary(Context& ctx, const MeasuredKRatio& row, Sample& s);
+// The fractions, beam energy and take-off angle of row into the binary s.
+void ApplyMeasurement(const MeasuredKRatio& row, Sample& s);
 
 // Which selections an evaluation compares.
 enum class EvaluationSet {
@@ -29,13 +38,12 @@ struct EvaluationSelection {
   ZafOptions Options;
 };
 
-std::vector<EvaluationSelection> EvaluationSelections(const ZafOptions& current,
-                                                      EvaluationSet set);
+std::vector<EvaluationSelection> EvaluationSelections(const ZafOptions& current, EvaluationSet set);
 
 // The result of one measured binary under one selection.
 struct EvaluationRow {
   float KCalculated = 0.0f;
-  float Ratio = 0.0f;  // k_calc / k_meas; 0 when refused
+  float Ratio = 0.0f;        // k_calc / k_meas; 0 when refused
   float Overvoltage = 0.0f;  // E0 / Ec of the emitting line
   bool Refused = false;
   std::string Refusal;  // the text of the refusal

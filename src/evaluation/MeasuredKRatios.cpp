@@ -38,15 +38,22 @@ std::optional<MeasuredKRatio> ParseRow(const Context& ctx, const std::string& te
     r.EmitterZ = ElementIndex(ctx.chem, emitter);
     r.MatrixZ = ElementIndex(ctx.chem, matrix);
     r.XrayLine = ZafLineIndexOf(line);
-    if (r.EmitterZ == 0) error = "unknown element " + emitter;
-    else if (r.MatrixZ == 0) error = "unknown element " + matrix;
-    else if (r.EmitterZ == r.MatrixZ) error = "the emitting element is the matrix element";
-    else if (r.XrayLine == 0) error = "unknown X-ray line " + line;
-    else if (!(r.KiloVolts > 0.0f && r.KiloVolts <= 100.0f)) error = "beam energy out of range";
-    else if (!(r.TakeOff > 0.0f && r.TakeOff < 90.0f)) error = "take-off angle out of range";
+    if (r.EmitterZ == 0)
+      error = "unknown element " + emitter;
+    else if (r.MatrixZ == 0)
+      error = "unknown element " + matrix;
+    else if (r.EmitterZ == r.MatrixZ)
+      error = "the emitting element is the matrix element";
+    else if (r.XrayLine == 0)
+      error = "unknown X-ray line " + line;
+    else if (!(r.KiloVolts > 0.0f && r.KiloVolts <= 100.0f))
+      error = "beam energy out of range";
+    else if (!(r.TakeOff > 0.0f && r.TakeOff < 90.0f))
+      error = "take-off angle out of range";
     else if (!(r.MassFraction > 0.0f && r.MassFraction < 1.0f))
       error = "mass fraction not between 0 and 1";
-    else if (!(r.KMeasured > 0.0f && r.KMeasured <= 1.5f)) error = "k-ratio out of range";
+    else if (!(r.KMeasured > 0.0f && r.KMeasured <= 1.5f))
+      error = "k-ratio out of range";
   } catch (const Fault&) {
     error = "seven fields expected (emitter, line, matrix, kV, take-off, mass fraction, k)";
   }

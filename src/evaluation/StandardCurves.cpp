@@ -5,15 +5,20 @@
 #include <limits>
 #include <memory>
 
+#include "chem/Element.h"
 #include "core/AnalysisRecord.h"
 #include "core/Context.h"
 #include "core/Failure.h"
+#include "core/Format.h"
+#include "core/TextUtil.h"
 #include "evaluation/CalculationContext.h"
 #include "matrix/CorrectionModels.h"
 #include "matrix/ZafSetup.h"
 #include "matrix/ZafState.h"
 #include "matrix/ZafStd.h"
 #include "matrix/ZafStdResults.h"
+#include "xray/ElementFiles.h"
+#include "xray/XraySymbols.h"
 
 namespace korvant {
 
@@ -105,6 +110,58 @@ bool StandardDepthCurves(Context& ctx, const Sample& standard, DepthCurves& curv
   return true;
 }
 
+namespace {
+
+// The analysed channels of standard that a beam of kv excites (overvoltage above 1, as the
+// line check demands) stay analysed; the others become absorbers without a line after them,
+// so one line below its edge never refuses the lines that are excited. Sets the labels
+// ("Fe ka") of the analysed channels of the result in order.
+Sample ExcitedLines(Context& ctx, const Sample& standard, float kv,
+                    std::vector<std::string>& labels) {
+  Sample s = standard;
+  s.KiloVolts = kv;
+  labels.clear();
+  std::vector<int> excited, absorbers;
+  for (int c = 1; c <= standard.ChannelCount; ++c) {
+    const int line = XrayLineIndex(standard.XrayLines[c]);
+    const int z = ElementIndex(ctx.chem, standard.ElementSymbols[c]);
+    bool analysed = c <= standard.AnalyzedChannelCount && line > 0 && z > 0;
+    if (analysed) {
+      const auto edges =
+          ReadElementRecord(ctx.chem.ElementFiles, ctx.app.ProgramPath, ElementFile::Edge, z);
+      const float edge = edges[static_cast<std::size_t>(kLineEdge[line - 1] - 1)] / 1000.0f;
+      analysed = edge > 0.0f && kv / edge > 1.0f;
+    }
+    (analysed ? excited : absorbers).push_back(c);
+  }
+  int to = 0;
+  for (int from : excited) {
+    ++to;
+    s.ElementSymbols[to] = standard.ElementSymbols[from];
+    s.XrayLines[to] = standard.XrayLines[from];
+    s.WeightPercents[to] = standard.WeightPercents[from];
+    s.NumCations[to] = standard.NumCations[from];
+    s.NumOxygens[to] = standard.NumOxygens[from];
+    s.ElementTakeOff[to] = standard.ElementTakeOff[from];
+    labels.push_back(ZafSymbolOfZ(ctx, ElementIndex(ctx.chem, standard.ElementSymbols[from])) +
+                     " " + ToLower(Trim(standard.XrayLines[from])));
+  }
+  s.AnalyzedChannelCount = static_cast<int16_t>(to);
+  for (int from : absorbers) {
+    ++to;
+    s.ElementSymbols[to] = standard.ElementSymbols[from];
+    s.XrayLines[to].clear();
+    s.WeightPercents[to] = standard.WeightPercents[from];
+    s.NumCations[to] = standard.NumCations[from];
+    s.NumOxygens[to] = standard.NumOxygens[from];
+    s.ElementTakeOff[to] = standard.ElementTakeOff[from];
+  }
+  for (int c = 1; c <= s.ChannelCount; ++c) s.ElementKiloVolts[c] = kv;
+  return s;
+}
+
+}  // namespace
+
 bool StandardKvScan(Context& ctx, const Sample& standard, float from, float to, float step,
                     std::vector<KvCurve>& curves) {
   curves.clear();
@@ -114,47 +171,43 @@ bool StandardKvScan(Context& ctx, const Sample& standard, float from, float to, 
                    "at most 1000 positive steps");
     return false;
   }
+  // One curve per analysed line of the standard, in channel order.
+  for (int c = 1; c <= standard.AnalyzedChannelCount; ++c) {
+    const int z = ElementIndex(ctx.chem, standard.ElementSymbols[c]);
+    if (z == 0 || XrayLineIndex(standard.XrayLines[c]) == 0) continue;
+    curves.push_back({ZafSymbolOfZ(ctx, z) + " " + ToLower(Trim(standard.XrayLines[c])), {}, {}});
+  }
   auto calc = MakeCalculationContext(ctx);
   const int count = static_cast<int>(std::floor((to - from) / step + 1e-4f)) + 1;
-  bool labelled = false;
-  for (int n = 0; n < count; ++n) {
-    const float kv = from + static_cast<float>(n) * step;
-    Sample s = standard;
-    s.KiloVolts = kv;
-    for (int c = 1; c <= s.ChannelCount; ++c) s.ElementKiloVolts[c] = kv;
-    const bool ok = CalculateStandard(*calc, s);
-    const ZafState& zaf = calc->ctx.matrix.Zaf;
-    if (!labelled && ok) {
-      // One curve per analysed line, in channel order.
-      for (int i = 1; i <= zaf.AnalyzedCount; ++i)
-        if (IsAnalysedLine(zaf, i)) curves.push_back({LineLabel(ctx, zaf, i), {}, {}});
-      for (KvCurve& c : curves)
-        for (int m = 0; m < n; ++m) {
-          c.KiloVolts.push_back(from + static_cast<float>(m) * step);
-          c.KRatio.push_back(std::numeric_limits<double>::quiet_NaN());
-        }
-      labelled = true;
-    }
-    if (!labelled) continue;
-    if (!ok) {
+  std::string refusal;
+  const bool read = guard(ctx.ui, "StandardKvScan", [&] {
+    for (int n = 0; n < count; ++n) {
+      const float kv = from + static_cast<float>(n) * step;
+      std::vector<std::string> labels;
+      const Sample s = ExcitedLines(ctx, standard, kv, labels);
+      const bool ok = !labels.empty() && CalculateStandard(*calc, s);
+      if (!ok && !labels.empty()) refusal = calc->ui.lastBox();
+      const ZafState& zaf = calc->ctx.matrix.Zaf;
       for (KvCurve& c : curves) {
+        double k = std::numeric_limits<double>::quiet_NaN();
+        for (std::size_t l = 0; ok && l < labels.size(); ++l)
+          if (labels[l] == c.Label && zaf.Refusal[static_cast<int>(l) + 1].empty())
+            k = zaf.KRatio[static_cast<int>(l) + 1];
         c.KiloVolts.push_back(kv);
-        c.KRatio.push_back(std::numeric_limits<double>::quiet_NaN());
+        c.KRatio.push_back(k);
       }
-      continue;
     }
-    std::size_t line = 0;
-    for (int i = 1; i <= zaf.AnalyzedCount; ++i) {
-      if (!IsAnalysedLine(zaf, i) || line >= curves.size()) continue;
-      KvCurve& c = curves[line++];
-      c.KiloVolts.push_back(kv);
-      const bool usable = ok && zaf.Refusal[i].empty() && zaf.Overvoltage[i] > 1.0f;
-      c.KRatio.push_back(usable ? static_cast<double>(zaf.KRatio[i])
-                                : std::numeric_limits<double>::quiet_NaN());
-    }
-  }
-  if (!labelled) {
-    ctx.ui.warning("StandardKvScan", calc->ui.lastBox());
+    return true;
+  });
+  if (!read) return false;
+  bool any = false;
+  for (const KvCurve& c : curves)
+    for (double k : c.KRatio) any = any || std::isfinite(k);
+  if (!any) {
+    ctx.ui.warning("StandardKvScan", refusal.empty()
+                                         ? "No analysed line is excited between " + NumStr(from) +
+                                               " and " + NumStr(to) + " kV"
+                                         : refusal);
     return false;
   }
   return true;

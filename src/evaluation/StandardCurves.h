@@ -16,7 +16,7 @@ namespace korvant {
 struct Context;
 
 struct DepthCurve {
-  std::string Label;  // "Fe ka"
+  std::string Label;               // "Fe ka"
   DepthDistribution Distribution;  // in the composition
   std::vector<double> MassDepth;   // ug/cm2
   std::vector<double> Generated;   // phi(rho z)

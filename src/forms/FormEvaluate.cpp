@@ -10,7 +10,6 @@
 #include "core/Format.h"
 #include "core/Log.h"
 #include "core/TextUtil.h"
-#include "db/StandardStore.h"
 #include "forms/StanForm.h"
 #include "matrix/ZafSetup.h"
 
@@ -24,14 +23,22 @@ constexpr int kWorstRows = 20;
 // The value of column c (1..) of summary s, for sorting.
 double ColumnValue(const EvaluationSummary& s, int c) {
   switch (c) {
-    case 1: return s.N;
-    case 2: return s.Refused;
-    case 3: return s.Mean;
-    case 4: return s.StandardDeviation;
-    case 5: return s.Median;
-    case 6: return s.Within2;
-    case 7: return s.Within5;
-    case 8: return s.Within10;
+    case 1:
+      return s.N;
+    case 2:
+      return s.Refused;
+    case 3:
+      return s.Mean;
+    case 4:
+      return s.StandardDeviation;
+    case 5:
+      return s.Median;
+    case 6:
+      return s.Within2;
+    case 7:
+      return s.Within5;
+    case 8:
+      return s.Within10;
   }
   return 0.0;
 }
@@ -87,9 +94,9 @@ void FindWorst(FormEvaluate& form) {
 }  // namespace
 
 const std::vector<std::string>& EvaluateColumns() {
-  static const std::vector<std::string> kColumns{
-      "Selection", "n", "Refused", "Mean", "Std dev", "Median", "Within 2 %", "Within 5 %",
-      "Within 10 %"};
+  static const std::vector<std::string> kColumns{"Selection",  "n",          "Refused",
+                                                 "Mean",       "Std dev",    "Median",
+                                                 "Within 2 %", "Within 5 %", "Within 10 %"};
   return kColumns;
 }
 
@@ -168,8 +175,7 @@ std::vector<std::vector<std::string>> EvaluateTableCells(const FormEvaluate& for
   return cells;
 }
 
-EvaluateHistogram EvaluateHistogramOf(const FormEvaluate& form, int bins, double low,
-                                      double high) {
+EvaluateHistogram EvaluateHistogramOf(const FormEvaluate& form, int bins, double low, double high) {
   EvaluateHistogram h;
   h.Low = low;
   h.High = high;
@@ -190,22 +196,21 @@ std::vector<std::pair<double, double>> EvaluateScatterOf(const FormEvaluate& for
   const auto& rows = form.Result.Rows[form.Selected];
   for (std::size_t r = 0; r < rows.size(); ++r) {
     if (rows[r].Refused) continue;
-    const double x = form.Axis == EvaluateAxis::Overvoltage ? rows[r].Overvoltage
-                                                            : form.File->Rows[r].EmitterZ;
+    const double x =
+        form.Axis == EvaluateAxis::Overvoltage ? rows[r].Overvoltage : form.File->Rows[r].EmitterZ;
     points.emplace_back(x, rows[r].Ratio);
   }
   return points;
 }
 
 std::string EvaluateWorstText(const Context& ctx, const FormEvaluate& form, int worstIndex) {
-  if (worstIndex < 0 || worstIndex >= static_cast<int>(form.Worst.size()) || !form.File)
-    return "";
+  if (worstIndex < 0 || worstIndex >= static_cast<int>(form.Worst.size()) || !form.File) return "";
   const int r = form.Worst[worstIndex];
   const MeasuredKRatio& m = form.File->Rows[r];
   const EvaluationRow& e = form.Result.Rows[form.Selected][r];
-  return MeasuredKRatioLabel(ctx, m) + ", " + Fixed(m.KiloVolts, 1) + " kV, C = " +
-         Fixed(m.MassFraction, 4) + ", k meas " + Fixed(m.KMeasured, 4) + ", k calc " +
-         Fixed(e.KCalculated, 4) + ", ratio " + Fixed(e.Ratio, 4);
+  return MeasuredKRatioLabel(ctx, m) + ", " + Fixed(m.KiloVolts, 1) +
+         " kV, C = " + Fixed(m.MassFraction, 4) + ", k meas " + Fixed(m.KMeasured, 4) +
+         ", k calc " + Fixed(e.KCalculated, 4) + ", ratio " + Fixed(e.Ratio, 4);
 }
 
 std::vector<std::string> EvaluateSummaryLines(const FormEvaluate& form) {
@@ -242,9 +247,10 @@ std::string EvaluateSummaryCsv(const FormEvaluate& form) {
 }
 
 std::string EvaluateRowsCsv(const Context& ctx, const FormEvaluate& form) {
-  std::string text = "\"Selection\",\"Row\",\"Emitter\",\"Line\",\"Matrix\",\"kV\",\"Take-off\","
-                     "\"Mass fraction\",\"k meas\",\"k calc\",\"Ratio\",\"Overvoltage\",\"Refusal\""
-                     "\r\n";
+  std::string text =
+      "\"Selection\",\"Row\",\"Emitter\",\"Line\",\"Matrix\",\"kV\",\"Take-off\","
+      "\"Mass fraction\",\"k meas\",\"k calc\",\"Ratio\",\"Overvoltage\",\"Refusal\""
+      "\r\n";
   if (!form.File) return text;
   for (std::size_t s = 0; s < form.Result.Rows.size(); ++s) {
     const auto& rows = form.Result.Rows[s];
@@ -254,8 +260,8 @@ std::string EvaluateRowsCsv(const Context& ctx, const FormEvaluate& form) {
       text += CsvText(form.Result.Selections[s].Label) + "," + std::to_string(r + 1) + "," +
               CsvText(ZafSymbolOfZ(ctx, m.EmitterZ)) + "," + CsvText(ZafLineSymbol(m.XrayLine)) +
               "," + CsvText(ZafSymbolOfZ(ctx, m.MatrixZ)) + "," + Fixed(m.KiloVolts, 2) + "," +
-              Fixed(m.TakeOff, 2) + "," + Fixed(m.MassFraction, 5) + "," +
-              Fixed(m.KMeasured, 5) + "," + (e.Refused ? "" : Fixed(e.KCalculated, 5)) + "," +
+              Fixed(m.TakeOff, 2) + "," + Fixed(m.MassFraction, 5) + "," + Fixed(m.KMeasured, 5) +
+              "," + (e.Refused ? "" : Fixed(e.KCalculated, 5)) + "," +
               (e.Refused ? "" : Fixed(e.Ratio, 5)) + "," + Fixed(e.Overvoltage, 4) + "," +
               CsvText(e.Refusal) + "\r\n";
     }
@@ -301,24 +307,9 @@ bool EvaluateListWorst(Context& ctx, MainWindowState& main, const FormEvaluate& 
   const EvaluationSelection& selection = form.Result.Selections[form.Selected];
   Sample s;
   const bool built = guard(ctx.ui, "EvaluateListWorst", [&] {
-    if (!InitSample(ctx.ui, s)) return false;
-    s.ChannelCount = 2;
-    s.ElementSymbols[1] = ctx.chem.ElementTable[m.EmitterZ].Symbol;
-    s.ElementSymbols[2] = ctx.chem.ElementTable[m.MatrixZ].Symbol;
-    s.XrayLines[1] = ZafLineSymbol(m.XrayLine);
-    s.WeightPercents[1] = 100.0f * m.MassFraction;
-    s.WeightPercents[2] = 100.0f * (1.0f - m.MassFraction);
+    if (!MeasuredBinary(ctx, m, s)) return false;
     s.Name = MeasuredKRatioLabel(ctx, m) + " (measured k-ratio, row " +
              std::to_string(form.Worst[worstIndex] + 1) + ")";
-    StandardPrepareLoaded(ctx, s);
-    s.AnalyzedChannelCount = 1;
-    s.XrayLines[2].clear();
-    s.KiloVolts = m.KiloVolts;
-    s.TakeOff = m.TakeOff;
-    for (int c = 1; c <= 2; ++c) {
-      s.ElementKiloVolts[c] = m.KiloVolts;
-      s.ElementTakeOff[c] = m.TakeOff;
-    }
     IOWriteLog(ctx, "");
     IOWriteLog(ctx, "Measured k-ratio under " + selection.Label + ": " +
                         EvaluateWorstText(ctx, form, worstIndex));

@@ -6,6 +6,7 @@
 #include "core/Context.h"
 #include "core/Failure.h"
 #include "core/Format.h"
+#include "core/TextUtil.h"
 #include "forms/FormEvaluate.h"
 
 namespace korvant {
@@ -29,7 +30,14 @@ bool StandardPicturesLoad(Context& ctx, FormStandardPictures& form, const Sample
   form.Standard = standard;
   if (!StandardDepthCurves(ctx, standard, form.Depth)) return false;
   if (!StandardKvScan(ctx, standard, form.FromKv, form.ToKv, form.StepKv, form.Kv)) return false;
-  form.Title = standard.Name + ": " + form.Depth.Model + ", " + Number(standard.KiloVolts) +
+  std::string name = Trim(standard.Name);
+  if (name.empty()) {
+    for (int c = 1; c <= standard.ChannelCount; ++c)
+      name += (c > 1 ? " " : "") + standard.ElementSymbols[c] + " " +
+              Number(standard.WeightPercents[c]);
+    name += " wt%";
+  }
+  form.Title = name + ": " + form.Depth.Model + ", " + Number(standard.KiloVolts) +
                " kV, take-off " + Number(standard.TakeOff) + " degrees";
   return true;
 }

@@ -291,7 +291,8 @@ void EvaluateWindow::redrawPlots() {
   const double width = (hist.High - hist.Low) / hist.Counts.size();
   for (std::size_t b = 0; b < hist.Counts.size(); ++b) {
     *set << hist.Counts[b];
-    categories << (b % 5 == 0 ? QString::number(hist.Low + b * width, 'f', 2) : QString(" ").repeated(b));
+    categories << (b % 5 == 0 ? QString::number(hist.Low + b * width, 'f', 2)
+                              : QString(" ").repeated(b));
   }
   auto* bars = new QBarSeries;
   bars->setBarWidth(1.0);

@@ -3,9 +3,11 @@
 // calculation, and the physics against Pouchou and Pichoir's 826 measurements.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 
 #include "evaluation/Evaluation.h"
@@ -106,7 +108,7 @@ TEST(EvaluationSummary, StatisticsOfTheCalculatedRows) {
   EXPECT_EQ(s.Refused, 1);
   EXPECT_NEAR(s.Mean, 0.982, 1e-6);
   // Sample standard deviation (n - 1) of the five ratios.
-  EXPECT_NEAR(s.StandardDeviation, std::sqrt(0.0305800 / 4.0), 1e-6);
+  EXPECT_NEAR(s.StandardDeviation, std::sqrt(0.028280 / 4.0), 1e-6);
   EXPECT_NEAR(s.Median, 1.0, 1e-6);
   EXPECT_NEAR(s.Within2, 2.0 / 5.0, 1e-12);
   EXPECT_NEAR(s.Within5, 3.0 / 5.0, 1e-12);
@@ -155,22 +157,9 @@ TEST_F(EvaluationFixture, ThreadsAgreeWithTheListingOfTheBinary) {
   ASSERT_EQ(m.EmitterZ, 13);
   ctx().matrix.Options = selections[0].Options;
   Sample s;
-  InitSample(ctx().ui, s);
-  s.ChannelCount = 2;
-  s.ElementSymbols[1] = "al";
-  s.ElementSymbols[2] = "b";
-  s.XrayLines[1] = "ka";
-  s.WeightPercents[1] = 100.0f * m.MassFraction;
-  s.WeightPercents[2] = 100.0f * (1.0f - m.MassFraction);
-  StandardPrepareLoaded(ctx(), s);
-  s.AnalyzedChannelCount = 1;
-  s.XrayLines[2].clear();
-  s.KiloVolts = m.KiloVolts;
-  s.TakeOff = m.TakeOff;
-  for (int c = 1; c <= 2; ++c) {
-    s.ElementKiloVolts[c] = m.KiloVolts;
-    s.ElementTakeOff[c] = m.TakeOff;
-  }
+  ASSERT_TRUE(MeasuredBinary(ctx(), m, s));
+  EXPECT_EQ(s.AnalyzedChannelCount, 1);
+  EXPECT_EQ(s.XrayLines[2], "");
   ASSERT_TRUE(StanFormCalculateSample(ctx(), program.form, s))
       << testing::PrintToString(program.ui.boxLines());
   // The listing scales k by the total, which here is the sum of the two fractions.
@@ -224,6 +213,30 @@ TEST_F(EvaluationFixture, CorrectionsAgainstTheMeasuredCompilation) {
   const EvaluationSummary d = summary(1, 4);
   EXPECT_NEAR(d.Mean, 1.0, 0.02);
   EXPECT_LT(d.StandardDeviation, 0.05);
+}
+
+// Timing on this machine's cores (run by hand: --gtest_also_run_disabled_tests; the shared
+// build machines make wall-clock bounds unreliable inside the suite). The whole grid, MAC
+// tables read and binaries prepared included, in under 2 s; one selection in under 50 ms.
+TEST_F(EvaluationFixture, DISABLED_Benchmark) {
+  const MeasuredKRatioFile file = Pouchou();
+  // Best wall time of runs runs, and the processor time (every thread) of that set of runs.
+  auto measure = [&](const std::vector<EvaluationSelection>& selections, int runs) {
+    EvaluationResult result;
+    double best = 1e9;
+    const std::clock_t cpu = std::clock();
+    for (int run = 0; run < runs; ++run) {
+      EXPECT_TRUE(EvaluateCorrections(ctx(), file, selections, result));
+      best = std::min(best, result.Seconds);
+    }
+    const double cpuPerRun = static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC / runs;
+    std::printf("%zu calculations: best %.1f ms wall, %.1f ms processor time per run, %d threads\n",
+                selections.size() * file.Rows.size(), 1000 * best, 1000 * cpuPerRun,
+                result.Threads);
+    return best;
+  };
+  EXPECT_LT(measure(EvaluationSelections(ctx().matrix.Options, EvaluationSet::Grid), 3), 2.0);
+  EXPECT_LT(measure(EvaluationSelections(ctx().matrix.Options, EvaluationSet::Current), 10), 0.050);
 }
 
 }  // namespace

@@ -78,12 +78,15 @@ TEST_F(CurvesFixture, KRatiosAgainstKvMeetTheListing) {
   ASSERT_EQ(curves.size(), 2u);
   EXPECT_EQ(curves[0].Label, "Ca ka");
   ASSERT_EQ(curves[0].KiloVolts.size(), 30u);
-  // Ca K is at 4.04 keV: no k-ratio below it.
+  // Ca K is at 4.04 keV: no k-ratio below it, while F ka (edge .69 keV) goes on.
   for (int kv = 1; kv <= 4; ++kv) EXPECT_TRUE(std::isnan(curves[0].KRatio[kv - 1])) << kv;
+  for (int kv = 2; kv <= 30; ++kv) EXPECT_TRUE(std::isfinite(curves[1].KRatio[kv - 1])) << kv;
   const int own = static_cast<int>(standard.KiloVolts);
   EXPECT_NEAR(curves[0].KRatio[own - 1], listed, 1e-6);
   EXPECT_FALSE(StandardKvScan(ctx(), standard, 30.0f, 5.0f, 1.0f, curves));
   EXPECT_EQ(program.ui.boxes.back().title, "StandardKvScan");
+  EXPECT_FALSE(StandardKvScan(ctx(), standard, 0.2f, 0.6f, 0.1f, curves));
+  EXPECT_NE(program.ui.boxes.back().text.find("No analysed line is excited"), std::string::npos);
 }
 
 }  // namespace
