@@ -39,6 +39,8 @@ bool StandardPicturesLoad(Context& ctx, FormStandardPictures& form, const Sample
   }
   form.Title = name + ": " + form.Depth.Model + ", " + Number(standard.KiloVolts) +
                " kV, take-off " + Number(standard.TakeOff) + " degrees";
+  form.KvTitle =
+      name + ": " + form.Depth.Model + ", take-off " + Number(standard.TakeOff) + " degrees";
   return true;
 }
 
@@ -93,7 +95,7 @@ std::vector<std::string> StandardDepthLines(const FormStandardPictures& form, in
 }
 
 std::vector<std::string> StandardKvLines(const FormStandardPictures& form) {
-  std::vector<std::string> lines{"k-ratios against the beam energy of " + form.Title};
+  std::vector<std::string> lines{"k-ratios against the beam energy of " + form.KvTitle};
   std::string head = Column("kV");
   for (const KvCurve& c : form.Kv) head += Column(c.Label);
   lines.push_back(head);

@@ -18,7 +18,9 @@ struct FormStandardPictures {
   DepthCurves Depth;
   std::vector<KvCurve> Kv;
   float FromKv = 5.0f, ToKv = 30.0f, StepKv = 1.0f;
-  std::string Title;  // "Fe2SiO4: Phi(pz) Absorption of Pouchou and Pichoir (Full), 15 kV"
+  // "Fayalite: Phi(pz) Absorption of Pouchou and Pichoir (Full), 15 kV, take-off 40 degrees",
+  // and the same without the beam energy for the k-ratios against kV.
+  std::string Title, KvTitle;
 };
 
 // Both sets of curves of standard (a displayed standard); false after a box.
