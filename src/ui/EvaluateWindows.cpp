@@ -288,27 +288,38 @@ void EvaluateWindow::redrawPlots() {
   const EvaluateHistogram hist = EvaluateHistogramOf(form_);
   auto* set = new QBarSet("Rows");
   QStringList categories;
-  const double width = (hist.High - hist.Low) / hist.Counts.size();
   for (std::size_t b = 0; b < hist.Counts.size(); ++b) {
     *set << hist.Counts[b];
-    categories << (b % 5 == 0 ? QString::number(hist.Low + b * width, 'f', 2)
-                              : QString(" ").repeated(b));
+    categories << QString::number(b);
   }
   auto* bars = new QBarSeries;
   bars->setBarWidth(1.0);
   bars->append(set);
   h->addSeries(bars);
-  auto* x = new QBarCategoryAxis;
-  x->append(categories);
-  x->setTitleText("k_calc / k_meas (end bins hold everything beyond)");
+  // The bins on a category axis without labels; the ratio scale on a value axis over the
+  // same width, carried by an invisible series.
+  auto* bins = new QBarCategoryAxis;
+  bins->append(categories);
+  bins->setVisible(false);
+  h->addAxis(bins, Qt::AlignBottom);
+  bars->attachAxis(bins);
+  auto* scale = new QLineSeries;
+  scale->append(hist.Low, 0.0);
+  scale->append(hist.High, 0.0);
+  scale->setPen(Qt::NoPen);
+  h->addSeries(scale);
+  auto* x = Axis("k_calc / k_meas (end bins hold everything beyond)", hist.Low, hist.High);
+  x->setTickCount(9);
+  x->setLabelFormat("%.2f");
   h->addAxis(x, Qt::AlignBottom);
-  bars->attachAxis(x);
+  scale->attachAxis(x);
   int top = 1;
   for (int c : hist.Counts) top = std::max(top, c);
   auto* y = Axis("Rows", 0, top * 1.1);
   y->setLabelFormat("%d");
   h->addAxis(y, Qt::AlignLeft);
   bars->attachAxis(y);
+  scale->attachAxis(y);
   h->legend()->hide();
   QChart* oldH = histogram_->chart();
   histogram_->setChart(h);
@@ -340,7 +351,10 @@ void EvaluateWindow::redrawPlots() {
   s->addSeries(one);
   auto* sx = Axis(overvoltage ? "Overvoltage E0 / Ec" : "Atomic number of the emitter",
                   std::floor(xLow), std::ceil(xHigh));
+  sx->setLabelFormat(overvoltage ? "%.1f" : "%.0f");
+  sx->applyNiceNumbers();
   auto* sy = Axis("k_calc / k_meas", std::max(0.0, yLow - 0.02), yHigh + 0.02);
+  sy->setLabelFormat("%.2f");
   s->addAxis(sx, Qt::AlignBottom);
   s->addAxis(sy, Qt::AlignLeft);
   for (QAbstractSeries* series : s->series()) {
@@ -374,7 +388,7 @@ StandardPicturesWindow::StandardPicturesWindow(Context& ctx, const FormStandardP
   note_->setWordWrap(true);
 
   QChart* chart = view_->chart();
-  chart->setTitle(Q(form_.Title));
+  chart->setTitle(Q(depth ? form_.Title : form_.KvTitle));
   double xHigh = 1.0, yHigh = 0.0;
   if (depth) {
     note_->setText(form_.Depth.HasDistribution
@@ -420,6 +434,13 @@ StandardPicturesWindow::StandardPicturesWindow(Context& ctx, const FormStandardP
   auto* x = depth ? Axis("Mass depth (ug/cm2)", 0, xHigh)
                   : Axis("Beam energy (kV)", form_.FromKv, form_.ToKv);
   auto* y = Axis(depth ? "phi(rho z)" : "k-ratio", 0, yHigh > 0 ? yHigh * 1.08 : 1.0);
+  if (depth) {
+    x->applyNiceNumbers();
+  } else {
+    x->setTickCount(6);
+    x->setLabelFormat("%.0f");
+  }
+  y->applyNiceNumbers();
   chart->addAxis(x, Qt::AlignBottom);
   chart->addAxis(y, Qt::AlignLeft);
   for (QAbstractSeries* series : chart->series()) {

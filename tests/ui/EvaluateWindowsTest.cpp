@@ -139,6 +139,7 @@ TEST(EvaluateWindows, PicturesOfTheStandardOnDisplay) {
   f.ui.files.push_back(csv);
   Child<QPushButton>(d, "CommandExportCsv")->click();
   EXPECT_TRUE(ReadFile(csv).starts_with("\"Mass depth (ug/cm2)\",\"Ca ka generated\""));
+  ShowAWhile();
 
   kv->trigger();
   auto* k = qobject_cast<StandardPicturesWindow*>(f.form.toolWindows().find("FormKVSCAN"));
