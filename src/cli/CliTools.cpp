@@ -9,6 +9,7 @@ const std::vector<CliTool>& CliTools() {
     AddModalTools(t);
     AddXrayTools(t);
     AddMqTools(t);
+    AddEvaluateTools(t);
     return t;
   }();
   return tools;

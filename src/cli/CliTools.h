@@ -17,6 +17,7 @@ namespace korvant {
 
 struct Context;
 struct MainWindowState;
+struct Sample;
 
 // What a tool command runs with: the started program (database open when it needs one), the
 // main window's controller (to list a standard as a double-click does), the parsed global
@@ -57,5 +58,11 @@ void AddSearchTools(std::vector<CliTool>& tools);  // CommandsSearch.cpp
 void AddModalTools(std::vector<CliTool>& tools);   // CommandsModal.cpp
 void AddXrayTools(std::vector<CliTool>& tools);    // CommandsXray.cpp
 void AddMqTools(std::vector<CliTool>& tools);      // CommandsMq.cpp
+
+void AddEvaluateTools(std::vector<CliTool>& tools);  // CommandsEvaluate.cpp
+
+// The composition of a formula, a weight-percent string or --elem elements as a standard
+// record (the calc command's); nullopt after a box.
+std::optional<Sample> CalcSample(Context& ctx, const CliArgs& a);
 
 }  // namespace korvant

@@ -243,6 +243,8 @@ void FillComposition(Context& ctx, const CliArgs& a, FormGetCmp& form) {
   if (!GetCmpSaveAll(ctx, form)) cancel();
 }
 
+}  // namespace
+
 // A composition that is not in the database, as a standard record (calc).
 std::optional<Sample> CalcSample(Context& ctx, const CliArgs& a) {
   Sample s;
@@ -296,6 +298,8 @@ std::optional<Sample> CalcSample(Context& ctx, const CliArgs& a) {
   if (a.StoichiometricOxygen) s.OxideOrElemental = 1;
   return s;
 }
+
+namespace {
 
 bool NeedsDatabase(const std::string& command) {
   if (const CliTool* tool = FindCliTool(command)) return tool->NeedsDatabase;

@@ -8,6 +8,7 @@
 
 #include "core/Failure.h"
 #include "matrix/CorrectionModels.h"
+#include "matrix/DepthDistribution.h"
 #include "matrix/GaussianPhiRhoZ.h"
 #include "matrix/PouchouPichoir.h"
 #include "matrix/StoppingPower.h"
@@ -81,6 +82,17 @@ bool PapAbsorption(const TermEnv& env, ZafState& zaf, const AbsorptionTraits& mo
   s.Chi = static_cast<float>(chi);
   if (!ZAFPap(env, zaf, model, i)) return false;
   invF = 1.0 / s.FChi;
+  if (env.Depth) {
+    DepthDistribution& d = env.Depth->Lines[i][mode + 1];
+    d = DepthDistribution{};
+    d.Model = model.Model == AbsorptionModel::PapFull ? DepthModel::PapFull
+                                                      : DepthModel::PapSimplified;
+    d.Pap = PapInputsOf(zaf, i);
+    d.Chi = chi;
+    d.Generated = PapGeneratedIntensity(d.Pap.RoverS, d.Pap.A, d.Pap.Ec, d.Pap.U0, d.Pap.m,
+                                        d.Pap.Q);
+    d.Emitted = s.FChi * d.Generated;
+  }
   return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/Failure.h"
 #include "matrix/CorrectionModels.h"
+#include "matrix/DepthDistribution.h"
 #include "matrix/MeanIonization.h"
 #include "matrix/PouchouPichoir.h"
 #include "matrix/StoppingPower.h"
@@ -340,6 +341,16 @@ bool ZAFPhiCal(const TermEnv& env, ZafState& zaf, int mode) {
       const PhiIntegrals integrals =
           GaussianPhiIntegrals(shape.Alpha, shape.Beta, shape.Gamma0, phi0, in->Chi);
       zaf.PhiIntegral[i] = ZafChecked(env, zaf, integrals.F0, "phi(pz) integral", i);
+      if (env.Depth) {
+        DepthDistribution& d = env.Depth->Lines[i][mode + 1];
+        d = DepthDistribution{};
+        d.Model = DepthModel::Gaussian;
+        d.Shape = shape;
+        d.Phi0 = phi0;
+        d.Chi = in->Chi;
+        d.Generated = integrals.F0;
+        d.Emitted = integrals.FChi;
+      }
       const double invF = integrals.F0 / integrals.FChi;
       if (!ZafStoreTerm(env, zaf, (mode == 0 ? zaf.PureAbsorption : zaf.SampleAbsorption)[i], invF,
                         "ZAFPhiCal", "f(chi)", "1/f(chi)", i, 0, ZafList::Absorption, option,

@@ -2,6 +2,7 @@
 // read once and kept until the table choice (or the file path) changes.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,11 +12,13 @@ namespace korvant {
 
 // One MAC table file: record Z (1..100) holds 600 values, absorber-major, line-minor.
 // Identified by the program folder and the table choice it was read for, so that finding
-// it again costs no path building.
+// it again costs no path building. The values are immutable once read, so copies of the
+// record (the per-thread calculation contexts of an evaluation) share one table.
 struct MacTableCache {
-  std::string ProgramPath;    // program folder the file was read from
-  int TypeFlag = 0;           // table choice 1..5; 0 = nothing loaded
-  std::vector<float> Values;  // 100 x 600, missing records as 0 (not tabulated)
+  std::string ProgramPath;  // program folder the file was read from
+  int TypeFlag = 0;         // table choice 1..5; 0 = nothing loaded
+  // 100 x 600, missing records as 0 (not tabulated)
+  std::shared_ptr<const std::vector<float>> Values;
 };
 
 // McMaster et al. (1969) photon cross-section fits as modified by Rivers, per element 1..100.

@@ -24,24 +24,13 @@ constexpr std::size_t kMacRecordBytes = kMacRecordValues * sizeof(float);
 
 // The whole MAC table, read-only data of the program folder: read once and kept until the
 // table choice or the program folder changes, so a look-up costs no file-system call and
-// no path building. Records beyond the end of a short file hold no tabulated values.
+// no path building.
 const std::vector<float>& MacTable(Context& ctx) {
   const int flag = ctx.matrix.Options.MACTypeFlag;
   MacTableCache& cache = ctx.matrix.MacTable;
-  if (cache.TypeFlag == flag && cache.ProgramPath == ctx.app.ProgramPath) return cache.Values;
-  const std::string path = MacTablePath(ctx, flag);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) fault("File not found: " + path);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<float> values(100 * kMacRecordValues, 0.0f);
-  std::size_t whole = std::min(bytes.size(), values.size() * sizeof(float)) / sizeof(float);
-  for (std::size_t v = 0; v < whole; ++v)
-    values[v] =
-        LittleEndianFloat(reinterpret_cast<const unsigned char*>(bytes.data()) + v * sizeof(float));
-  cache.Values = std::move(values);
-  cache.ProgramPath = ctx.app.ProgramPath;
-  cache.TypeFlag = flag;
-  return cache.Values;
+  if (!cache.Values || cache.TypeFlag != flag || cache.ProgramPath != ctx.app.ProgramPath)
+    cache = ReadMacTable(ctx, flag);
+  return *cache.Values;
 }
 
 const McMasterCache& McMaster(Context& ctx) {
@@ -198,6 +187,20 @@ AbsorbResult AbsorbCalculate(Context& ctx, int absorberZ, float energy) {
 }
 
 }  // namespace
+
+MacTableCache ReadMacTable(const Context& ctx, int macTypeFlag) {
+  // Records beyond the end of a short file hold no tabulated values.
+  const std::string path = MacTablePath(ctx, macTypeFlag);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) fault("File not found: " + path);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto values = std::make_shared<std::vector<float>>(100 * kMacRecordValues, 0.0f);
+  const std::size_t whole = std::min(bytes.size(), values->size() * sizeof(float)) / sizeof(float);
+  for (std::size_t v = 0; v < whole; ++v)
+    (*values)[v] =
+        LittleEndianFloat(reinterpret_cast<const unsigned char*>(bytes.data()) + v * sizeof(float));
+  return {ctx.app.ProgramPath, macTypeFlag, std::move(values)};
+}
 
 std::optional<float> ZAFLoadMac(Context& ctx, const ZafState& zaf, int emitter, int line,
                                 int absorber) {

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+#include "matrix/MacCache.h"
+
 namespace korvant {
 
 struct Context;
@@ -24,6 +26,10 @@ std::optional<float> ZAFLoadMac(Context& ctx, const ZafState& zaf, int emitter, 
 // McMaster cross sections of absorber atomic number at energy (keV), cm2/g; zeros below
 // 1 keV and for the elements without fits. nullopt after an error box titled "AbsorbGetMAC".
 std::optional<AbsorbResult> AbsorbGetMAC(Context& ctx, int absorberZ, float energy);
+
+// The MAC table file of table choice 1..5 of the program folder, read whole. Throws Fault
+// when the file is missing.
+MacTableCache ReadMacTable(const Context& ctx, int macTypeFlag);
 
 // Fill zaf.Mac for every analysed element and every element of the composition.
 bool ZAFReadMu(Context& ctx, ZafState& zaf);

@@ -10,6 +10,8 @@
 
 namespace korvant {
 
+struct DepthRecord;
+
 struct MatrixState {
   ZafOptions Options;
   // Set whenever the selections, the operating conditions or the empirical coefficients
@@ -27,6 +29,10 @@ struct MatrixState {
 
   MacTableCache MacTable;
   McMasterCache McMaster;
+
+  // Where the phi(rho z) absorption terms record their depth distributions (null: nowhere).
+  // Set only on a private calculation context for the duration of one calculation.
+  DepthRecord* DepthRecording = nullptr;
 
   // Fitted alpha factors by atomic-number pair (correction methods 1..3).
   AlphaFactorState Alpha;

@@ -124,6 +124,24 @@ double PapSimplifiedF(const PapInputs& in) {
   return PapSimplifiedModel(in).f;
 }
 
+PapInputs PapInputsOf(const ZafState& zaf, int i) {
+  const PapScalars& s = zaf.Pap;
+  return {zaf.BeamEnergy[i],
+          zaf.CriticalEnergy[i],
+          zaf.Overvoltage[i],
+          zaf.AtomicWeight[i],
+          zaf.PapExponent[i],
+          zaf.PapIonizationFactor[i],
+          s.Zbar,
+          s.ZbarB,
+          s.Zb,
+          s.RoverS,
+          s.J,
+          s.Eta,
+          s.Chi,
+          s.M};
+}
+
 bool ZAFPap(const TermEnv& env, ZafState& zaf, const AbsorptionTraits& model, int i) {
   return guard(env.ui, "ZAFPap", [&]() -> bool {
     PapScalars& s = zaf.Pap;
@@ -131,20 +149,7 @@ bool ZAFPap(const TermEnv& env, ZafState& zaf, const AbsorptionTraits& model, in
     s.D[2] = static_cast<float>(law.D[1]);
     s.D[3] = static_cast<float>(law.D[2]);
     s.P[3] = static_cast<float>(law.P[2]);
-    const PapInputs in{zaf.BeamEnergy[i],
-                       zaf.CriticalEnergy[i],
-                       zaf.Overvoltage[i],
-                       zaf.AtomicWeight[i],
-                       zaf.PapExponent[i],
-                       zaf.PapIonizationFactor[i],
-                       s.Zbar,
-                       s.ZbarB,
-                       s.Zb,
-                       s.RoverS,
-                       s.J,
-                       s.Eta,
-                       s.Chi,
-                       s.M};
+    const PapInputs in = PapInputsOf(zaf, i);
     if (!model.Pap)
       fault("Absorption option " + std::to_string(static_cast<int>(model.Model)) +
             " is not a Pouchou and Pichoir model");

@@ -68,6 +68,9 @@ struct PapSimplifiedResult {
 };
 PapSimplifiedResult PapSimplifiedModel(const PapInputs& in);
 
+// The inputs of element i from the working record and the scalars in zaf.Pap.
+PapInputs PapInputsOf(const ZafState& zaf, int i);
+
 // f(chi) alone, as the absorption model table calls them.
 using PapModelFunction = double (*)(const PapInputs& in);
 double PapFullF(const PapInputs& in);

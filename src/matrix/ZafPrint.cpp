@@ -33,7 +33,7 @@ std::string Label(const Context& ctx, const ZafState& zaf, int i) {
 }  // namespace
 
 TermEnv MakeTermEnv(Context& ctx) {
-  return {ctx.matrix.Options, ctx.chem.ElementTable, ctx.ui};
+  return {ctx.matrix.Options, ctx.chem.ElementTable, ctx.ui, ctx.matrix.DepthRecording};
 }
 
 std::string ZafElementLine(const ElementTableArray& elements, const ZafState& zaf, int i) {

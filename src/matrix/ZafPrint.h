@@ -22,10 +22,14 @@ using ElementTableArray = Array1<ElementEntry, MaxElm>;
 // What a physical term reads besides its working record: the selections it follows, the
 // element table that names the elements in its messages, and the Ui that shows its boxes.
 // Built from the Context by the caller of the passes; the terms see nothing else of it.
+struct DepthRecord;
 struct TermEnv {
   const ZafOptions& Options;
   const ElementTableArray& Elements;
   Ui& ui;
+  // When set, the phi(rho z) absorption terms record the depth distribution of every
+  // analysed line they integrate (pictures of a standard); null in every other calculation.
+  DepthRecord* Depth = nullptr;
 };
 TermEnv MakeTermEnv(Context& ctx);
 

@@ -141,6 +141,8 @@ void FormMain::buildMenus() {
   addItem(analytical, "Analytical", "&ZAF Selections");
   addItem(analytical, "Analytical", "&Operating Conditions");
   addItem(analytical, "Analytical", "M&Q (Monte-Carlo) Options");
+  analytical->addSeparator();
+  addItem(analytical, "Analytical", "Evaluate Corrections Against Measured k-ratios");
 
   QMenu* output = menuBar()->addMenu("O&utput");
   addItem(output, "Output", "&Log Window Font");
@@ -155,6 +157,9 @@ void FormMain::buildMenus() {
   addItem(output, "Output", "Calculate Alternative Zbars", {}, true);
   addItem(output, "Output", "Calculate Continuum Absorption", {}, true);
   addItem(output, "Output", "Calculate Charge Balance", {}, true);
+  output->addSeparator();
+  addItem(output, "Output", "Standard &Phi(rho z) Curves");
+  addItem(output, "Output", "Standard &k-ratios against kV");
 
   QMenu* help = menuBar()->addMenu("&Help");
   addItem(help, "Help", "&About KORVANT");
@@ -268,6 +273,15 @@ void FormMain::listStandard(int16_t number) {
     reloadList();
     StanFormCalculate(ctx_, state_, number);
   });
+}
+
+const Sample* FormMain::standardOnDisplay() {
+  const Sample& s = state_.Display.StandardOnDisplay;
+  return s.ChannelCount > 0 ? &s : nullptr;
+}
+
+void FormMain::withMainState(const std::function<void(MainWindowState&)>& body) {
+  command([this, &body] { body(state_); });
 }
 
 void FormMain::selectStandard(int16_t number) {
@@ -520,6 +534,9 @@ void FormMain::StanFormUpdate() {
     if (path.startsWith("Standard/")) a->setEnabled(open);
   action("File/&New")->setEnabled(!open);
   action("File/&Open")->setEnabled(!open);
+  const bool displayed = standardOnDisplay() != nullptr;
+  action("Output/Standard &Phi(rho z) Curves")->setEnabled(displayed);
+  action("Output/Standard &k-ratios against kV")->setEnabled(displayed);
   setWindowTitle(QString::fromStdString(state_.Caption));
 }
 

@@ -60,6 +60,8 @@ class FormMain : public QMainWindow, public ToolHost {
   void pullSelection() override;
   void flushLog() override;
   MainWindowState* mainState() override { return &state_; }
+  const Sample* standardOnDisplay() override;
+  void withMainState(const std::function<void(MainWindowState&)>& body) override;
   ToolWindowRegistry& toolWindows() { return toolWindows_; }
 
  protected:

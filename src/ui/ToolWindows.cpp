@@ -34,6 +34,7 @@ void WireToolMenus(ToolHost& host, ToolWindowRegistry& windows, const MenuLookup
   WireModalMenus(host, windows, menu);
   WireXrayMenus(host, windows, menu);
   WireMqMenus(host, windows, menu);
+  WireEvaluateMenus(host, windows, menu);
 }
 
 }  // namespace korvant

@@ -16,6 +16,7 @@ namespace korvant {
 
 struct Context;
 struct MainWindowState;
+struct Sample;
 
 // What a tool window may ask of the main window.
 class ToolHost {
@@ -35,6 +36,11 @@ class ToolHost {
   virtual void flushLog() = 0;
   // The main window's records (the standard on display and its listing records), or null.
   virtual MainWindowState* mainState() { return nullptr; }
+  // The standard on display in the main window (its last listing), or null.
+  virtual const Sample* standardOnDisplay() { return nullptr; }
+  // Runs body on the main window's state as one of its commands (a composition listed as
+  // the main window lists it), then flushes the log and redraws the main window.
+  virtual void withMainState(const std::function<void(MainWindowState&)>& body) { (void)body; }
 };
 
 // The open tool windows by key. show() raises the open one of that key or makes one with
@@ -59,5 +65,6 @@ void WireSearchMenus(ToolHost& host, ToolWindowRegistry& windows, const MenuLook
 void WireModalMenus(ToolHost& host, ToolWindowRegistry& windows, const MenuLookup& menu);
 void WireXrayMenus(ToolHost& host, ToolWindowRegistry& windows, const MenuLookup& menu);
 void WireMqMenus(ToolHost& host, ToolWindowRegistry& windows, const MenuLookup& menu);
+void WireEvaluateMenus(ToolHost& host, ToolWindowRegistry& windows, const MenuLookup& menu);
 
 }  // namespace korvant

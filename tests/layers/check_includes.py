@@ -15,7 +15,7 @@ LAYERS = [
     ["chem"],
     ["matrix"],
     ["db"],
-    ["search", "modal", "interference", "mq", "montecarlo"],
+    ["search", "modal", "interference", "mq", "montecarlo", "evaluation"],
     ["app"],
     ["forms"],
     ["ui", "cli"],

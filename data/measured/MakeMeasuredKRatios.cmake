@@ -1,0 +1,47 @@
+# Writes the measured k-ratio file POUCHOU.DAT of the program folder from the compilation
+# measured-kratios-pouchou-pichoir.csv beside this script (see README.md here), in the
+# program's measured k-ratio layout: a quoted title line, then one measurement a line,
+#   "Al", "ka", "Fe", 20, 52.5, 0.241, 0.124
+# (emitter, line, matrix, kV, take-off degrees, emitter mass fraction, measured k-ratio).
+# The numbers are copied as they stand in the compilation; only the atomic numbers become
+# element symbols (from data/tables/elements.csv). Run with -DCSV= -DELEMENTS= -DOUT=.
+file(STRINGS ${ELEMENTS} element_lines)
+foreach(line IN LISTS element_lines)
+  if(line MATCHES "^([0-9]+),([a-z]+),")
+    string(SUBSTRING ${CMAKE_MATCH_2} 0 1 first)
+    string(SUBSTRING ${CMAKE_MATCH_2} 1 -1 rest)
+    string(TOUPPER ${first} first)
+    set(symbol_${CMAKE_MATCH_1} "${first}${rest}")
+  endif()
+endforeach()
+
+set(title "Measured binary k-ratios: the compilation of Pouchou and Pichoir (Electron Probe Quantitation, Heinrich and Newbury eds., Plenum 1991), 826 measurements; fields: emitter, line, matrix, kV, take-off (degrees), emitter mass fraction, measured k-ratio")
+set(text "\"${title}\"\r\n")
+set(count 0)
+file(STRINGS ${CSV} csv_lines)
+foreach(line IN LISTS csv_lines)
+  if(line MATCHES "^#" OR line MATCHES "^emitter_z")
+    continue()
+  endif()
+  string(REPLACE "," ";" fields "${line}")
+  list(LENGTH fields n)
+  if(NOT n EQUAL 7)
+    message(FATAL_ERROR "${CSV}: not seven fields: ${line}")
+  endif()
+  list(GET fields 0 ez)
+  list(GET fields 1 xline)
+  list(GET fields 2 mz)
+  list(GET fields 3 kv)
+  list(GET fields 4 c)
+  list(GET fields 5 k)
+  list(GET fields 6 takeoff)
+  if(NOT DEFINED symbol_${ez} OR NOT DEFINED symbol_${mz})
+    message(FATAL_ERROR "${CSV}: unknown atomic number in ${line}")
+  endif()
+  string(APPEND text "\"${symbol_${ez}}\", \"${xline}\", \"${symbol_${mz}}\", ${kv}, ${takeoff}, ${c}, ${k}\r\n")
+  math(EXPR count "${count} + 1")
+endforeach()
+if(NOT count EQUAL 826)
+  message(FATAL_ERROR "${CSV}: ${count} measurements, 826 expected")
+endif()
+file(WRITE ${OUT} "${text}")
