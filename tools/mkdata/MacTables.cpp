@@ -344,7 +344,7 @@ bool WriteMacTables(const std::string& outDir, std::string& error) {
 
     std::vector<Table> tables;
     tables.emplace_back(
-        "LINEMU.DAT",
+        MacTableFile(0),  // LINEMU.DAT
         [&](int a, double eV, const char*& gap) {
           if (a > 98)
             gap = "absorber Es or Fm (in no compilation)";
@@ -354,7 +354,7 @@ bool WriteMacTables(const std::string& outDir, std::string& error) {
         },
         std::vector<Substitute>{neighbour});
     tables.emplace_back(
-        "CITZMU.DAT",
+        MacTableFile(1),  // CITZMU.DAT
         [&](int a, double eV, const char*& gap) {
           if (a > 98)
             gap = "absorber Es or Fm (in no compilation)";
@@ -371,7 +371,7 @@ bool WriteMacTables(const std::string& outDir, std::string& error) {
         },
         std::vector<Substitute>{henkeAnywhere, neighbour});
     tables.emplace_back(
-        "MCMASTER.DAT",
+        MacTableFile(2),  // MCMASTER.DAT
         [&](int a, double eV, const char*& gap) {
           if (eV < kMcMasterFloorEv)
             gap = "below 1 keV (the McMaster calculation's lowest energy)";
@@ -381,7 +381,7 @@ bool WriteMacTables(const std::string& outDir, std::string& error) {
         },
         std::vector<Substitute>{henkeBelow1keV, elamSubstitute, neighbour});
     tables.emplace_back(
-        "MAC30.DAT",
+        MacTableFile(3),  // MAC30.DAT
         [&](int a, double eV, const char*& gap) {
           const MacAbsorber& absorber = absorbers[a - 1];
           if (const char* why = HeinrichOutOfRange(absorber, eV)) {
@@ -405,7 +405,7 @@ bool WriteMacTables(const std::string& outDir, std::string& error) {
         },
         std::vector<Substitute>{henkeBelow10keV, elamSubstitute, neighbour});
     tables.emplace_back(
-        "MACJTA.DAT",
+        MacTableFile(4),  // MACJTA.DAT
         [&](int a, double eV, const char*& gap) {
           if (a > 92) gap = "absorber beyond U (Chantler ends at Z = 92)";
           return chantler.total(a, eV);
