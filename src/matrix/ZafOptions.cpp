@@ -6,6 +6,7 @@
 #include "core/Context.h"
 #include "core/Failure.h"
 #include "matrix/CorrectionModels.h"
+#include "matrix/MacTableCaptions.h"
 
 namespace korvant {
 
@@ -32,11 +33,11 @@ const CaptionTable& Table(ZafList list) {
        "Calibration Curve (multi-standard)"}};
   static const CaptionTable kEmpiricalAlpha{
       1, {"Empirical Alpha Factors Not Used", "Empirical Alpha Factors Used"}};
-  static const CaptionTable kMacType{1,
-                                     {"LINEMU   Henke (1985) < 10KeV / CITZMU > 10KeV",
-                                      "CITZMU   Heinrich (1966) and Henke and Ebisu (1974)",
-                                      "MCMASTER McMaster (modified by Rivers)",
-                                      "MAC30    Heinrich (1987)", "MACJTA   Armstrong (1992)"}};
+  static const CaptionTable kMacType = [] {
+    CaptionTable table{1, {}};
+    for (const MacTableCaption& row : kMacTableCaptions) table.captions.emplace_back(row.Caption);
+    return table;
+  }();
   static const CaptionTable kPreset{
       0,
       {"Select Individual Corrections", "Armstrong/Love Scott (default)",
@@ -106,8 +107,11 @@ const std::string& ZafCaption(ZafList list, int value) {
 }
 
 const std::string& MacTableFileName(int macTypeFlag) {
-  static const std::vector<std::string> kFiles{"LINEMU.DAT", "CITZMU.DAT", "MCMASTER.DAT",
-                                               "MAC30.DAT", "MACJTA.DAT"};
+  static const std::vector<std::string> kFiles = [] {
+    std::vector<std::string> files;
+    for (const MacTableCaption& row : kMacTableCaptions) files.emplace_back(row.File);
+    return files;
+  }();
   CheckRange(ZafList::MacType, macTypeFlag);
   return kFiles[static_cast<std::size_t>(macTypeFlag - 1)];
 }

@@ -261,5 +261,55 @@ TEST(Mkdata, FailsWhenADefaultCrystalCannotReachTheDefaultLine) {
   EXPECT_FALSE(fs::exists(out.file("ELEMENTS.DAT")));
 }
 
+// The build-time check of the five MAC tables, run on a copy of the program folder with one
+// entry changed: a hole, an entry far outside the other tables, an outlier where a documented
+// reason covers it, and a documented reason that no longer covers anything.
+TEST(Mkdata, MacCheckFailsOnAHoleOrAnEntryOutsideTheOtherTables) {
+  auto entryOffset = [](int emitter, int line, int absorber) {
+    return static_cast<std::size_t>(((emitter - 1) * 600 + (absorber - 1) * 6 + line - 1) * 4);
+  };
+  auto setFloat = [](std::string& bytes, std::size_t offset, float value) {
+    const uint32_t bits = std::bit_cast<uint32_t>(value);
+    for (int b = 0; b < 4; ++b) bytes[offset + b] = static_cast<char>((bits >> (8 * b)) & 0xFF);
+  };
+  const char* tables[] = {"LINEMU.DAT", "CITZMU.DAT", "MCMASTER.DAT", "MAC30.DAT", "MACJTA.DAT"};
+  struct Case {
+    const char* what;
+    const char* table;  // nullptr: every table
+    int emitter, line, absorber;
+    float factor;  // the entry times this (0: a hole)
+    int status;
+    const char* message;
+  } cases[] = {
+      {"as shipped", "MAC30.DAT", 26, 1, 26, 1.0f, 0, ""},
+      {"a hole: O Ka in Fe", "MCMASTER.DAT", 8, 1, 26, 0.0f, 1,
+       "MCMASTER.DAT O Ka in Fe: no positive value"},
+      {"ten times Fe Ka in Ni", "MAC30.DAT", 26, 1, 28, 10.0f, 1, "MAC30.DAT Fe Ka in Ni: 92"},
+      {"a fifth of B Ka in W", "CITZMU.DAT", 5, 1, 74, 0.2f, 1, "CITZMU.DAT B Ka in W: "},
+      // Li Ka in Fe by Chantler lies in a documented range (Li Ka in Sc..U): excused.
+      {"documented: Li Ka in Fe", "MACJTA.DAT", 3, 1, 26, 10.0f, 0, ""},
+      // Every table the same for Ce Mb in Ce: its documented reason covers nothing any more.
+      {"stale reason: Ce Mb in Ce", nullptr, 58, 6, 58, -1.0f, 1,
+       "Documented deviation (every table) Ce Mb in Ce..Ce covers no entry any more"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    for (const char* name :
+         {"LINEMU.DAT", "CITZMU.DAT", "MCMASTER.DAT", "MAC30.DAT", "MACJTA.DAT", "XLINE.DAT"})
+      fs::copy_file(kHome + name, dir.file(name));
+    const std::size_t offset = entryOffset(c.emitter, c.line, c.absorber);
+    for (const char* name : tables) {
+      if (c.table != nullptr && std::string(name) != c.table) continue;
+      std::string bytes = ReadFileBytes(dir.file(name));
+      const float value = c.factor >= 0.0f ? RawFloat(bytes, offset) * c.factor : 1000.0f;
+      setFloat(bytes, offset, value);
+      test::WriteFileBytes(dir.file(name), bytes);
+    }
+    std::string error;
+    EXPECT_EQ(RunMkdata("--check-mac", dir.path(), error), c.status) << c.what << "\n" << error;
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.what << "\n" << error;
+  }
+}
+
 }  // namespace
 }  // namespace korvant

@@ -398,9 +398,32 @@ TEST_F(Cli, ANonPhysicalChannelIsRefusedAloneInListingAndJson) {
   EXPECT_NE(run("list 26 --json").out.find("\"warnings\": []}"), std::string::npos);
 }
 
-// The MCMASTER table has no value below 1 keV: O Ka is absorbed with an assumed MAC of 1.0.
-// The JSON channel says so and the standard carries the WARNING lines.
+// The shipped MCMASTER table holds O Ka (Henke below 1 keV): the O k-ratio of Fe2O3 at the
+// default 15 kV is physical (about 0.21; with the MAC of 1.0 once assumed it read 0.35). A
+// laboratory's own table without a value for O Ka: O Ka is absorbed with an assumed MAC of
+// 1.0, the JSON channel says so and the standard carries the WARNING lines.
 TEST_F(Cli, JsonNamesASubstitutedMac) {
+  auto oxygenKratio = [](const std::string& out) {
+    std::smatch m;
+    EXPECT_TRUE(
+        std::regex_search(out, m,
+                          std::regex("\"symbol\": \"O\", \"line\": \"ka\", \"weight\": [0-9.e+-]+, "
+                                     "\"kratio\": ([0-9.e+-]+)")))
+        << out;
+    return m.size() > 1 ? std::stod(m[1]) : -1.0;
+  };
+  const CliRun shipped = run("calc Fe2O3 --mac 3 --json");
+  ASSERT_EQ(shipped.exit, 0) << shipped.err;
+  EXPECT_EQ(shipped.out.find("macSubstituted"), std::string::npos) << shipped.out;
+  EXPECT_NEAR(oxygenKratio(shipped.out), 0.21, 0.02) << shipped.out;
+
+  // O Ka (record 8, line 1) emptied for every absorber.
+  const std::string table = p.dir.path() + "/MCMASTER.DAT";
+  std::string bytes = ReadFileBytes(table);
+  for (int absorber = 1; absorber <= 100; ++absorber)
+    for (int b = 0; b < 4; ++b)
+      bytes[static_cast<std::size_t>(7 * 2400 + (absorber - 1) * 24 + b)] = 0;
+  WriteFileBytes(table, bytes);
   const CliRun json = run("calc Fe2O3 --mac 3 --json");
   ASSERT_EQ(json.exit, 0) << json.err;
   EXPECT_TRUE(std::regex_search(
@@ -410,6 +433,7 @@ TEST_F(Cli, JsonNamesASubstitutedMac) {
       << json.out;
   EXPECT_NE(json.out.find("\"WARNING in ZAFReadMu- MAC not loaded for O ka in"), std::string::npos)
       << json.out;
+  EXPECT_GT(oxygenKratio(json.out), 0.3) << json.out;
 }
 
 // Names with bytes that are not UTF-8 (Latin-1 / Windows-1252 from older exchange files)

@@ -16,7 +16,7 @@ TEST(ZafOptions, ListRangesAndSampleCaptions) {
   const Case cases[] = {
       {ZafList::Method, 0, 4, "Calibration Curve (multi-standard)"},
       {ZafList::EmpiricalAlpha, 1, 2, "Empirical Alpha Factors Used"},
-      {ZafList::MacType, 1, 5, "MACJTA   Armstrong (1992)"},
+      {ZafList::MacType, 1, 5, "MACJTA   Chantler (2005) FFAST"},
       {ZafList::Preset, 0, 10, "Pouchou and Pichoir - Simplified"},
       {ZafList::Absorption, 1, 15, "Phi(pz) Absorption of Bastin Proza (EPQ-91)"},
       {ZafList::StoppingPower, 1, 6, "Stopping Power of Phi(pz) Integration"},
@@ -264,16 +264,18 @@ TEST(ZafOptions, TypeZAFSelectionsByMethod) {
       "Phi(pz) Equation of Love-Scott",
       "Reed/JTA w/ M-Line Correction and JTA Intensity Mod.",
       ""};
-  std::vector<std::string> method0 = {"", "Correction Method:", "ZAF or Phi-Rho-Z calculations",
-                                      "MCMASTER McMaster (modified by Rivers)"};
+  std::vector<std::string> method0 = {
+      "", "Correction Method:", "ZAF or Phi-Rho-Z calculations",
+      "MCMASTER McMaster form fitted to Elam (2002); Henke < 1 keV"};
   method0.insert(method0.end(), physics.begin(), physics.end());
   std::vector<std::string> method1 = {
       "", "Correction Method:", "Constant Alpha Factors (single coefficient)",
-      "MCMASTER McMaster (modified by Rivers)", "Empirical Alpha Factors Used"};
+      "MCMASTER McMaster form fitted to Elam (2002); Henke < 1 keV",
+      "Empirical Alpha Factors Used"};
   method1.insert(method1.end(), physics.begin(), physics.end());
   const std::vector<std::string> method4 = {
       "", "Correction Method:", "Calibration Curve (multi-standard)",
-      "MCMASTER McMaster (modified by Rivers)"};
+      "MCMASTER McMaster form fitted to Elam (2002); Henke < 1 keV"};
   for (const Case& c : {Case{0, method0}, Case{1, method1}, Case{4, method4}}) {
     MatrixFixture f;
     f.ctx.matrix.Options.CorrectionMethod = static_cast<int16_t>(c.method);

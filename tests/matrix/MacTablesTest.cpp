@@ -17,6 +17,7 @@
 
 #include "core/Context.h"
 #include "matrix/MassAbsorption.h"
+#include "matrix/ZafOptions.h"
 #include "support/ScriptedUi.h"
 
 namespace korvant {
@@ -91,13 +92,13 @@ TEST(MacTables, FeKaAndOKaInFeWithinThePublishedSpread) {
     EXPECT_GT(Mac(name, 26, 1, 26), 65.0f) << name;
     EXPECT_LT(Mac(name, 26, 1, 26), 77.0f) << name;
   }
-  // O Ka in Fe: published values lie between about 3600 (Chantler) and 4100 (Henke).
-  for (const char* name : {"LINEMU.DAT", "CITZMU.DAT", "MAC30.DAT", "MACJTA.DAT"}) {
+  // O Ka in Fe: published values lie between about 3600 (Chantler) and 4100 (Henke). The
+  // McMaster calculation starts at 1 keV; below, its table holds Henke's value.
+  for (const char* name : kTables) {
     EXPECT_GT(Mac(name, 8, 1, 26), 3500.0f) << name;
     EXPECT_LT(Mac(name, 8, 1, 26), 4500.0f) << name;
   }
-  // The McMaster calculation starts at 1 keV, and so does its table.
-  EXPECT_EQ(Mac("MCMASTER.DAT", 8, 1, 26), 0.0f);
+  EXPECT_EQ(Mac("MCMASTER.DAT", 8, 1, 26), Mac("LINEMU.DAT", 8, 1, 26));
 }
 
 TEST(MacTables, EachTableHoldsItsSourceAtTheLineEnergy) {
@@ -130,7 +131,8 @@ TEST(MacTables, EachTableHoldsItsSourceAtTheLineEnergy) {
       {"Au Mb in Fe", 79, 6, 26, 1247.3f, 1259.5f, 1189.6f},
       {"Pb Ma in Pb", 82, 5, 82, 953.46f, 905.94f, 856.18f},
       {"U Ka in U", 92, 1, 92, 2.1063f, 2.1063f, 2.0165f},
-      {"Fe Ka in Pu", 26, 1, 94, 577.44f, 577.44f, 0.0f},  // beyond Henke and Chantler
+      // Beyond Henke and Chantler (Z > 92): Elam in every table.
+      {"Fe Ka in Pu", 26, 1, 94, 577.44f, 577.44f, 577.44f},
   };
   for (const Case& c : cases) {
     const float expected[] = {c.linemu, c.citzmu, c.macjta};
@@ -161,46 +163,61 @@ TEST(MacTables, Mac30ReproducesHeinrichsCheckValues) {
         << c.what;
 }
 
-TEST(MacTables, EntriesWithoutASourceAreZero) {
+TEST(MacTables, EveryLineThatExistsHasAPositiveEntryInEveryAbsorber) {
+  long existing = 0;
   for (int emitter = 1; emitter <= 100; ++emitter) {
     for (int line = 1; line <= 6; ++line) {
       const bool hasLine = LineEnergyEv(emitter, line) > 0.0f;
-      for (int absorber = 1; absorber <= 100; ++absorber) {
-        if (!hasLine) {
-          for (const char* name : kTables)
-            ASSERT_EQ(Mac(name, emitter, line, absorber), 0.0f)
-                << name << " emitter " << emitter << " line " << line;
-          continue;
+      existing += hasLine ? 1 : 0;
+      for (int absorber = 1; absorber <= 100; ++absorber)
+        for (const char* name : kTables) {
+          const float mac = Mac(name, emitter, line, absorber);
+          if (hasLine) {
+            ASSERT_GT(mac, 0.0f) << name << " emitter " << emitter << " line " << line
+                                 << " absorber " << absorber;
+          } else {
+            ASSERT_EQ(mac, 0.0f) << name << " emitter " << emitter << " line " << line;
+          }
         }
-        // Chantler tabulates Z = 1..92, Elam 1..98, Heinrich's expression holds for 3..95.
-        const bool chantler = absorber <= 92, elam = absorber <= 98,
-                   heinrich = absorber >= 3 && absorber <= 95;
-        if (!chantler) {
-          ASSERT_EQ(Mac("MACJTA.DAT", emitter, line, absorber), 0.0f) << absorber;
-        }
-        if (!elam) {
-          ASSERT_EQ(Mac("CITZMU.DAT", emitter, line, absorber), 0.0f) << absorber;
-          ASSERT_EQ(Mac("LINEMU.DAT", emitter, line, absorber), 0.0f) << absorber;
-        }
-        if (!heinrich) {
-          ASSERT_EQ(Mac("MAC30.DAT", emitter, line, absorber), 0.0f) << absorber;
-        }
-        if (IsNoFit(absorber)) {
-          ASSERT_EQ(Mac("MCMASTER.DAT", emitter, line, absorber), 0.0f) << absorber;
-        }
-      }
     }
   }
-  // Heinrich's expression breaks down above the K edge of absorbers beyond Z = 49 (U Ka in
-  // Au would come out near 3800 cm2/g, Elam has 4.5): not tabulated. Below Z = 50 it holds
-  // (Ag Ka in Mo, above the Mo K edge, within 20 % of Elam).
-  EXPECT_EQ(Mac("MAC30.DAT", 92, 1, 79), 0.0f);
-  EXPECT_EQ(Mac("MAC30.DAT", 74, 1, 50), 0.0f);
+  EXPECT_EQ(existing, 430);  // Li Ka, Be Ka and xraylib's lines of B..Fm
+}
+
+TEST(MacTables, HolesAreFilledFromTheNamedSubstitutes) {
+  // MCMASTER.DAT below 1 keV: Henke plus Elam scattering, the value of LINEMU.DAT.
+  for (int absorber = 1; absorber <= 100; ++absorber)
+    for (int emitter : {5, 6, 7, 8})  // B, C, N, O Ka
+      ASSERT_EQ(Mac("MCMASTER.DAT", emitter, 1, absorber), Mac("LINEMU.DAT", emitter, 1, absorber))
+          << emitter << " in " << absorber;
+  // Absorbers without a McMaster fit, and Chantler beyond U: Elam, the value of CITZMU.DAT.
+  for (int absorber : kNoFit)
+    if (absorber <= 98)
+      EXPECT_EQ(Mac("MCMASTER.DAT", 26, 1, absorber), Mac("CITZMU.DAT", 26, 1, absorber));
+  for (int absorber = 93; absorber <= 98; ++absorber)
+    EXPECT_EQ(Mac("MACJTA.DAT", 29, 1, absorber), Mac("CITZMU.DAT", 29, 1, absorber));
+  // Heinrich's expression outside its range: above the K edge of absorbers from Sn on (U Ka
+  // in Au would come out near 3800 cm2/g, Elam has 4.5) Elam; below the M5 and N1 edges
+  // Henke (B Ka in U: the expression gives 8.8e5, the compilations 2000-9600).
+  EXPECT_EQ(Mac("MAC30.DAT", 92, 1, 79), Mac("CITZMU.DAT", 92, 1, 79));
+  EXPECT_EQ(Mac("MAC30.DAT", 74, 1, 50), Mac("CITZMU.DAT", 74, 1, 50));
+  EXPECT_EQ(Mac("MAC30.DAT", 5, 1, 92), Mac("LINEMU.DAT", 5, 1, 92));
+  EXPECT_LT(Mac("MAC30.DAT", 6, 1, 74), 2.0e4f);  // C Ka in W: 1.5-1.9e4, the expression 4.8e4
+  // Below Z = 50 it holds above the K edge (Ag Ka in Mo within 20 % of Elam).
   EXPECT_NEAR(Mac("MAC30.DAT", 47, 1, 42), Mac("CITZMU.DAT", 47, 1, 42),
               0.2f * Mac("CITZMU.DAT", 47, 1, 42));
-  // Where the sources cover a pair it is there: Fe Ka in every absorber Elam tabulates.
-  for (int absorber = 1; absorber <= 98; ++absorber)
-    EXPECT_GT(Mac("CITZMU.DAT", 26, 1, absorber), 0.0f) << absorber;
+  // B Ka in Zr, a hole of the expression (below its cut-off): Henke.
+  EXPECT_EQ(Mac("MAC30.DAT", 5, 1, 40), Mac("LINEMU.DAT", 5, 1, 40));
+  // Li Ka (54.3 eV) lies below Elam's tables: Henke.
+  EXPECT_EQ(Mac("CITZMU.DAT", 3, 1, 26), Mac("LINEMU.DAT", 3, 1, 26));
+  // Es and Fm are in no compilation: one estimate from Cf in every table, a little above
+  // Cf's own value for Fe Ka (two more electrons, and the same shells).
+  for (int absorber : {99, 100}) {
+    for (const char* name : kTables)
+      EXPECT_EQ(Mac(name, 26, 1, absorber), Mac("CITZMU.DAT", 26, 1, absorber)) << name;
+    EXPECT_GT(Mac("CITZMU.DAT", 26, 1, absorber), 0.95f * Mac("CITZMU.DAT", 26, 1, 98));
+    EXPECT_LT(Mac("CITZMU.DAT", 26, 1, absorber), 1.25f * Mac("CITZMU.DAT", 26, 1, 98));
+  }
 }
 
 TEST(MacTables, ProvenanceNamesEveryFileAndSource) {
@@ -208,6 +225,15 @@ TEST(MacTables, ProvenanceNamesEveryFileAndSource) {
   for (const char* word : {"LINEMU.DAT", "CITZMU.DAT", "MCMASTER.DAT", "MAC30.DAT", "MACJTA.DAT",
                            "ABSORB.DAT", "Henke", "Elam", "Chantler", "Heinrich", "McMaster"})
     EXPECT_NE(text.find(word), std::string::npos) << word;
+  // The captions of the table choice are those of the program and of docs/mac-tables.md.
+  const std::string docs =
+      ReadFileBytes(std::string(KORVANT_TEST_DATA) + "/../../docs/mac-tables.md");
+  for (int flag = ZafListFirst(ZafList::MacType); flag <= ZafListLast(ZafList::MacType); ++flag) {
+    const std::string& caption = ZafCaption(ZafList::MacType, flag);
+    EXPECT_NE(text.find("  " + caption + "\n"), std::string::npos) << caption;
+    EXPECT_NE(docs.find("| " + caption + " |"), std::string::npos) << caption;
+    EXPECT_LE(caption.size(), 60u) << caption;  // what the table window shows
+  }
 }
 
 // --- ABSORB.DAT ---------------------------------------------------------------------------
@@ -307,7 +333,11 @@ TEST(AbsorbFile, McMasterTableIsTheCalculationAtTheLineEnergies) {
         const float calculated = f.total(absorber, energyEv / 1000.0f);
         const float tabulated = Mac("MCMASTER.DAT", emitter, line, absorber);
         if (calculated == 0.0f) {
-          ASSERT_EQ(tabulated, 0.0f) << emitter << " line " << line << " in " << absorber;
+          // Below 1 keV Henke (LINEMU.DAT's value), for absorbers without a fit Elam
+          // (CITZMU.DAT's value): the substitutes of MACTABLES.TXT.
+          const char* substitute = energyEv < 1000.0f ? "LINEMU.DAT" : "CITZMU.DAT";
+          ASSERT_EQ(tabulated, Mac(substitute, emitter, line, absorber))
+              << emitter << " line " << line << " in " << absorber;
         } else {
           ASSERT_NEAR(tabulated, calculated, 2e-4f * calculated)
               << emitter << " line " << line << " in " << absorber;

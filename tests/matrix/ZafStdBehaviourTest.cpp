@@ -210,7 +210,7 @@ TEST(ZafStdReports, DebugReportsAndSilenceOutsideDebugMode) {
   ASSERT_GE(mac, 0);
   ASSERT_GT(std, mac);
   EXPECT_EQ(lines[static_cast<std::size_t>(mac + 1)],
-            "LINEMU   Henke (1985) < 10KeV / CITZMU > 10KeV");
+            "LINEMU   Henke (1993) < 10 keV / Elam (2002) > 10 keV");
   EXPECT_EQ(lines[static_cast<std::size_t>(mac + 3)], "  Z-LINE   X-RAY Z-ABSOR     MAC");
   EXPECT_EQ(lines[static_cast<std::size_t>(mac + 4)].substr(0, 26), "      Mg      ka      Mg  ");
   EXPECT_EQ(lines[static_cast<std::size_t>(mac + 5)].substr(0, 26), "      Mg      ka       O  ");

@@ -200,7 +200,7 @@ TEST(MainMenu, ZafSelectionsThroughTheWindowsWriteTheSummaryToTheLog) {
   const QString log = f.form.logView()->toPlainText();
   EXPECT_TRUE(
       log.contains("Correction Method:\nConstant Alpha Factors (single coefficient)\n"
-                   "LINEMU   Henke (1985) < 10KeV / CITZMU > 10KeV\n"
+                   "LINEMU   Henke (1993) < 10 keV / Elam (2002) > 10 keV\n"
                    "Empirical Alpha Factors Not Used\n"))
       << log.toStdString();
   EXPECT_EQ(f.ctx.matrix.Options.CorrectionMethod, 1);

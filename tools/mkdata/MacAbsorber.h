@@ -24,10 +24,15 @@ double XraylibOrZero(Fn fn, Args... args) {
 // Edge order of the tables: K, L1, L2, L3, M1, M2, M3, M4, M5, then N1.
 inline constexpr int kMacEdgeCount = 10;
 
+// Every shell xraylib gives an edge energy for, K down to P3, in that order: the edges by
+// which an absorber's energy scale is compared with a neighbour's.
+inline constexpr int kMacShellCount = 24;
+
 struct MacAbsorber {
   int z = 0;
-  double atomicWeight = 0.0;                   // g/mol
-  std::array<double, kMacEdgeCount> edgeEv{};  // 0 for an absent edge
+  double atomicWeight = 0.0;                     // g/mol
+  std::array<double, kMacEdgeCount> edgeEv{};    // 0 for an absent edge
+  std::array<double, kMacShellCount> shellEv{};  // K, L1..L3, M1..M5, N1..N7, O1..O5, P1..P3
 };
 
 MacAbsorber MacAbsorberData(int z);

@@ -4,7 +4,8 @@
 
 namespace korvant {
 
-double HeinrichMac(const MacAbsorber& absorber, double energyEv) {
+double HeinrichMac(const MacAbsorber& absorber, double energyEv, double* cutoffFactor) {
+  if (cutoffFactor != nullptr) *cutoffFactor = 0.0;
   const int zi = absorber.z;
   const double e = energyEv;
   if (zi < 3 || zi > 95 || !(e > 10.0) || !(absorber.atomicWeight > 0.0)) return 0.0;
@@ -75,9 +76,21 @@ double HeinrichMac(const MacAbsorber& absorber, double energyEv) {
     if (e < eN1) cutoffEnergy = eN1;
   }
 
-  double mu = c * std::pow(12397.0 / e, n) * z4 / absorber.atomicWeight *
-              (1.0 - std::exp((b - cutoffEnergy) / a));
+  const double cutoff = 1.0 - std::exp((b - cutoffEnergy) / a);
+  if (cutoffFactor != nullptr) *cutoffFactor = cutoff;
+  double mu = c * std::pow(12397.0 / e, n) * z4 / absorber.atomicWeight * cutoff;
   return std::isfinite(mu) && mu > 0.0 ? mu : 0.0;
+}
+
+const char* HeinrichOutOfRange(const MacAbsorber& absorber, double energyEv) {
+  const auto& edge = absorber.edgeEv;
+  if (absorber.z < 3 || absorber.z > 95) return "absorber outside Li..Am";
+  if (energyEv < 100.0) return "below 100 eV";
+  if (absorber.z >= 50 && edge[0] > 0.0 && energyEv > edge[0])
+    return "above the K edge of absorbers from Sn on";
+  if (edge[8] > 0.0 && edge[9] > 0.0 && energyEv < edge[8] && energyEv < edge[9])
+    return "below the M5 and N1 edges";
+  return nullptr;
 }
 
 }  // namespace korvant

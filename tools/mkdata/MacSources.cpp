@@ -102,6 +102,8 @@ double LogLogInterpolate(const std::vector<double>& lnE, const std::vector<doubl
   return std::exp(lnY[lo] + t * (lnY[hi] - lnY[lo]));
 }
 
+}  // namespace
+
 std::string ElementSymbol(int z) {
   xrl_error* error = nullptr;
   char* symbol = AtomicNumberToSymbol(z, &error);
@@ -110,8 +112,6 @@ std::string ElementSymbol(int z) {
   if (symbol != nullptr) xrlFree(symbol);
   return result;
 }
-
-}  // namespace
 
 std::vector<double> ParseJsonNumberArray(const std::string& text, const std::string& what) {
   std::vector<double> values;

@@ -12,6 +12,9 @@ namespace korvant {
 inline constexpr const char* kXraydbPath = "/usr/lib/python3/dist-packages/xraydb/xraydb.sqlite";
 inline constexpr const char* kHenkeDir = "/usr/lib/python3/dist-packages/periodictable/xsf";
 
+// Element symbol of xraylib ("Fe"); empty outside its table.
+std::string ElementSymbol(int z);
+
 // A tiny JSON reader for the flat numeric arrays of xraydb ("[1.0, 2.5e-3, ...]").
 // Throws std::runtime_error naming `what` on anything else.
 std::vector<double> ParseJsonNumberArray(const std::string& text, const std::string& what);
