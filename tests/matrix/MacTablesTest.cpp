@@ -191,9 +191,11 @@ TEST(MacTables, HolesAreFilledFromTheNamedSubstitutes) {
       ASSERT_EQ(Mac("MCMASTER.DAT", emitter, 1, absorber), Mac("LINEMU.DAT", emitter, 1, absorber))
           << emitter << " in " << absorber;
   // Absorbers without a McMaster fit, and Chantler beyond U: Elam, the value of CITZMU.DAT.
-  for (int absorber : kNoFit)
-    if (absorber <= 98)
+  for (int absorber : kNoFit) {
+    if (absorber <= 98) {
       EXPECT_EQ(Mac("MCMASTER.DAT", 26, 1, absorber), Mac("CITZMU.DAT", 26, 1, absorber));
+    }
+  }
   for (int absorber = 93; absorber <= 98; ++absorber)
     EXPECT_EQ(Mac("MACJTA.DAT", 29, 1, absorber), Mac("CITZMU.DAT", 29, 1, absorber));
   // Heinrich's expression outside its range: above the K edge of absorbers from Sn on (U Ka
