@@ -215,6 +215,8 @@ TEST(LogViewBatching, ListAllInTheWindowTakesAboutTheHeadlessTime) {
   ASSERT_EQ(MainStartupChain(headless, state, folder.home()), StartupResult::Complete);
   headless.app.LogWindowBufferSize = 10000000;
   headless.db.StandardList.setCurrentIndex(0);
+  // Once to load the tables both runs share (MAC tables, element files), then timed.
+  ASSERT_TRUE(MenuStandardList(headless, state, 2));
   IODumpLog(headless);
   const std::size_t banner = sink.text().size();
   QElapsedTimer clock;
