@@ -1,10 +1,12 @@
 // korvant: the desktop program. One running copy per program folder (a file lock stands in
 // for the window-class check of other platforms); --home DIR runs on another program folder.
+// The analyst's settings are kept in $XDG_CONFIG_HOME/korvant/korvant.ini.
 #include <QApplication>
 #include <QMessageBox>
 
 #include "app/InstanceLock.h"
 #include "app/ProgramFiles.h"
+#include "app/UserSettings.h"
 #include "core/Context.h"
 #include "ui/FormMain.h"
 #include "ui/QtUi.h"
@@ -34,6 +36,8 @@ int main(int argc, char** argv) {
   korvant::FormMain form(ctx, &ui);
   ui.setParent(&form);
   form.setProgramFolder(home);
+  // The desktop keeps the analyst's settings between runs; korvant-cli never reads them.
+  form.useUserSettings(korvant::UserSettingsPath());
   korvant::MiscCenterForm(&form);
   form.show();
   const int rc = app.exec();

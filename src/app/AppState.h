@@ -30,6 +30,17 @@ struct AppState {
   // Program folder (with trailing separator) and user data folder (without).
   std::string ProgramPath;
   std::string UserDataDirectory;
+  // The folder that receives every file the program writes (trailing separator): the
+  // program folder, or the per-user data folder when the program folder cannot be written
+  // (an installation owned by another user). Set by InitFiles.
+  std::string WritablePath;
+  // Tests only: decide as for a program folder this process cannot write, also where it
+  // could (a superuser writes everywhere).
+  bool AssumeReadOnlyProgramFolder = false;
+  // The folder files are written to: WritablePath, the program folder before InitFiles.
+  const std::string& WritableFolder() const {
+    return WritablePath.empty() ? ProgramPath : WritablePath;
+  }
   std::string ExecutableName = "KORVANT";
 
   // Files of the program folder named at start-up.
@@ -89,6 +100,10 @@ struct AppState {
   bool BeamCurrentPresent = false;
   bool BeamSizePresent = false;
   bool ColumnConditionPresent = false;
+
+  // ---- Per-user settings of the desktop (app/UserSettings.h) ----
+  std::string WindowGeometry;                // the front end's encoding; empty: default
+  std::vector<std::string> RecentDatabases;  // newest first
 
   // ---- Log ----
   std::string LogBuffer;  // pending text not yet flushed; every line ends with CR LF

@@ -121,7 +121,7 @@ bool readSoftware(KeyReader& r, Ui& ui, AppState& app) {
                  "Log Window Buffer Size out of range in ", app.LogWindowBufferSize))
     return false;
 
-  const std::string defaultUserData = app.ProgramPath + "UserData";
+  const std::string defaultUserData = app.WritableFolder() + "UserData";
   r.text("Software", "UserDataDirectory", defaultUserData, app.UserDataDirectory);
   if (isBlankText(app.UserDataDirectory)) app.UserDataDirectory = defaultUserData;
   const char separator = static_cast<char>(std::filesystem::path::preferred_separator);

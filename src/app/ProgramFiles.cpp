@@ -1,5 +1,9 @@
 #include "app/ProgramFiles.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 
 #include "core/Context.h"
@@ -32,7 +36,35 @@ void CreateUserDataFolder(const std::string& programPath, const std::string& use
   }
 }
 
+// $name when it is an absolute path, else home + fallback; + "korvant" + separator.
+std::string XdgFolder(const char* name, const char* fallback) {
+  const char* value = std::getenv(name);
+  fs::path base;
+  if (value && *value && fs::path(value).is_absolute()) {
+    base = value;
+  } else {
+    const char* home = std::getenv("HOME");
+    std::string homeFolder = home && *home ? home : "";
+    if (homeFolder.empty())
+      if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) homeFolder = pw->pw_dir;
+    base = fs::path(homeFolder) / fallback;
+  }
+  return (base / "korvant").string() + kSeparator;
+}
+
 }  // namespace
+
+std::string UserDataHome() {
+  return XdgFolder("XDG_DATA_HOME", ".local/share");
+}
+
+std::string UserConfigHome() {
+  return XdgFolder("XDG_CONFIG_HOME", ".config");
+}
+
+bool FolderWritable(const std::string& folder) {
+  return access(folder.c_str(), W_OK) == 0;
+}
 
 bool InitFiles(Context& ctx, const std::string& programFolder) {
   return guard(ctx.ui, "InitFiles", [&] {
@@ -45,7 +77,16 @@ bool InitFiles(Context& ctx, const std::string& programFolder) {
     app.HelpFile = app.ProgramPath + kHelpFileName;
     app.HelpContextFile = app.ProgramPath + kHelpContextFileName;
 
-    const std::string userData = app.ProgramPath + kUserDataFolderName;
+    // An installed program folder belongs to another user: what the program writes (user
+    // data, disk logs, scratch and result files) then goes to the per-user data folder.
+    if (!app.AssumeReadOnlyProgramFolder && FolderWritable(app.ProgramPath)) {
+      app.WritablePath = app.ProgramPath;
+    } else {
+      app.WritablePath = UserDataHome();
+      fs::create_directories(app.WritablePath);
+    }
+
+    const std::string userData = app.WritablePath + kUserDataFolderName;
     if (!fs::exists(userData)) CreateUserDataFolder(app.ProgramPath, userData);
     app.UserDataDirectory = userData;
     return true;

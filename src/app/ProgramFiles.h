@@ -29,10 +29,22 @@ inline constexpr std::array<const char*, 11> kExampleDataFiles = {
     "NISTBINA20.DAT", "NISTBINZ10.DAT", "POUCHOUA20.DAT", "POUCHOUZ10.DAT",
     "DHZ.DAT",        "SRM.DAT",        "ORE.DAT"};
 
-// Program folder (kept with a trailing separator, made the current folder), help and
-// configuration file names, and the user data folder: created when missing, and only then
-// filled with the example files. false after its message when a step fails.
+// Program folder (kept with a trailing separator), help and configuration file names, the
+// writable folder (the program folder when this process may write it, else the per-user
+// data folder, created when missing) and the user data folder "UserData" in the writable
+// folder: created when missing, and only then filled with the example files. false after
+// its message when a step fails.
 bool InitFiles(Context& ctx, const std::string& programFolder);
+
+// The per-user folders of the platform, each with the program's own subfolder "korvant":
+// $XDG_DATA_HOME (else ~/.local/share) for data, $XDG_CONFIG_HOME (else ~/.config) for
+// settings. A relative XDG value is ignored, as the XDG base directory rules ask. Returned
+// with a trailing separator; nothing is created.
+std::string UserDataHome();
+std::string UserConfigHome();
+
+// True when this process may create files in folder (access W_OK).
+bool FolderWritable(const std::string& folder);
 
 // The first missing required file gives "The <path> file was not found"; false then.
 bool InitCheckFiles(Context& ctx);

@@ -11,6 +11,7 @@
 #include "app/LogSinks.h"
 #include "app/ProgramFiles.h"
 #include "app/Startup.h"
+#include "app/UserSettings.h"
 #include "chem/Element.h"
 #include "chem/Formula.h"
 #include "cli/CliTools.h"
@@ -158,9 +159,9 @@ void ApplyOutputOptions(Context& ctx, const CliArgs& a) {
   app.DebugMode = app.DebugMode || a.Debug;
   app.ExtendedFormat = app.ExtendedFormat || a.Extended;
   app.CalculateChargeBalance = app.CalculateChargeBalance || a.ChargeBalance;
-  app.CalculateRanges = a.Ranges;
-  app.CalculateAlternativeZbars = a.Zbars;
-  app.CalculateContinuumAbsorption = a.Continuum;
+  app.CalculateRanges = app.CalculateRanges || a.Ranges;
+  app.CalculateAlternativeZbars = app.CalculateAlternativeZbars || a.Zbars;
+  app.CalculateContinuumAbsorption = app.CalculateContinuumAbsorption || a.Continuum;
 }
 
 // Select the list entries of the given standards, the first of them current. False (after
@@ -368,6 +369,10 @@ int RunCli(const std::vector<std::string>& args, const std::string& defaultHome,
       return a.Database.empty() ? ctx.app.ProgramPath + kStandardDatabaseName : a.Database;
     });
   if (MainStartupChain(ctx, form, home) != StartupResult::Complete) return finish(false);
+  // Only when asked: a script's numbers must not depend on what was last chosen in a window.
+  if (a.UserSettings)
+    if (const auto saved = LoadUserSettings(UserSettingsPath(), CaptureUserSettings(ctx)))
+      ApplyUserSettings(ctx, *saved);
   try {
     ApplyConditions(ctx, a);
     ApplySelections(ctx, a);

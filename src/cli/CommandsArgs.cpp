@@ -88,7 +88,8 @@ const std::map<std::string, bool CliArgs::*> kFlags = {
     {"--ranges", &CliArgs::Ranges},
     {"--zbars", &CliArgs::Zbars},
     {"--continuum", &CliArgs::Continuum},
-    {"--empirical-alpha", &CliArgs::EmpiricalAlpha}};
+    {"--empirical-alpha", &CliArgs::EmpiricalAlpha},
+    {"--user-settings", &CliArgs::UserSettings}};
 
 // What the argument loop collects besides CliArgs itself.
 struct Parsed {

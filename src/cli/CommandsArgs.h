@@ -44,6 +44,7 @@ struct CliArgs {
   bool Zbars = false;
   bool Continuum = false;
   bool EmpiricalAlpha = false;  // "Use Empirical Alpha Factors" (methods 1-3)
+  bool UserSettings = false;    // the desktop's per-user settings over QUELLMRK.INI
   bool Help = false;
   bool Version = false;
 

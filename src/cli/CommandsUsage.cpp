@@ -88,6 +88,9 @@ Global options:
   --ranges                 Calculate Electron and X-ray Ranges
   --zbars                  Calculate Alternative Zbars
   --continuum              Calculate Continuum Absorption
+  --user-settings          start from the desktop's saved settings ($XDG_CONFIG_HOME/korvant/
+                           korvant.ini) instead of QUELLMRK.INI alone; the options above
+                           still apply over them
   --help                   show this text
   --version                show the program name and version
 

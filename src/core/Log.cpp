@@ -2,6 +2,7 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -134,7 +135,7 @@ void IOOpenDebugLog(Context& ctx) {
   AppState& app = ctx.app;
   closeDiskLogStream(app);
   app.DiskLogOpen = false;
-  std::string path = app.ProgramPath + app.ExecutableName + ".OUT";
+  std::string path = app.WritableFolder() + app.ExecutableName + ".OUT";
   openDiskLogStream(app, path, std::ios::trunc);
   app.DiskLogPath = path;
   app.DiskLogOpen = true;
@@ -163,7 +164,12 @@ bool IOViewLog(Context& ctx) {
       ctx.ui.warning("IOViewLog", "There is no current disk log file");
       return false;
     }
-    const std::string copy = (fs::path(app.UserDataDirectory) / "temp.out").string();
+    // The user data folder follows the open database, which may sit in a read-only
+    // program folder: the scratch copy then goes to the writable folder.
+    const std::string& folder = access(app.UserDataDirectory.c_str(), W_OK) == 0
+                                    ? app.UserDataDirectory
+                                    : app.WritableFolder();
+    const std::string copy = (fs::path(folder) / "temp.out").string();
     const bool wasOpen = app.DiskLogOpen;
     if (wasOpen) closeDiskLogStream(app);
     std::error_code copyError;

@@ -67,6 +67,11 @@ bool StandardOpenNewFile(Context& ctx) {
 bool StandardOpenMDBFile(Context& ctx, ListModel& list) {
   std::string path = "standard.mdb";
   if (!IOGetMDBFileName(ctx, 4, path)) return false;
+  return StandardOpenMDBPath(ctx, list, path);
+}
+
+bool StandardOpenMDBPath(Context& ctx, ListModel& list, std::string path) {
+  ctx.app.UserDataDirectory = MiscGetPathOnly2(path);
   try {
     // The checks come first: a refused file leaves the current database open.
     if (!FileInfoLoadData(ctx, kStandardDatabaseKind, path)) return false;

@@ -21,6 +21,8 @@ bool StandardOpenNewFile(Context& ctx);
 // Let the user choose an existing standard database, check it, build the standard index and
 // fill the list. The current database stays as it was when the file is refused.
 bool StandardOpenMDBFile(Context& ctx, ListModel& list);
+// The same for a database already chosen (a recent file of the File menu).
+bool StandardOpenMDBPath(Context& ctx, ListModel& list, std::string path);
 
 // The open database, STANDARD.MDB in the program folder when none is open yet (which then
 // becomes the open one).

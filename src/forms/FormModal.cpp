@@ -51,8 +51,8 @@ void selectIndex(ListModel& list, int index) {
 bool ModalLoadForm(Context& ctx, FormModal& form) {
   return guard(ctx.ui, "ModalLoadForm", [&] {
     ModalGroupDefaults& d = ctx.db.ModalDefaults;
-    // The examples' folder of the program folder (not the folder of the last database).
-    const std::string userData = ctx.app.ProgramPath + kUserDataFolderName;
+    // The examples' folder of the writable folder (not the folder of the last database).
+    const std::string userData = ctx.app.WritableFolder() + kUserDataFolderName;
     if (d.InputDataFile.empty())
       d.InputDataFile = (std::filesystem::path(userData) / kInputFileName).string();
     if (d.OutputDataFile.empty())
@@ -387,7 +387,7 @@ bool ModalSaveForm(Context& ctx, FormModal& form) {
     ModalGroupDefaults& d = ctx.db.ModalDefaults;
     d.InputDataFile = input;
     std::string output = Trim(form.TextOutputDataFile);
-    if (output.empty()) output = ctx.app.ProgramPath + kOutputFileName;
+    if (output.empty()) output = ctx.app.WritableFolder() + kOutputFileName;
     d.OutputDataFile = output;
     form.TextInputDataFile = input;
     form.TextOutputDataFile = output;

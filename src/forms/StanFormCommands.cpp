@@ -234,7 +234,7 @@ bool StanFormListStandards(Context& ctx, MainWindowState& form, int mode,
 bool StanFormSaveAsFile(Context& ctx, MainWindowState& form, const ModalDialogs& dialogs) {
   return guard(ctx.ui, "StanFormSaveAsFile", [&] {
     namespace fs = std::filesystem;
-    const fs::path temp = fs::path(ctx.app.ProgramPath) / "temp.mdb";
+    const fs::path temp = fs::path(ctx.app.WritableFolder()) / "temp.mdb";
     fs::copy_file(CurrentDatabasePath(ctx), temp, fs::copy_options::overwrite_existing);
     std::string path;
     if (!IOGetMDBFileName(ctx, 3, path, "Save Standard Database As")) {

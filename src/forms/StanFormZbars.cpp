@@ -13,26 +13,6 @@
 
 namespace korvant {
 
-namespace {
-
-// The program folder, or the user data folder when the program folder cannot be written.
-std::string ZbarFolder(const Context& ctx) {
-  const std::filesystem::path probe =
-      std::filesystem::path(ctx.app.ProgramPath) / ".korvant-write-test";
-  {
-    std::ofstream f(probe);
-    if (f) {
-      f.close();
-      std::error_code ec;
-      std::filesystem::remove(probe, ec);
-      return ctx.app.ProgramPath;
-    }
-  }
-  return ctx.app.UserDataDirectory.empty() ? ctx.app.ProgramPath : ctx.app.UserDataDirectory;
-}
-
-}  // namespace
-
 bool StanFormCalculateZbars(Context& ctx, StanFormDisplay& display, const Sample& sample,
                             float& massZbar, float& electronZbar) {
   const int n = sample.ChannelCount;
@@ -136,7 +116,7 @@ bool StanFormCalculateZbars(Context& ctx, StanFormDisplay& display, const Sample
     put("Zbar (Duncumb Log(Mass) for continuum) = ", duncumb);
 
     display.Output.Zbars = std::move(table);
-    const std::string folder = ZbarFolder(ctx);
+    const std::string& folder = ctx.app.WritableFolder();
     ZbarFileFlags& flags = display.ZbarFiles;
     return StanFormCalculateSendFracsToFile(ctx, flags, folder, ZbarFile::MassFractions, n,
                                             massFrac) &&

@@ -17,6 +17,7 @@
 #include <QPrinter>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <filesystem>
 #include <set>
 
 #include "app/Config.h"
@@ -99,7 +100,10 @@ void FormMain::buildMenus() {
   addItem(file, "File", "&Print Log", QKeySequence::Print);
   addItem(file, "File", "Print Set&up");
   file->addSeparator();
+  addItem(file, "File", "Restore &Default Settings");
+  recentSeparator_ = file->addSeparator();
   addItem(file, "File", "E&xit", QKeySequence::Quit);
+  fileMenu_ = file;
 
   QMenu* edit = menuBar()->addMenu("&Edit");
   addItem(edit, "Edit", "Cu&t", QKeySequence::Cut);
@@ -177,14 +181,18 @@ void FormMain::buildMenus() {
   });
   connect(action("Edit/&Paste"), &QAction::triggered, this, [this] { log_->paste(); });
   connect(action("Edit/&Select All"), &QAction::triggered, this, [this] {
+    log_->flushPending();
     log_->setFocus();
     log_->selectAll();
   });
-  connect(action("Edit/Clear &All"), &QAction::triggered, this, [this] { log_->clear(); });
+  connect(action("Edit/Clear &All"), &QAction::triggered, this, [this] { log_->clearLog(); });
 
   // Output toggles copy their check mark into their flag; nothing else happens then.
   auto toggle = [this](const QString& path, bool AppState::*flag) {
-    connect(action(path), &QAction::toggled, this, [this, flag](bool on) { ctx_.app.*flag = on; });
+    connect(action(path), &QAction::toggled, this, [this, flag](bool on) {
+      ctx_.app.*flag = on;
+      saveUserSettings();
+    });
   };
   toggle("Output/&Debug Mode", &AppState::DebugMode);
   toggle("Output/&Extended Format", &AppState::ExtendedFormat);
@@ -233,9 +241,16 @@ void FormMain::wireCommands() {
   on("File/&Open", [this] { MenuFileOpen(ctx_, state_); });
   on("File/Save &As", [this] { MenuFileSaveAs(ctx_, state_, dialogs_); });
   on("File/&Close", [this] {
+    // Closing the database re-reads QUELLMRK.INI; the analyst's own settings stay.
+    const UserSettings kept = CaptureUserSettings(ctx_);
     MenuFileClose(ctx_, state_);
-    log_->clear();
+    if (!settingsPath_.empty()) {
+      ApplyUserSettings(ctx_, kept);
+      applyConfiguration();
+    }
+    log_->clearLog();
   });
+  on("File/Restore &Default Settings", [this] { restoreDefaultSettings(); });
   on("File/&Import", [this] { MenuFileImport(ctx_, state_); });
   on("File/&Export", [this] { MenuFileExport(ctx_); });
   on("File/&File Information", [this] { MenuFileInformation(ctx_, state_, dialogs_); });
@@ -255,7 +270,17 @@ void FormMain::wireCommands() {
   on("Analytical/Empirical &MACs", [this] { MenuAnalyticalEmpiricalMacs(ctx_, dialogs_); });
   on("File/&Print Log", [this] { IOPrintLog(ctx_, *log_, printer(), this); });
   on("File/Print Set&up", [this] { IOPrintSetup(ctx_, printer(), this); });
-  on("Output/&Log Window Font", [this] { IOLogFont(ctx_, *log_, this); });
+  on("Output/&Log Window Font", [this] {
+    if (!IOLogFont(ctx_, *log_, this)) return;
+    const QFont& f = log_->logFont();
+    LogFont& kept = ctx_.app.LogWindowFont;
+    kept.Name = f.family().toStdString();
+    kept.Size = static_cast<int16_t>(f.pointSize());
+    kept.Bold = f.bold();
+    kept.Italic = f.italic();
+    kept.Underline = f.underline();
+    kept.Strikethrough = f.strikeOut();
+  });
   on("Help/&About KORVANT", [this] {
     AboutWindow w(ctx_, this);
     MiscCenterForm(&w);
@@ -331,13 +356,25 @@ void FormMain::buildBody() {
                                     "Excess Oxygen",  "Z - Bar",      "Atomic Weight"};
   static const char* names[6] = {"LabelTotal",  "LabelTotalOxygen", "LabelCalculated",
                                  "LabelExcess", "LabelZbar",        "LabelAtomic"};
+  static const char* tips[6] = {
+      "Total of the element weight percents of the standard on display, calculated oxygen "
+      "included",
+      "Total oxygen of the standard on display, weight %",
+      "Oxygen by cation stoichiometry: the oxygen that the cations bind with their oxide "
+      "formulas, weight %",
+      "Total oxygen minus calculated oxygen, weight %: positive when the standard holds more "
+      "oxygen than its cations bind",
+      "Mean atomic number, weighted by mass fraction",
+      "Mean atomic weight, weighted by atom fraction"};
   auto* grid = new QGridLayout;
   QFont fixed("Courier New");
   fixed.setStyleHint(QFont::TypeWriter);
   for (int i = 0; i < 6; ++i) {
     auto* caption = new QLabel(captions[i], central);
+    caption->setToolTip(tips[i]);
     summary_[i] = new QLabel(central);
     summary_[i]->setObjectName(names[i]);
+    summary_[i]->setToolTip(tips[i]);
     summary_[i]->setFrameShape(QFrame::Panel);
     summary_[i]->setFrameShadow(QFrame::Sunken);
     summary_[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -359,6 +396,7 @@ void FormMain::buildBody() {
 
 void FormMain::flushLog() {
   IODumpLog(ctx_);
+  log_->flushPending();
 }
 
 void FormMain::setProgramFolder(const std::string& folder) {
@@ -382,9 +420,11 @@ bool FormMain::runStartupChain() {
     QTimer::singleShot(0, this, [this] { close(); });
     return false;
   }
+  iniDefaults_ = CaptureUserSettings(ctx_);
+  loadUserSettings();
   applyConfiguration();
   syncMenuChecks();
-  IODumpLog(ctx_);
+  flushLog();
   if (r == StartupResult::Incomplete) return false;
   timerLogWindow_.setInterval(static_cast<int>(ctx_.app.LogWindowInterval * 1000.0f));
   timerLogWindow_.start();
@@ -422,8 +462,9 @@ void FormMain::command(const std::function<void()>& body) {
   } catch (const std::exception& e) {
     if (ctx_.app.DebugMode) ctx_.ui.error("FormMAIN", e.what());
   }
-  IODumpLog(ctx_);
+  flushLog();
   redraw();
+  saveUserSettings();
 }
 
 // Log font and Status window settings from the configuration: the font name only when a
@@ -432,8 +473,12 @@ bool FormMain::applyConfiguration() {
   QFont font = log_->logFont();
   const QString name = QString::fromStdString(ctx_.app.LogWindowFont.Name);
   if (!name.isEmpty() && QFontDatabase::families().contains(name)) font.setFamily(name);
-  font.setPointSize(ctx_.app.LogWindowFont.Size);
-  font.setBold(ctx_.app.LogWindowFont.Bold);
+  const LogFont& kept = ctx_.app.LogWindowFont;
+  font.setPointSize(kept.Size);
+  font.setBold(kept.Bold);
+  font.setItalic(kept.Italic);
+  font.setUnderline(kept.Underline);
+  font.setStrikeOut(kept.Strikethrough);
   log_->setLogFont(font);
   if (qtUi_) qtUi_->setStatusAlwaysOnTop(ctx_.app.StatusAlwaysOnTop);
   return true;
@@ -538,6 +583,76 @@ void FormMain::StanFormUpdate() {
   action("Output/Standard &Phi(rho z) Curves")->setEnabled(displayed);
   action("Output/Standard &k-ratios against kV")->setEnabled(displayed);
   setWindowTitle(QString::fromStdString(state_.Caption));
+  if (open) AddRecentDatabase(ctx_.app.RecentDatabases, ctx_.db.DatabasePath);
+  rebuildRecentMenu();
+}
+
+// The per-user settings over those of QUELLMRK.INI; a missing or unreadable file leaves
+// QUELLMRK.INI's. The main window takes its remembered place and size.
+void FormMain::loadUserSettings() {
+  if (settingsPath_.empty()) return;
+  const auto loaded = LoadUserSettings(settingsPath_, iniDefaults_);
+  if (!loaded) return;
+  ApplyUserSettings(ctx_, *loaded);
+  if (!loaded->WindowGeometry.empty())
+    restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(loaded->WindowGeometry)));
+}
+
+void FormMain::saveUserSettings() {
+  if (settingsPath_.empty() || !ctx_.app.StartupComplete) return;
+  ctx_.app.WindowGeometry = saveGeometry().toBase64().toStdString();
+  SaveUserSettings(settingsPath_, CaptureUserSettings(ctx_));
+}
+
+// The selections, conditions, empirical MACs, Output options and log font of QUELLMRK.INI;
+// the window's place and the recent databases are kept.
+void FormMain::restoreDefaultSettings() {
+  const Answer answer = ctx_.ui.ask(
+      "Restore Default Settings",
+      "Restore the correction selections, MAC table, operating conditions, empirical MACs, "
+      "Output options and log font of " +
+          ctx_.app.IniFile + "?",
+      Answer::No, false);
+  if (answer != Answer::Yes) return;
+  UserSettings defaults = iniDefaults_;
+  defaults.WindowGeometry = ctx_.app.WindowGeometry;
+  defaults.RecentDatabases = ctx_.app.RecentDatabases;
+  ApplyUserSettings(ctx_, defaults);
+  applyConfiguration();
+  syncMenuChecks();
+  saveUserSettings();
+}
+
+// "&1 path" ... before Exit, enabled as File Open is (no database open).
+void FormMain::rebuildRecentMenu() {
+  for (QAction* a : recent_) {
+    fileMenu_->removeAction(a);
+    a->deleteLater();
+  }
+  recent_.clear();
+  const bool enabled = ctx_.db.DatabasePath.empty();
+  int n = 0;
+  for (const std::string& path : ctx_.app.RecentDatabases) {
+    // A "&" of the path is shown as itself, not as a shortcut mark.
+    const QString shown = QString::fromStdString(path).replace("&", "&&");
+    auto* a = new QAction(QString("&%1 %2").arg(++n).arg(shown), fileMenu_);
+    a->setEnabled(enabled);
+    connect(a, &QAction::triggered, this, [this, path] { openRecentDatabase(path); });
+    fileMenu_->insertAction(recentSeparator_, a);
+    recent_.push_back(a);
+  }
+}
+
+void FormMain::openRecentDatabase(const std::string& path) {
+  command([this, path] {
+    if (!std::filesystem::is_regular_file(path)) {
+      ctx_.ui.warning("StandardOpenMDBFile", "File " + path + " was not found");
+      std::erase(ctx_.app.RecentDatabases, path);
+      return;
+    }
+    StandardOpenMDBPath(ctx_, ctx_.db.StandardList, path);
+    ::korvant::StanFormUpdate(ctx_, state_);
+  });
 }
 
 void FormMain::StanFormClear() {
@@ -561,6 +676,7 @@ bool FormMain::event(QEvent* e) {
 }
 
 void FormMain::closeEvent(QCloseEvent* event) {
+  saveUserSettings();
   toolWindows_.closeAll();
   timerLogWindow_.stop();
   if (!startupEnded_) TransactionUnload(ctx_, "FormMAIN.Form_QueryUnload");

@@ -7,7 +7,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "app/UserSettings.h"
 #include "forms/FormMain.h"
 #include "search/ElementRows.h"
 #include "ui/ToolWindows.h"
@@ -46,6 +48,16 @@ class FormMain : public QMainWindow, public ToolHost {
   bool startupEnded() const { return startupEnded_; }
 
   void setProgramFolder(const std::string& folder);
+  // Keep the analyst's settings in this per-user file (read after QUELLMRK.INI at start-up,
+  // written after each command and on closing). Without it every run starts from
+  // QUELLMRK.INI (tests).
+  void useUserSettings(const std::string& path) { settingsPath_ = path; }
+  // Write the settings in force to the per-user file now.
+  void saveUserSettings();
+  // File, "Restore &Default Settings": the settings of QUELLMRK.INI again.
+  void restoreDefaultSettings();
+  // The recent-database items of the File menu, newest first.
+  const std::vector<QAction*>& recentDatabaseActions() const { return recent_; }
   void reloadList();
   void StanFormUpdate();
   const MainWindowState& state() const { return state_; }
@@ -82,6 +94,9 @@ class FormMain : public QMainWindow, public ToolHost {
   void command(const std::function<void()>& body);
   bool applyConfiguration();
   void syncMenuChecks();
+  void loadUserSettings();
+  void rebuildRecentMenu();
+  void openRecentDatabase(const std::string& path);
 
   Context& ctx_;
   QtUi* qtUi_;
@@ -100,6 +115,11 @@ class FormMain : public QMainWindow, public ToolHost {
   MainWindowState state_;
   ModalDialogs dialogs_;
   std::unique_ptr<QPrinter> printer_;
+  std::string settingsPath_;
+  UserSettings iniDefaults_;  // the settings QUELLMRK.INI gives, before the per-user file
+  QMenu* fileMenu_ = nullptr;
+  QAction* recentSeparator_ = nullptr;
+  std::vector<QAction*> recent_;
 };
 
 }  // namespace korvant

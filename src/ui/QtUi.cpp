@@ -128,7 +128,9 @@ void QtUi::statusSetText(const std::string& text) {
   statusWindow()->setMessage(Q(text));
 }
 void QtUi::pumpEvents() {
+  if (sincePump_.isValid() && sincePump_.elapsed() < kPumpInterval) return;
   QApplication::processEvents();
+  sincePump_.start();
 }
 bool QtUi::statusCancelled() {
   return status_ && status_->cancelled();

@@ -2,6 +2,7 @@
 // window, the clipboard and the busy cursor.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 
@@ -29,6 +30,10 @@ class QtUi : public Ui {
   void statusShow() override;
   void statusHide() override;
   void statusSetText(const std::string& text) override;
+  // Lets pending window events run, at most once per kPumpInterval: a long loop pumps after
+  // every item, and repainting the Status window for each of hundreds of quick items cost
+  // more than the items themselves. Cancel still answers within the interval.
+  static constexpr int kPumpInterval = 25;  // milliseconds
   void pumpEvents() override;
   bool statusCancelled() override;
   void setClipboardText(const std::string& text) override;
@@ -42,6 +47,7 @@ class QtUi : public Ui {
   FormStatus* status_ = nullptr;
   bool statusOnTop_ = false;
   int busyDepth_ = 0;
+  QElapsedTimer sincePump_;  // window events ran this long ago
 };
 
 // "Description (*.EXT)|*.EXT|All Files (*.*)|*.*|" -> "Description (*.EXT);;All Files (*)"

@@ -13,8 +13,11 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTimer>
+#include <algorithm>
 
 namespace korvant {
 
@@ -125,6 +128,28 @@ class SelectAllOnFocus : public QObject {
 void MiscSelectText(QWidget* control) {
   if (auto* edit = qobject_cast<QLineEdit*>(control))
     edit->installEventFilter(new SelectAllOnFocus(edit));
+}
+
+void MiscFitToScreen(QDialog* dialog, QScrollArea* scroll) {
+  QWidget* content = scroll->widget();
+  const QSize contentHint = content->sizeHint();
+  const QSize outer = dialog->sizeHint() - scroll->sizeHint();  // buttons and margins
+  // Room for a scroll bar on either side in case the other one is needed.
+  const int bar = scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  QSize want(contentHint.width() + outer.width(), contentHint.height() + outer.height());
+  const QScreen* screen = dialog->screen() ? dialog->screen() : QGuiApplication::primaryScreen();
+  if (!screen) {
+    dialog->resize(want);
+    return;
+  }
+  // The title bar and borders of the window manager are outside the dialog's own size.
+  constexpr int kFrameWidth = 16, kFrameHeight = 48;
+  const QRect area = screen->availableGeometry();
+  const int maxWidth = area.width() - kFrameWidth, maxHeight = area.height() - kFrameHeight;
+  if (want.height() > maxHeight) want.rwidth() += bar;
+  if (want.width() > maxWidth) want.rheight() += bar;
+  dialog->setMaximumSize(std::max(maxWidth, 200), std::max(maxHeight, 150));
+  dialog->resize(std::min(want.width(), maxWidth), std::min(want.height(), maxHeight));
 }
 
 }  // namespace korvant

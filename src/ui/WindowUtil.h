@@ -6,6 +6,7 @@ class QDialogButtonBox;
 class QWidget;
 class QTableWidget;
 class QListWidget;
+class QScrollArea;
 
 namespace korvant {
 
@@ -21,6 +22,10 @@ void MiscCopyList(int mode, QListWidget* list);
 void MiscBlankGrid(QTableWidget* grid);
 // The "OK" / "Cancel" row of a dialog, wired to its accept() and reject().
 QDialogButtonBox* MiscOkCancel(QDialog* dialog);
+// Size a dialog whose content sits in scroll: all of the content where the screen's
+// available area allows, no more than that area (less its window frame) otherwise, so that
+// its buttons stay on the screen and the content scrolls.
+void MiscFitToScreen(QDialog* dialog, QScrollArea* scroll);
 // Select the whole text of a line edit when it receives the focus (installs a filter).
 void MiscSelectText(QWidget* control);
 

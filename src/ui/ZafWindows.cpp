@@ -8,15 +8,75 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "core/Context.h"
+#include "matrix/CorrectionModels.h"
 #include "ui/WindowUtil.h"
 
 namespace korvant {
 
 static QString Q(const std::string& s) {
   return QString::fromStdString(s);
+}
+
+static QString Q(std::string_view s) {
+  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+namespace {
+
+// The published source of a model from its trait table; empty where the list has no
+// traits (method, MAC table, fluorescence) or the option names no model.
+template <class Row, std::size_t N>
+QString ReferenceOf(const std::array<Row, N>& table, int option) {
+  const Row* row = FindModelRow<Row>(table, option);
+  return row ? Q(row->Reference) : QString();
+}
+
+QString ModelReference(ZafList list, int option) {
+  switch (list) {
+    case ZafList::Absorption:
+      return ReferenceOf(kAbsorptionModels, option);
+    case ZafList::StoppingPower:
+      return ReferenceOf(kStoppingModels, option);
+    case ZafList::Backscatter:
+      return ReferenceOf(kBackscatterModels, option);
+    case ZafList::MeanIonization:
+      return ReferenceOf(kMeanIonizationModels, option);
+    case ZafList::PhiEquation:
+      return ReferenceOf(kPhiEquationModels, option);
+    case ZafList::BackscatterCoefficient:
+      return ReferenceOf(kBackscatterCoefficientModels, option);
+    default:
+      return {};
+  }
+}
+
+}  // namespace
+
+QString OptionToolTip(ZafList list, int option) {
+  if (list == ZafList::Preset && option > 0) {
+    // A preset is a set of models: each with its source.
+    const ZafPreset& p = ZafPresetOptions(option);
+    const std::pair<ZafList, int> parts[] = {
+        {ZafList::Absorption, p.Absorption},
+        {ZafList::StoppingPower, p.StoppingPower},
+        {ZafList::Backscatter, p.Backscatter},
+        {ZafList::MeanIonization, p.MeanIonization},
+        {ZafList::PhiEquation, p.PhiEquation},
+        {ZafList::BackscatterCoefficient, p.BackscatterCoefficient}};
+    QStringList lines;
+    for (auto [part, value] : parts) {
+      const QString reference = ModelReference(part, value);
+      lines << Q(ZafCaption(part, value)) + (reference.isEmpty() ? "" : ": " + reference);
+    }
+    return lines.join('\n');
+  }
+  return ModelReference(list, option);
 }
 
 OptionGroup::OptionGroup(const OptionButtons& buttons, QWidget* parent,
@@ -26,6 +86,7 @@ OptionGroup::OptionGroup(const OptionButtons& buttons, QWidget* parent,
   layout->setSpacing(2);
   for (int i = 0; i < buttons.count(); ++i) {
     auto* b = new QRadioButton(Q(buttons.Captions[static_cast<std::size_t>(i)]), this);
+    b->setToolTip(OptionToolTip(buttons.List, buttons.First + i));
     group_->addButton(b, buttons.First + i);
     layout->addWidget(b);
     const std::size_t n = static_cast<std::size_t>(i);
@@ -189,10 +250,20 @@ ZafWindow::ZafWindow(Context& ctx, FormGetZaf& form, QWidget* parent)
   column(0, {preset, stopping, fluorescence});
   column(1, {absorption, phi});
   column(2, {backscatter, coefficient, ionization});
+  // The groups scroll, OK and Cancel stay below them: with large fonts or a high display
+  // scale the three columns are taller than a 1080-line screen.
+  auto* content = new QWidget;
+  content->setLayout(grid);
+  auto* scroll = new QScrollArea(this);
+  scroll->setObjectName("ScrollSelections");
+  scroll->setWidget(content);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
   auto* layout = new QVBoxLayout(this);
-  layout->addLayout(grid);
+  layout->addWidget(scroll, 1);
   layout->addWidget(MiscOkCancel(this));
   redraw();
+  MiscFitToScreen(this, scroll);
 }
 
 OptionGroup* ZafWindow::group(ZafList list) const {

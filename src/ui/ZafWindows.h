@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QGroupBox>
+#include <QString>
 #include <functional>
 #include <vector>
 
@@ -20,6 +21,10 @@ class QRadioButton;
 namespace korvant {
 
 struct Context;
+
+// The tooltip of an option button: the published source of its model (from the model
+// tables), for a preset the models it sets with theirs; empty where there is none.
+QString OptionToolTip(ZafList list, int option);
 
 // A framed list of option buttons drawn from an OptionButtons record; button id = option
 // number.

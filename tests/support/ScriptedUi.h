@@ -2,6 +2,7 @@
 // from queues, and fails the running test on a question it was not given an answer for.
 #pragma once
 
+#include <cstdlib>
 #include <deque>
 #include <optional>
 #include <string>
@@ -72,6 +73,27 @@ class TempDir {
 
  private:
   std::string path_;
+};
+
+// Sets an environment variable for the life of the object, then restores it.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
 };
 
 std::string ReadFileBytes(const std::string& path);

@@ -249,15 +249,18 @@ int PdfPages(const std::string& bytes) {
 
 TEST(LogPrint, TheSelectionOrTheWholeLogGoesToThePrinter) {
   test::TempDir dir;
+  test::ScriptedUi ui;
+  Context ctx(ui);
   LogView log;
   std::string text;
   for (int i = 0; i < 200; ++i) text += "Line " + std::to_string(i) + " of the log\r\n";
   log.append(text);
+  log.flushPending();
   auto print = [&](const std::string& name) {
     QPrinter printer;
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(dir.file(name)));
-    PrintLogText(log, printer);
+    PrintLogText(ctx, log, printer, log.textCursor().hasSelection());
     return test::ReadFileBytes(dir.file(name));
   };
   const std::string all = print("all.pdf");
@@ -285,6 +288,10 @@ TEST(LogPrint, EmptyLogWarnsAndTheDialogPrintsToPdfWithoutAPrinter) {
   test::ModalDriver<QDialog> driver([](QDialog* d) { d->accept(); });
   EXPECT_TRUE(IOPrintLog(ctx, log, printer, nullptr));
   EXPECT_EQ(test::ReadFileBytes(dir.file("chosen.pdf")).substr(0, 5), "%PDF-");
+  // A file is not where a printout is looked for: the box names it.
+  EXPECT_TRUE(ui.hasBox("IOPrintLog",
+                        "The log (1 page) was printed to the PDF file " + dir.file("chosen.pdf")))
+      << ::testing::PrintToString(ui.boxLines());
 }
 
 TEST(LogFont, TheChosenFontBecomesTheLogFont) {
