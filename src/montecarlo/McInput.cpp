@@ -195,15 +195,21 @@ bool McParseInput(const std::string& text, const std::string& sourceName, McInpu
   return true;
 }
 
-bool McReadInput(const std::string& path, McInputFile& input, std::string& error) {
+bool McReadTextFile(const std::string& path, std::string& text, std::string& error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = "File " + path + " was not found";
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return McParseInput(text.str(), path, input, error);
+  std::ostringstream whole;
+  whole << in.rdbuf();
+  text = whole.str();
+  return true;
+}
+
+bool McReadInput(const std::string& path, McInputFile& input, std::string& error) {
+  std::string text;
+  return McReadTextFile(path, text, error) && McParseInput(text, path, input, error);
 }
 
 }  // namespace korvant

@@ -65,6 +65,9 @@ struct McInputFile {
 // The lines of a text (CR LF, LF or a lone CR end a line); also for reading result files.
 std::vector<std::string> McSplitLines(const std::string& text);
 
+// The whole file as text; false with "File <path> was not found" when it cannot be opened.
+bool McReadTextFile(const std::string& path, std::string& text, std::string& error);
+
 // Reads and checks an input file. On failure returns false with a message naming the file
 // and the line ("<path>, line 7: ...").
 bool McReadInput(const std::string& path, McInputFile& input, std::string& error);

@@ -299,14 +299,9 @@ bool McParseOutput(const std::string& text, McOutputRecord& record, std::string&
 }
 
 bool McReadOutput(const std::string& path, McOutputRecord& record, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "File " + path + " was not found";
-    return false;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (!McParseOutput(text.str(), record, error)) {
+  std::string text;
+  if (!McReadTextFile(path, text, error)) return false;
+  if (!McParseOutput(text, record, error)) {
     error = path + ": " + error;
     return false;
   }
