@@ -93,7 +93,7 @@ std::string MqOptionsFormat(float value) {
 }
 
 std::string MqDataHome(const Context& ctx) {
-  return ctx.app.ProgramPath;
+  return ctx.app.WritableFolder();
 }
 
 std::string MqDataFolder(const Context& ctx) {

@@ -29,7 +29,8 @@ void MqOptionsInit(Context& ctx);
 // The value in the general number form without the leading blank; empty for 0.
 std::string MqOptionsFormat(float value);
 
-// The folder that holds MQData (the program folder, with its trailing separator).
+// The folder that holds MQData: the program folder, or the per-user data folder when the
+// program folder cannot be written (with its trailing separator).
 std::string MqDataHome(const Context& ctx);
 // The MQData folder itself (no trailing separator).
 std::string MqDataFolder(const Context& ctx);

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "core/Context.h"
+#include "forms/FormMqRun.h"
 #include "forms/StanForm.h"
 #include "mq/MqExtract.h"
 #include "ui/ToolWindows.h"
@@ -122,7 +123,7 @@ MqWindow::MqWindow(ToolHost& host, const FormMqOptions& form, QWidget* parent)
   auto* filesLayout = new QVBoxLayout(files);
   for (QPushButton* b : {elements, binaries, folder, extract}) filesLayout->addWidget(b);
   if (form_.RunBatch) {
-    QPushButton* run = button("Run Monte Carlo", "CommandRunBatch");
+    QPushButton* run = button("Run Monte Carlo on this batch", "CommandRunBatch");
     connect(run, &QPushButton::clicked, this, [this, &ctx] {
       pull();
       if (MqOptionsSave(ctx, form_)) form_.RunBatch(ctx);
@@ -181,7 +182,7 @@ void WireMqMenus(ToolHost& host, ToolWindowRegistry& windows, const MenuLookup& 
     windows.show(kMqKey, [&host]() -> QWidget* {
       FormMqOptions form;
       if (!MqOptionsLoad(host.context(), form)) return nullptr;
-      // form.RunBatch: the Monte Carlo run of the MQData folder joins here.
+      form.RunBatch = MqOptionsRunMonteCarlo;
       return new MqWindow(host, form, host.mainWindow());
     });
   });
