@@ -51,8 +51,15 @@ bool weightToElectron(Context& ctx, const char* procName, int n, float exponent,
 }  // namespace
 
 int ConvertSymbolEntry(const Array1<ElementEntry, MaxElm>& table, std::string_view symbol) {
+  // Runs for every element of every standard listed: an entry whose first letter differs
+  // (case aside) is passed over without the full comparison.
+  const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+  const std::size_t first = symbol.find_first_not_of(' ');
+  const char letter = first == std::string_view::npos ? ' ' : upper(symbol[first]);
   for (int e = 1; e <= MaxElm; ++e) {
-    if (MiscTextEqual(table[static_cast<std::size_t>(e)].Symbol, symbol)) return e;
+    const std::string& entry = table[static_cast<std::size_t>(e)].Symbol;
+    if (!entry.empty() && entry[0] != ' ' && letter != ' ' && upper(entry[0]) != letter) continue;
+    if (MiscTextEqual(entry, symbol)) return e;
   }
   return 0;
 }

@@ -9,6 +9,7 @@
 #include "core/Failure.h"
 #include "core/ListInput.h"
 #include "xray/Crystals.h"
+#include "xray/DataFileChecks.h"
 #include "xray/Hardware.h"
 
 namespace korvant {
@@ -43,6 +44,8 @@ bool InitDataFiles(Context& ctx) {
   InitXraySymbols(chem);
   // The element data files are read afresh after every data initialisation.
   chem.ElementFiles.clear();
+  // The binary tables and the McMaster coefficients whole, before anything reads them.
+  if (!InitCheckDataFiles(ctx.ui, folder)) return false;
 
   auto read = [&](const std::string& name, auto&& reader) {
     std::optional<ListInput> in = OpenDataFile(ctx, folder + name);

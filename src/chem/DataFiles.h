@@ -1,4 +1,5 @@
-// Start-up reading of the program folder's data files in their fixed order: crystals,
+// Start-up reading of the program folder's data files in their fixed order: the whole-file
+// checks of the binary tables and ABSORB.DAT (xray/DataFileChecks.h), crystals,
 // elements, motors and scalers, charges (created first when missing), detectors (created
 // first when missing), the three peak-calibration tables. A failure has already shown its
 // message; the start-up chain then ends the program.

@@ -1,7 +1,9 @@
 #include "chem/Formula.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include "chem/Convert.h"
@@ -11,6 +13,7 @@
 #include "core/Failure.h"
 #include "core/Format.h"
 #include "core/Log.h"
+#include "core/Utf8.h"
 
 namespace korvant {
 
@@ -162,7 +165,12 @@ MWParseOutcome MWParseString(const Table& table, std::string_view text) {
       } else if (c == ' ' || c == '-' || c == '_' || c == ',' || c == ';') {
         rest.erase(0, 1);
       } else {
-        return refusal(BoxKind::Warning, std::string(1, c) + " <- Syntax error!");
+        // The whole character as typed (a multi-byte UTF-8 one included); a byte that
+        // starts no UTF-8 character is shown as the Windows-1252 one it would be.
+        const std::size_t n = std::max<std::size_t>(Utf8SequenceLength(rest, 0), 1);
+        return refusal(BoxKind::Warning,
+                       Utf8FromWindows1252(std::string_view(rest).substr(0, n), U'\uFFFD') +
+                           " <- Syntax error!");
       }
     }
     // A group still open at the end of the text is dropped.

@@ -3,6 +3,7 @@
 // window shows it), then the found list, one item a line, as the window lists it.
 #include <charconv>
 #include <cstdio>
+#include <optional>
 #include <ostream>
 
 #include "chem/Element.h"
@@ -10,6 +11,7 @@
 #include "cli/CliTools.h"
 #include "core/Context.h"
 #include "core/Log.h"
+#include "core/TextUtil.h"
 #include "db/StandardStore.h"
 #include "forms/FormFind.h"
 #include "forms/FormFind2.h"
@@ -19,13 +21,10 @@ namespace korvant {
 
 namespace {
 
-bool IsNumber(const std::string& text) {
-  double value = 0.0;
-  const char* first = text.data();
-  const char* last = first + text.size();
-  if (first != last && *first == '+') ++first;
-  const auto [end, ec] = std::from_chars(first, last, value, std::chars_format::fixed);
-  return ec == std::errc() && end == last && first != last;
+// A typed number, by the one checked conversion of the program (no exponent: "5e1" is
+// refused as the dialogs refuse it).
+std::optional<float> TypedNumber(const std::string& text) {
+  return ParseFloat(text, NumberForm::Decimal);
 }
 
 std::string JsonText(const std::string& text) {
@@ -86,7 +85,7 @@ std::optional<MatchArgs> ParseMatch(const CliArgs& args, const std::vector<std::
     const std::string& arg = extra[i];
     const bool hasValue = i + 1 < extra.size();
     if (arg == "--threshold") {
-      if (!hasValue || !IsNumber(extra[i + 1])) return fail("--threshold takes a number");
+      if (!hasValue || !TypedNumber(extra[i + 1])) return fail("--threshold takes a number");
       m.Threshold = extra[++i];
     } else if (arg == "--formula") {
       if (!hasValue) return fail("--formula takes a formula");
@@ -127,7 +126,7 @@ bool ElementsToSample(Context& ctx, const CliArgs& args, const std::vector<std::
     const std::size_t first = text.find(':');
     const std::size_t second = first == std::string::npos ? first : text.find(':', first + 1);
     const std::string weight = second == std::string::npos ? "" : text.substr(second + 1);
-    if (second == std::string::npos || !IsNumber(weight.substr(0, weight.find(':')))) {
+    if (second == std::string::npos || !TypedNumber(weight.substr(0, weight.find(':')))) {
       ctx.ui.warning("korvant-cli", "--elem takes SYMBOL:LINE:WT[:CATIONS:OXYGENS], not " + text);
       return false;
     }
@@ -147,7 +146,12 @@ bool ElementsToSample(Context& ctx, const CliArgs& args, const std::vector<std::
     }
     const int c = ++unknown.ChannelCount;
     unknown.ElementSymbols[idx(c)] = ctx.chem.ElementTable[idx(element)].Symbol;
-    unknown.WeightPercents[idx(c)] = std::stof(weight);
+    const auto percent = TypedNumber(weight);
+    if (!percent) {
+      ctx.ui.warning("korvant-cli", "Weight " + weight + " of " + symbol + " is not a number");
+      return false;
+    }
+    unknown.WeightPercents[idx(c)] = *percent;
   }
   // Named by the elements as typed, the first line of its composition text.
   for (const CliElement& e : args.Composition.Elements)
@@ -215,7 +219,7 @@ void AddSearchTools(std::vector<CliTool>& tools) {
       .NeedsDatabase = true,
       .Check = [](const CliArgs&,
                   const std::vector<std::string>& extra) -> std::optional<std::string> {
-        if (extra.size() != 3 || !IsNumber(extra[1]) || !IsNumber(extra[2]))
+        if (extra.size() != 3 || !TypedNumber(extra[1]) || !TypedNumber(extra[2]))
           return "find takes SYMBOL LOW HIGH (weight percents)";
         return std::nullopt;
       },

@@ -62,6 +62,8 @@ Command options:
   --oxide | --elemental    calc, new, modify, duplicate: display as oxide / elemental
   --weight WTSTRING        calc, new, modify: composition from a weight-percent string
   --elem ELEMENT           calc, new, modify: one element (repeat, or list more ELEMENTs)
+  --stoichiometric-oxygen  calc: oxygen calculated by cation stoichiometry and included in
+                             the matrix correction (the oxides' oxygen, not entered)
 
 Global options:
   --home DIR               program folder (default: the folder of this executable)

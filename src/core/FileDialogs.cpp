@@ -77,7 +77,8 @@ bool IOGetFileName(Context& ctx, int mode, const std::string& kind, std::string&
       return false;
     }
     if (!open && !MiscCheckName(ctx.ui, 0, *chosen)) return false;
-    if (mode == 1 && std::filesystem::exists(*chosen)) std::filesystem::remove(*chosen);
+    // An existing file of that name stays until its writer has the new one complete: the
+    // export writes beside it and renames, so a refusal, a full disk or a Cancel keeps it.
     path = *chosen;
     return true;
   });

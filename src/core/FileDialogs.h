@@ -9,9 +9,10 @@ struct Context;
 class Ui;
 
 // Common file dialog for text files of kind "DAT" or "OUT". Mode 0: save; mode 1: save with
-// the overwrite question, an existing file of the chosen name is deleted; mode 2: open an
-// existing file. path gives the default name and receives the chosen path. false when the
-// dialog is cancelled (silently), the extension is not the kind, or the name is reserved.
+// the overwrite question (an existing file of the chosen name is left for the writer to
+// replace once its new content is complete); mode 2: open an existing file. path gives the default
+// name and receives the chosen path. false when the dialog is cancelled (silently), the extension
+// is not the kind, or the name is reserved.
 bool IOGetFileName(Context& ctx, int mode, const std::string& kind, std::string& path);
 
 // Refuse a path that contains (case-sensitively) the name of one of the program's own

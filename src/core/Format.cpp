@@ -55,10 +55,14 @@ NumericPattern parsePattern(std::string_view pattern) {
   return p;
 }
 
-// printf into a std::string of the needed size.
+// printf into a std::string of the needed size: one conversion into a buffer on the stack
+// for every listing number, a second one only for a text that does not fit there.
 template <class... Args>
 std::string printfString(const char* format, Args... args) {
-  const int n = std::snprintf(nullptr, 0, format, args...);
+  char buffer[64];
+  const int n = std::snprintf(buffer, sizeof buffer, format, args...);
+  if (n >= 0 && n < static_cast<int>(sizeof buffer))
+    return std::string(buffer, static_cast<std::size_t>(n));
   std::string s(static_cast<std::size_t>(n), '\0');
   std::snprintf(s.data(), s.size() + 1, format, args...);
   return s;

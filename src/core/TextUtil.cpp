@@ -33,13 +33,36 @@ void checkCount(int count, std::size_t listSize, const char* procName) {
                             std::to_string(count) + ", list of " + std::to_string(listSize) + ")");
 }
 
+// The text without its leading and trailing blanks, in place.
+std::string_view TrimmedView(std::string_view text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+char UpperAscii(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Trimmed texts equal with the letters a-z and A-Z taken alike, the comparison of ToUpper
+// (or ToLower) on both sides without building either copy: the symbol and name look-ups run
+// for every element of every standard listed, mostly deciding at the first letter.
+bool SameTrimmedText(std::string_view a, std::string_view b) {
+  std::size_t i = 0, j = 0, m = a.size(), n = b.size();
+  while (i < m && a[i] == ' ') ++i;
+  while (j < n && b[j] == ' ') ++j;
+  while (m > i && a[m - 1] == ' ') --m;
+  while (n > j && b[n - 1] == ' ') --n;
+  if (m - i != n - j) return false;
+  for (; i < m; ++i, ++j)
+    if (UpperAscii(a[i]) != UpperAscii(b[j])) return false;
+  return true;
+}
+
 }  // namespace
 
 std::string Trim(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(' ');
-  return std::string(text.substr(first, last - first + 1));
+  return std::string(TrimmedView(text));
 }
 
 std::string ToLower(std::string_view text) {
@@ -59,9 +82,8 @@ std::string ToUpper(std::string_view text) {
 int IPOS1(int count, std::string_view text, std::span<const std::string> list) {
   if (count <= 0) return 0;
   checkCount(count, list.size(), "IPOS1");
-  const std::string wanted = ToLower(Trim(text));
   for (int i = 1; i <= count; ++i)
-    if (ToLower(Trim(list[static_cast<std::size_t>(i - 1)])) == wanted) return i;
+    if (SameTrimmedText(list[static_cast<std::size_t>(i - 1)], text)) return i;
   return 0;
 }
 
@@ -74,19 +96,17 @@ int IPOS2(int count, int16_t value, std::span<const int16_t> list) {
 }
 
 int IPOS10(std::string_view symbol, std::string_view line, const Sample& sample) {
-  const std::string wantedSymbol = ToUpper(Trim(symbol));
-  const std::string wantedLine = ToUpper(Trim(line));
   for (int chan = 1; chan <= sample.ChannelCount; ++chan) {
     const auto c = static_cast<std::size_t>(chan);
-    if (ToUpper(Trim(sample.ElementSymbols[c])) == wantedSymbol &&
-        ToUpper(Trim(sample.XrayLines[c])) == wantedLine)
+    if (SameTrimmedText(sample.ElementSymbols[c], symbol) &&
+        SameTrimmedText(sample.XrayLines[c], line))
       return chan;
   }
   return 0;
 }
 
 bool MiscTextEqual(std::string_view a, std::string_view b) {
-  return ToUpper(Trim(a)) == ToUpper(Trim(b));
+  return SameTrimmedText(a, b);
 }
 
 std::string MiscGetFileNameOnly(std::string_view path) {

@@ -25,8 +25,8 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
-// Length of the well-formed UTF-8 sequence at text[i] (overlong forms, surrogates and code
-// points beyond U+10FFFF are not well formed), 0 when none starts there.
+}  // namespace
+
 std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
   const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
   const unsigned char b = byte(i);
@@ -52,8 +52,6 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
     if ((byte(i + k) & 0xC0) != 0x80) return 0;
   return n;
 }
-
-}  // namespace
 
 std::string Utf8FromWindows1252(std::string_view bytes, char32_t undefinedAs) {
   std::string out;

@@ -1,10 +1,14 @@
 // Process-wide state of the standard database subsystem.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/Array1.h"
 #include "core/ListInput.h"
@@ -14,8 +18,10 @@
 namespace korvant {
 
 class Database;
+class StandardReader;
 
-inline constexpr int MaxStandards = 1000;       // rows of the standard index
+// Rows of the standard index: one per standard number of the 16-bit range 1..32767.
+inline constexpr int MaxStandards = 32767;
 inline constexpr int MaxStandardsInRun = 48;    // standards of one run (and of one phase)
 inline constexpr float ProgramVersion = 6.09f;  // written to and checked against File.Version
 
@@ -26,10 +32,57 @@ struct StandardRow {
   std::string Description;
 };
 
+// The rows of the standard index, numbered 1..size() with checked access, and the row of
+// each number without a search (a database of 30000 standards is looked up per standard
+// by the import and the listing).
+class StandardRowTable {
+ public:
+  const StandardRow& operator[](std::size_t i) const {
+    if (i < 1 || i > rows_.size()) [[unlikely]]
+      Array1OutOfRange(i, rows_.size());
+    return rows_[i - 1];
+  }
+  std::size_t size() const { return rows_.size(); }
+  auto begin() const { return rows_.begin(); }
+  auto end() const { return rows_.end(); }
+
+  void clear() {
+    rows_.clear();
+    rowByNumber_.clear();
+  }
+  void add(StandardRow row) {
+    if (rowByNumber_.empty()) rowByNumber_.assign(kNumbers, 0);
+    int& at = rowByNumber_[slot(row.Number)];
+    rows_.push_back(std::move(row));
+    if (at == 0) at = static_cast<int>(rows_.size());  // the first row of a number counts
+  }
+  // Row holding the number, 0 if none.
+  int rowOf(int16_t number) const { return rowByNumber_.empty() ? 0 : rowByNumber_[slot(number)]; }
+
+ private:
+  static constexpr std::size_t kNumbers = 65536;  // every int16_t
+  static std::size_t slot(int16_t number) { return static_cast<std::size_t>(number + 32768); }
+  std::vector<StandardRow> rows_;
+  std::vector<int> rowByNumber_;
+};
+
 // Every standard of the open database, in the order the Standard table returns them.
+// Complete is false when the table held more rows than the index takes: the rows read
+// stay, and whatever lists or exports "every standard" refuses instead of showing fewer.
 struct StandardIndexTable {
-  Array1<StandardRow, MaxStandards> Rows;
-  int Count = 0;
+  StandardRowTable Rows;
+  int Count = 0;  // Rows.size()
+  bool Complete = true;
+
+  void clear() {
+    Rows.clear();
+    Count = 0;
+    Complete = true;
+  }
+  void add(StandardRow row) {
+    Rows.add(std::move(row));
+    Count = static_cast<int>(Rows.size());
+  }
 };
 
 // The standards of the current run, in order.
@@ -77,6 +130,10 @@ struct DbState {
   TransactionState Transactions;
   ExchangeFileState Exchange;
   ModalGroupDefaults ModalDefaults;
+  // While a command reads many standards (StandardReadSession): the database kept open with
+  // its read statements prepared, made at the first read.
+  int ReadSessions = 0;
+  std::shared_ptr<StandardReader> Reader;
 };
 
 }  // namespace korvant

@@ -76,8 +76,14 @@ bool StandardOpenMDBPath(Context& ctx, ListModel& list, std::string path) {
     // The checks come first: a refused file leaves the current database open.
     if (!FileInfoLoadData(ctx, kStandardDatabaseKind, path)) return false;
     ctx.db.DatabasePath = path;
-    if (!StandardGetMDBIndex(ctx)) return false;
-    if (!StandardLoadList(ctx, list)) return false;
+    // A database whose standards cannot all be read is not opened: every command would
+    // otherwise work on part of it.
+    if (!StandardGetMDBIndex(ctx) || !StandardLoadList(ctx, list)) {
+      ctx.db.DatabasePath.clear();
+      InitStandardIndex(ctx);
+      list.clear();
+      return false;
+    }
     ctx.db.DatabaseCaption = "Standard Database [" + path + "]";
     return true;
   } catch (const std::exception& e) {

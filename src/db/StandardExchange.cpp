@@ -113,8 +113,10 @@ bool StandardCloseDATFile(Context& ctx, bool complete) {
 
 bool StandardWriteDATFile(Context& ctx) {
   return guard(ctx.ui, "StandardWriteDATFile", [&] {
+    if (!StandardIndexComplete(ctx, "StandardWriteDATFile", false)) return false;
     const StandardIndexTable& index = ctx.db.StandardIndex;
     const int count = index.Count;
+    StandardReadSession reading(ctx);  // one open file for every standard exported
     for (int i = 1; i <= count; ++i) {
       const int16_t number = index.Rows[idx(i)].Number;
       Sample sample;
@@ -370,7 +372,9 @@ bool StandardReadDATFile(Context& ctx) {
       ctx.ui.warning("StandardReadDATSample", text);
       return false;
     }
-    // Room in the index for every new number, before the first is stored.
+    // Room in the index for every new number, before the first is stored; an index that
+    // does not hold the whole database cannot tell which numbers are new.
+    if (!StandardIndexComplete(ctx, "StandardReadDATFile", false)) return false;
     StandardIndexTable& index = ctx.db.StandardIndex;
     std::vector<int16_t> added;
     for (const Sample& s : samples)
@@ -396,9 +400,8 @@ bool StandardReadDATFile(Context& ctx) {
       }
       if (!StandardAddRecord(ctx, sample)) return false;
       // A later block of the same number is then a replacement.
-      index.Rows[idx(++index.Count)] =
-          StandardRow{sample.Number, Trim(CutText(sample.Name, kNameLength)),
-                      Trim(CutText(sample.Description, kDescriptionLength))};
+      index.add(StandardRow{sample.Number, Trim(CutText(sample.Name, kNameLength)),
+                            Trim(CutText(sample.Description, kDescriptionLength))});
     }
     return true;
   });

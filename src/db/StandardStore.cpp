@@ -1,5 +1,7 @@
 #include "db/StandardStore.h"
 
+#include <algorithm>
+#include <memory>
 #include <optional>
 
 #include "chem/Convert.h"
@@ -20,8 +22,8 @@ namespace korvant {
 
 namespace {
 
-// StandardGetNumber looks no further than this for a free number.
-constexpr int kHighestNewNumber = 32000;
+// StandardGetNumber looks no further than this for a free number: the 16-bit range.
+constexpr int kHighestNewNumber = 32767;
 
 // The Standard row of a number (the seek on index "Standard Numbers").
 std::optional<StandardRow> FindStandard(Database& db, int16_t number) {
@@ -54,6 +56,12 @@ void InsertStandard(Database& db, const Sample& s) {
         .run();
     el.reset();
   }
+}
+
+int CountStandards(Database& db) {
+  Statement st = db.prepare("SELECT COUNT(*) FROM \"Standard\"");
+  st.step();
+  return static_cast<int>(st.columnInt64(0));
 }
 
 void DeleteStandard(Database& db, int16_t number) {
@@ -89,17 +97,67 @@ bool PrintableTexts(Context& ctx, const char* procedure, const Sample& s) {
 
 }  // namespace
 
+StandardReadSession::StandardReadSession(Context& ctx) : ctx_(ctx) {
+  ++ctx_.db.ReadSessions;
+}
+
+StandardReadSession::~StandardReadSession() {
+  if (--ctx_.db.ReadSessions == 0) ctx_.db.Reader.reset();
+}
+
+// The database and the two statements that read one standard: the Standard row, then its
+// Element rows in insertion order (no order field: a standard's channels are its rows as
+// they were stored).
+class StandardReader {
+ public:
+  explicit StandardReader(const std::string& path)
+      : db_(path, OpenMode::ReadOnly),
+        standard_(db_.prepare("SELECT \"Numbers\", \"Names\", \"Descriptions\", "
+                              "\"DisplayAsOxideFlags\" FROM \"Standard\" WHERE \"Numbers\" = ?")),
+        elements_(db_.prepare("SELECT \"Symbol\", \"Percent\", \"NumCat\", \"NumOxd\" FROM "
+                              "\"Element\" WHERE \"Number\" = ? ORDER BY rowid")) {}
+
+  const std::string& path() const { return db_.path(); }
+  Statement& standard(int16_t number) { return bind(standard_, number, "Numbers"); }
+  Statement& elements(int16_t number) { return bind(elements_, number, "Number"); }
+
+ private:
+  static Statement& bind(Statement& st, int16_t number, const char* field) {
+    st.reset();
+    st.bindInt16(1, number, field);
+    return st;
+  }
+  Database db_;
+  Statement standard_;
+  Statement elements_;
+};
+
+namespace {
+
+// The reader of the command's session when one is open (made, or remade for another file,
+// here), else a reader of its own for this one standard.
+StandardReader& ReaderFor(Context& ctx, const std::string& path,
+                          std::optional<StandardReader>& own) {
+  if (ctx.db.ReadSessions == 0) return own.emplace(path);
+  std::shared_ptr<StandardReader>& shared = ctx.db.Reader;
+  if (!shared || shared->path() != path) {
+    shared.reset();  // the old file closes first
+    shared = std::make_shared<StandardReader>(path);
+  }
+  return *shared;
+}
+
+}  // namespace
+
 bool StandardGetMDBStandard(Context& ctx, int16_t number, Sample& sample) {
   if (!InitSample(ctx.ui, sample)) return false;
   return guard(ctx.ui, "StandardGetMDBStandard", [&] {
     Hourglass busy(ctx.ui);
-    const std::string path = CurrentDatabasePath(ctx);
+    const std::string& path = CurrentDatabasePath(ctx);
     {
-      Database db(path, OpenMode::ReadOnly);
-      Statement st = db.prepare(
-          "SELECT \"Numbers\", \"Names\", \"Descriptions\", \"DisplayAsOxideFlags\" FROM "
-          "\"Standard\" WHERE \"Numbers\" = ?");
-      st.bindInt16(1, number, "Numbers");
+      std::optional<StandardReader> own;
+      StandardReader& reader = ReaderFor(ctx, path, own);
+      Statement& st = reader.standard(number);
       if (!st.step()) {
         ctx.ui.warning("StandardGetMDBStandard", "Standard number " + NumStr(number) +
                                                      " was not found in the standard database");
@@ -110,11 +168,7 @@ bool StandardGetMDBStandard(Context& ctx, int16_t number, Sample& sample) {
       sample.Description = Trim(st.columnText(2));
       sample.DisplayAsOxide = st.columnInt16(3, "DisplayAsOxideFlags");
 
-      // No order field: a standard's channels are its rows in insertion order.
-      Statement el = db.prepare(
-          "SELECT \"Symbol\", \"Percent\", \"NumCat\", \"NumOxd\" FROM \"Element\" "
-          "WHERE \"Number\" = ? ORDER BY rowid");
-      el.bindInt16(1, number, "Number");
+      Statement& el = reader.elements(number);
       while (el.step()) {
         if (sample.ChannelCount >= MaxChannels) {
           ctx.ui.warning("StandardGetMDBStandard",
@@ -150,6 +204,13 @@ bool StandardAddRecord(Context& ctx, const Sample& sample) {
     if (FindStandard(db, sample.Number)) {
       ctx.ui.warning("StandardAddRecord",
                      "Standard number " + NumStr(sample.Number) + " already exists in " + path);
+      return false;
+    }
+    // The index takes MaxStandards rows: a database never grows past what it can show.
+    if (CountStandards(db) >= MaxStandards) {
+      ctx.ui.warning("StandardAddRecord",
+                     "There are too many standards already in the standard database " + path +
+                         " (at most " + std::to_string(MaxStandards) + ")");
       return false;
     }
     if (!TransactionBegin(ctx, db, "StandardAddRecord", path)) return false;
@@ -215,16 +276,35 @@ bool StandardGetMDBIndex(Context& ctx) {
     StandardIndexTable& index = ctx.db.StandardIndex;
     while (st.step()) {
       if (index.Count >= MaxStandards) {
+        index.Complete = false;
         ctx.ui.warning("StandardGetMDBIndex", "Too many standards were found in " + path);
         return false;
       }
-      StandardRow& row = index.Rows[idx(++index.Count)];
-      row.Number = st.columnInt16(0, "Numbers");
-      row.Name = Trim(st.columnText(1));
-      row.Description = Trim(st.columnText(2));
+      index.add(StandardRow{st.columnInt16(0, "Numbers"), Trim(st.columnText(1)),
+                            Trim(st.columnText(2))});
     }
     return true;
   });
+}
+
+bool StandardIndexComplete(Context& ctx, const char* title, bool listed) {
+  const StandardIndexTable& index = ctx.db.StandardIndex;
+  if (!index.Complete) {
+    ctx.ui.warning(title, "Only the first " + std::to_string(index.Count) + " standards of " +
+                              ctx.db.DatabasePath + " could be read (at most " +
+                              std::to_string(MaxStandards) + "); the others are left out");
+    return false;
+  }
+  if (!listed) return true;
+  const auto unlisted = std::count_if(index.Rows.begin(), index.Rows.end(),
+                                      [](const StandardRow& r) { return r.Number <= 0; });
+  if (unlisted == 0) return true;
+  const bool one = unlisted == 1;
+  ctx.ui.warning(title, std::to_string(unlisted) + (one ? " standard of " : " standards of ") +
+                            ctx.db.DatabasePath + (one ? " has" : " have") +
+                            " a number below 1 and " + (one ? "is" : "are") +
+                            " not in the standard list");
+  return false;
 }
 
 bool StandardLoadList(Context& ctx, ListModel& list) {
@@ -246,10 +326,7 @@ std::string StandardGetString(const Context& ctx, int row) {
 }
 
 int StandardGetRow(const Context& ctx, int16_t number) {
-  const StandardIndexTable& index = ctx.db.StandardIndex;
-  for (int i = 1; i <= index.Count; ++i)
-    if (index.Rows[idx(i)].Number == number) return i;
-  return 0;
+  return ctx.db.StandardIndex.Rows.rowOf(number);
 }
 
 int16_t StandardGetNumber(Context& ctx) {
@@ -269,8 +346,7 @@ void StandardSelectList(int16_t number, ListModel& list) {
 }
 
 void InitStandardIndex(Context& ctx) {
-  ctx.db.StandardIndex.Rows.fill(StandardRow{});
-  ctx.db.StandardIndex.Count = 0;
+  ctx.db.StandardIndex.clear();
 }
 
 void InitStandard(Context& ctx) {

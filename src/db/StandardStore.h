@@ -14,6 +14,23 @@ struct Context;
 struct Sample;
 class ListModel;
 
+// Keeps the database file open with its read statements prepared while a command reads
+// many standards (List All, List Selected, Export): StandardGetMDBStandard then reads
+// through them instead of opening the file and preparing its statements for each standard.
+// A session inside another leaves the outer one's in place; the file closes when the
+// outermost ends. Nothing may write to the database while a session is open (the open
+// connection keeps its shared lock).
+class StandardReadSession {
+ public:
+  explicit StandardReadSession(Context& ctx);
+  ~StandardReadSession();
+  StandardReadSession(const StandardReadSession&) = delete;
+  StandardReadSession& operator=(const StandardReadSession&) = delete;
+
+ private:
+  Context& ctx_;
+};
+
 // Load standard number into sample (conditions from the default operating conditions,
 // X-ray line, crystal and charge from the element table).
 bool StandardGetMDBStandard(Context& ctx, int16_t number, Sample& sample);
@@ -22,7 +39,8 @@ bool StandardGetMDBStandard(Context& ctx, int16_t number, Sample& sample);
 // carries, and what a composition typed on the command line is given to match it.
 void StandardPrepareLoaded(Context& ctx, Sample& sample);
 
-// Insert the sample as a new standard; refused when its number exists.
+// Insert the sample as a new standard; refused when its number exists or the database
+// already holds MaxStandards standards.
 bool StandardAddRecord(Context& ctx, const Sample& sample);
 
 // Replace the stored standard of the sample's number after one Yes/No/Cancel question.
@@ -34,8 +52,15 @@ bool StandardReplaceRecord(Context& ctx, const Sample& sample, bool* replaced = 
 // Delete a standard after the Yes/No/Cancel question (No: unchanged, not a failure).
 bool StandardDeleteRecord(Context& ctx, int16_t number);
 
-// Rebuild ctx.db.StandardIndex; more than 1000 standards keep the first 1000 and fail.
+// Rebuild ctx.db.StandardIndex; more than MaxStandards standards keep the first
+// MaxStandards, mark the index incomplete and fail.
 bool StandardGetMDBIndex(Context& ctx);
+
+// True when the index holds every standard of the database and, with listed, the list
+// shows each of them (numbers below 1 are not listed). Otherwise a warning under title
+// says how many are left out, and false: nothing that claims "every standard" may show or
+// write fewer without saying so.
+bool StandardIndexComplete(Context& ctx, const char* title, bool listed);
 
 // Fill the list from the index: one entry per standard with a number above 0, text
 // StandardGetString, item data the number.
@@ -47,14 +72,14 @@ std::string StandardGetString(const Context& ctx, int row);
 // Row of the index holding the number, 0 if none.
 int StandardGetRow(const Context& ctx, int16_t number);
 
-// Lowest standard number not in the index; 0 (after the warning) past 32000.
+// Lowest standard number not in the index; 0 (after the warning) when 1..32767 are taken.
 int16_t StandardGetNumber(Context& ctx);
 
 // Make the entry of that number the only selected and the current one; nothing selected
 // when no entry has it.
 void StandardSelectList(int16_t number, ListModel& list);
 
-// Empty the standard index (all 1000 rows, count 0).
+// Empty the standard index (no rows, count 0, complete).
 void InitStandardIndex(Context& ctx);
 
 // Empty the list of standards in the run (48 entries, count 0).

@@ -42,10 +42,8 @@ bool ReloadAndSelect(Context& ctx, int16_t number) {
 
 // "number name" of a standard of the index, for the log line of a delete.
 std::string IndexEntryText(const Context& ctx, int16_t number) {
-  const StandardIndexTable& index = ctx.db.StandardIndex;
-  for (int i = 1; i <= index.Count; ++i)
-    if (index.Rows[idx(i)].Number == number)
-      return std::to_string(number) + " " + index.Rows[idx(i)].Name;
+  if (const int row = StandardGetRow(ctx, number); row > 0)
+    return std::to_string(number) + " " + ctx.db.StandardIndex.Rows[idx(row)].Name;
   return std::to_string(number);
 }
 
@@ -158,8 +156,7 @@ bool StanFormDeleteSelected(Context& ctx, MainWindowState& form) {
     if (!ConfirmDefaultDatabaseDelete(ctx, "StanFormDeleteSelectedStandards")) return false;
     std::vector<int16_t> numbers;
     for (const ListEntry& e : ctx.db.StandardList.entries())
-      if (e.Selected && numbers.size() < static_cast<std::size_t>(MaxStandards))
-        numbers.push_back(static_cast<int16_t>(e.ItemData));
+      if (e.Selected) numbers.push_back(static_cast<int16_t>(e.ItemData));
     bool deleted = true;
     std::vector<std::string> texts;
     for (int16_t number : numbers) {
@@ -181,7 +178,7 @@ bool StanFormListNames(Context& ctx) {
     IOWriteLog(ctx, "");
     for (const ListEntry& e : ctx.db.StandardList.entries()) IOWriteLog(ctx, e.Text);
     IOWriteLog(ctx, "");
-    return true;
+    return StandardIndexComplete(ctx, "StanFormListNames", true);
   });
 }
 
@@ -190,7 +187,9 @@ bool StanFormListStandards(Context& ctx, MainWindowState& form, int mode,
   std::vector<ListFailure> failed;
   int total = 0;
   const bool completed = guard(ctx.ui, "StanFormListStandards", [&] {
+    if (mode != 1 && !StandardIndexComplete(ctx, "StanFormListStandards", true)) return false;
     if (!CurrentNumber(ctx)) return true;
+    StandardReadSession reading(ctx);  // one open file for every standard listed
     // A copy: displaying a standard does not change the list, but the loop must not depend
     // on that.
     const std::vector<ListEntry> entries = ctx.db.StandardList.entries();

@@ -1,10 +1,9 @@
 #include "modal/ModalInput.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
+#include <string_view>
 
 #include "core/Failure.h"
 #include "core/TextUtil.h"
@@ -22,24 +21,35 @@ bool isSeparator(char c) {
   return c == ' ' || c == '\t' || c == ',' || c == '\r' || c == '\n';
 }
 
-// The number a field stands for: optional sign, digits with an optional point, optional
-// exponent; nothing else. Anything that is not such a number is 0.
-double fieldValue(const char* first, const char* last, bool& overflow) {
-  overflow = false;
-  if (first != last && *first == '+') ++first;
-  const char* digits = first != last && *first == '-' ? first + 1 : first;
-  if (digits == last || !((*digits >= '0' && *digits <= '9') || *digits == '.')) return 0.0;
-  double value = 0.0;
-  const auto [end, ec] = std::from_chars(first, last, value, std::chars_format::general);
-  if (end != last) return 0.0;
-  if (ec == std::errc::result_out_of_range) {
-    // Out of the double range: an underflow reads as 0, a magnitude too large is a fault.
-    const double big = std::strtod(std::string(first, last).c_str(), nullptr);
-    overflow = std::isinf(big);
-    return 0.0;
+// Written as a number: optional sign, digits with at most one point, optional exponent
+// "E"/"e" with optional sign and digits. Only the shape; the value comes from ParseNumber.
+bool NumberShaped(std::string_view text) {
+  std::size_t i = 0;
+  auto digits = [&] {
+    const std::size_t from = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    return i - from;
+  };
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  std::size_t mantissa = digits();
+  if (i < text.size() && text[i] == '.') ++i, mantissa += digits();
+  if (mantissa == 0) return false;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (digits() == 0) return false;
   }
-  if (ec != std::errc()) return 0.0;
-  return value;
+  return i == text.size();
+}
+
+// The number a field stands for, by the program's one checked conversion; anything that is
+// not written as a number is 0. A number that the conversion refuses although it is written
+// as one lies beyond the double range (such as 1e999 or 1e-999): out of range, as is one
+// beyond the single-precision range.
+double fieldValue(std::string_view field, bool& outOfRange) {
+  const auto value = ParseNumber(field, NumberForm::General);
+  outOfRange = value ? std::fabs(*value) > std::numeric_limits<float>::max() : NumberShaped(field);
+  return value && !outOfRange ? *value : 0.0;
 }
 
 }  // namespace
@@ -125,9 +135,9 @@ float ModalInputFile::readValue() {
   while (pos_ < line_.size() && isBlank(line_[pos_])) ++pos_;
   if (pos_ < line_.size() && line_[pos_] == ',') ++pos_;
 
-  bool overflow = false;
-  const double value = fieldValue(text + start, text + end, overflow);
-  if (overflow || std::fabs(value) > std::numeric_limits<float>::max())
+  bool outOfRange = false;
+  const double value = fieldValue(std::string_view(text + start, end - start), outOfRange);
+  if (outOfRange)
     fault("Overflow reading \"" + line_.substr(start, end - start) + "\" in " + path_ + ", line " +
           std::to_string(lineNumber_));
   return static_cast<float>(value);

@@ -1,7 +1,5 @@
 #include "xray/Crystals.h"
 
-#include <array>
-
 #include "core/Context.h"
 #include "core/Failure.h"
 #include "core/ListRecord.h"
@@ -10,14 +8,16 @@
 namespace korvant {
 
 int CrystalIndex(const CrystalList& crystals, const std::string& name) {
-  std::array<std::string, MaxCrystals> names;
-  for (int i = 1; i <= MaxCrystals; ++i) names[i - 1] = crystals[i].Name;
-  return IPOS1(MaxCrystals, name, std::span<const std::string>(names));
+  // IPOS1's comparison over the names in place (no copy of the list per look-up).
+  for (int i = 1; i <= MaxCrystals; ++i)
+    if (MiscTextEqual(crystals[i].Name, name)) return i;
+  return 0;
 }
 
 bool InitCrystals(Ui& ui, ListInput& in, CrystalList& crystals) {
   return guard(ui, "InitCrystals", [&] {
     crystals = CrystalList{};
+    bool named = false;
     for (int n = 1; n <= MaxCrystals && !in.atEnd(); ++n) {
       CrystalEntry& c = crystals[n];
       ListRecord record(in);
@@ -34,6 +34,13 @@ bool InitCrystals(Ui& ui, ListInput& in, CrystalList& crystals) {
         ui.warning("InitCrystals", InvalidLineMessage("crystal", in, n));
         return false;
       }
+      named = true;
+    }
+    // An empty file would otherwise pass here and be blamed on the first element whose
+    // default crystal it lacks.
+    if (!named) {
+      ui.warning("InitCrystals", "No crystal was found in " + in.sourceName());
+      return false;
     }
     return true;
   });

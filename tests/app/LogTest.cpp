@@ -276,10 +276,11 @@ TEST(IOGetFileName, ModesKindsAndExtensions) {
   f.ui.files.push_back(f.dir.file("UserData/DATA.DaT"));  // extension case does not matter
   EXPECT_TRUE(IOGetFileName(f.ctx, 0, "DAT", path));
 
-  f.ui.files.push_back(existing);  // mode 1: asks before overwriting, then deletes
+  // Mode 1 asks before overwriting; the file stays until its writer has the new one whole.
+  f.ui.files.push_back(existing);
   ASSERT_TRUE(IOGetFileName(f.ctx, 1, "DAT", path));
   EXPECT_TRUE(f.ui.fileRequests.back().overwritePrompt);
-  EXPECT_FALSE(fs::exists(existing));
+  EXPECT_TRUE(fs::exists(existing));
 
   f.ui.files.push_back(f.dir.file("UserData/in.out"));
   path.clear();

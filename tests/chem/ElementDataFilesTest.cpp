@@ -156,6 +156,24 @@ TEST(InitDataFiles, AMissingFileOrABadLineEndsTheStartUpWithItsMessage) {
     EXPECT_EQ(f.ui.boxLines(),
               std::vector<std::string>{"InitData: File not found: " + f.dir.file("CRYSTALS.DAT")});
   }
+  // A file that holds nothing is blamed on itself, not on the file read after it.
+  for (const char* empty : {"", "\r\n\r\n", "\"\",0,0,\"\",\"\"\r\n"}) {
+    StartupFolder f;
+    test::WriteFileBytes(f.dir.file("CRYSTALS.DAT"), empty);
+    EXPECT_FALSE(InitDataFiles(f.ctx));
+    EXPECT_EQ(f.ui.boxLines(), std::vector<std::string>{"InitCrystals: No crystal was found in " +
+                                                        f.dir.file("CRYSTALS.DAT")});
+  }
+  // A damaged binary table stops the start-up before anything reads it.
+  {
+    StartupFolder f;
+    test::WriteFileBytes(f.dir.file("LINEMU.DAT"), "");
+    EXPECT_FALSE(InitDataFiles(f.ctx));
+    ASSERT_EQ(f.ui.boxes.size(), 1u);
+    EXPECT_EQ(f.ui.boxLines()[0], "InitCheckDataFiles: The data file " + f.dir.file("LINEMU.DAT") +
+                                      " is damaged: it holds 0 bytes where 240000 belong (100 "
+                                      "records of 2400 bytes)");
+  }
   {
     StartupFolder f;
     test::WriteFileBytes(f.dir.file("SCALERS.DAT"), "\"Sp1\",\"labels\"\r\n");

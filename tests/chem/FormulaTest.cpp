@@ -64,6 +64,12 @@ TEST(Formula, ParserTable) {
       {"2fe", "2 <- Syntax error!"},
       {"fe*2", "* <- Syntax error!"},
       {"fe\t2", "\t <- Syntax error!"},
+      // A character beyond ASCII is named whole, never as one byte of it.
+      {"fe2sio\u2084", "\u2084 <- Syntax error!"},  // subscript four, three bytes
+      {"mg\u00b7o", "\u00b7 <- Syntax error!"},     // middle dot, two bytes
+      {"si\U0001F600", "\U0001F600 <- Syntax error!"},
+      {"fe\xb7o", "\u00b7 <- Syntax error!"},  // a lone Windows-1252 byte
+      {"fe\x81o", "\ufffd <- Syntax error!"},
       {"", "Empty formula string"},
       {"   ", "Empty formula string"},
       {"fe.", "No elements found in string fe."},  // "." reads as 0

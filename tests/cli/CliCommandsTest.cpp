@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <regex>
 
+#include "core/Sqlite.h"
 #include "forms/MainFixture.h"
 #include "support/CliRunner.h"
 
@@ -48,7 +50,7 @@ TEST_F(Cli, HelpDocumentsEveryCommandAndOption) {
                            "--flu",         "--mac",         "--electron-fractions",
                            "--debug",       "--extended",    "--charge-balance",
                            "--ranges",      "--zbars",       "--continuum",
-                           "--version",     "Exit status"})
+                           "--version",     "Exit status",   "--stoichiometric-oxygen"})
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
 }
 
@@ -294,6 +296,111 @@ TEST_F(Cli, NewDatabaseExportAndImport) {
   const CliRun imported = run("--db '" + db + "' import '" + file + "'");
   ASSERT_EQ(imported.exit, 0) << imported.err;
   EXPECT_EQ(run("--db '" + db + "' names").out, kBanner + "\n   8 Magnesia\n  30 Zinc\n\n");
+}
+
+// Past the thousand standards of older versions: an import stores every standard, and
+// names, list --all and export each show or write all of them.
+TEST_F(Cli, TwelveHundredStandardsAreImportedListedAndExportedWhole) {
+  const std::string db = p.home() + "MANY.MDB", file = p.home() + "MANY.DAT";
+  ASSERT_EQ(run("new-db '" + db + "'").exit, 0);
+  std::string blocks;
+  for (int n = 1; n <= 1200; ++n)
+    blocks += std::to_string(n) + " \"Iron " + std::to_string(n) +
+              "\"\r\n\"\"\r\n0 1\r\n\"fe\"\r\n1\r\n0\r\n100\r\n";
+  WriteFileBytes(file, blocks);
+  const CliRun imported = run("--db '" + db + "' import '" + file + "'");
+  ASSERT_EQ(imported.exit, 0) << imported.err;
+
+  const CliRun names = run("--db '" + db + "' names");
+  ASSERT_EQ(names.exit, 0) << names.err;
+  EXPECT_NE(names.out.find("\n   1 Iron 1\n"), std::string::npos);
+  EXPECT_NE(names.out.find("\n1200 Iron 1200\n"), std::string::npos);
+  EXPECT_EQ(std::count(names.out.begin(), names.out.end(), '\n'), 1200 + 2 + 4);
+
+  const CliRun all = run("--db '" + db + "' list --all");
+  ASSERT_EQ(all.exit, 0) << all.err;
+  std::size_t listed = 0;  // one ELWT line per one-element standard
+  for (std::size_t at = all.out.find("\nELWT: "); at != std::string::npos;
+       at = all.out.find("\nELWT: ", at + 1))
+    ++listed;
+  EXPECT_EQ(listed, 1200u);
+
+  const std::string out = p.home() + "BACK.DAT";
+  ASSERT_EQ(run("--db '" + db + "' export '" + out + "'").exit, 0);
+  const std::string back = ReadFileBytes(out);
+  EXPECT_NE(back.find("1200 \"Iron 1200\""), std::string::npos);
+  EXPECT_EQ(std::count(back.begin(), back.end(), '\n'), 1200 * 7);
+}
+
+// A database holding more standards than the index takes (only rows numbered below 1 can
+// get there) is not opened: names, list and export fail instead of working on part of it.
+// A number below 1 that is not listed makes names and list --all fail after saying so.
+TEST_F(Cli, NoCommandShowsOrExportsFewerStandardsThanTheDatabaseHolds) {
+  const std::string db = p.home() + "FULL.MDB", out = p.home() + "FULL.DAT";
+  ASSERT_EQ(run("new-db '" + db + "'").exit, 0);
+  {
+    Database raw(db, OpenMode::ReadWrite);
+    raw.exec(
+        "BEGIN; WITH RECURSIVE k(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM k WHERE i < 32767) "
+        "INSERT INTO Standard (Numbers, Names, Descriptions, DisplayAsOxideFlags) "
+        "SELECT i, 'Std ' || i, '', 0 FROM k; COMMIT");
+  }
+  for (const std::string& command :
+       std::vector<std::string>{"names", "list --all", "export '" + out + "'"}) {
+    const CliRun r = run("--db '" + db + "' " + command);
+    EXPECT_EQ(r.exit, 1) << command;
+    EXPECT_NE(r.err.find("StandardGetMDBIndex: Too many standards were found in " + db),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("No standard database is open"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("Std 1"), std::string::npos) << command;
+  }
+  EXPECT_FALSE(std::filesystem::exists(out));
+
+  Database(db, OpenMode::ReadWrite).exec("DELETE FROM Standard WHERE Numbers > 2");
+  for (const std::string command : {"names", "list --all"}) {
+    const CliRun r = run("--db '" + db + "' " + command);
+    EXPECT_EQ(r.exit, 1) << command;
+    EXPECT_NE(
+        r.err.find("1 standard of " + db + " has a number below 1 and is not in the standard list"),
+        std::string::npos)
+        << r.err;
+  }
+}
+
+// A data table cut to half its size would read as "not tabulated" (O Ka in fayalite with a
+// MAC of 1.0): the start-up stops instead, naming the file.
+TEST_F(Cli, ADamagedDataFileStopsTheStartUp) {
+  const std::string linemu = p.home() + "LINEMU.DAT";
+  std::string bytes = ReadFileBytes(linemu);
+  bytes.resize(bytes.size() / 2);
+  WriteFileBytes(linemu, bytes);
+  const CliRun r = run("calc fe2sio4");
+  EXPECT_EQ(r.exit, 1);
+  EXPECT_NE(r.err.find("InitCheckDataFiles: The data file " + linemu +
+                       " is damaged: it holds 120000 bytes where 240000 belong"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.out.find("KFAC"), std::string::npos);
+}
+
+// A failing export leaves the existing file of that name as it was: the new one is written
+// beside it and replaces it only when complete.
+TEST_F(Cli, AFailedExportKeepsTheExistingFile) {
+  const std::string db = p.home() + "BROKEN.MDB", file = p.home() + "KEPT.DAT";
+  std::filesystem::copy_file(p.home() + "STANDARD.MDB", db);
+  // Forty-one element rows: standard 26 can no longer be read.
+  Database(db, OpenMode::ReadWrite)
+      .exec(
+          "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 41) "
+          "INSERT INTO Element (Number, Symbol, Percent, NumCat, NumOxd) "
+          "SELECT 26, 'fe', 1, 1, 0 FROM k");
+  WriteFileBytes(file, "the previous export\r\n");
+  const CliRun r = run("--answer yes --db '" + db + "' export '" + file + "'");
+  EXPECT_EQ(r.exit, 1);
+  EXPECT_NE(r.err.find("Too many elements in standard number"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadFileBytes(file), "the previous export\r\n");
+  EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
 }
 
 // An existing file is replaced only after the question, whose default is No; declined, the

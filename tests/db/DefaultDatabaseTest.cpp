@@ -2,10 +2,16 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "DbFixture.h"
 #include "chem/Element.h"
+#include "chem/Formula.h"
+#include "core/Format.h"
 #include "core/ListInput.h"
+#include "core/PrivateProfile.h"
 #include "db/FileInfo.h"
 #include "db/StandardStore.h"
 #include "xray/Crystals.h"
@@ -105,8 +111,8 @@ TEST_F(DefaultDatabase, CompositionsFollowTheFormulas) {
       const auto k = static_cast<std::size_t>(ch);
       const std::string sym = s.ElementSymbols[k];
       ASSERT_TRUE(c.formula.count(sym)) << sym;
-      // Stored to the exchange file's three decimals.
-      EXPECT_NEAR(s.WeightPercents[k], 100.0 * c.formula.at(sym) * AtomicWeight(sym) / mw, 0.0006)
+      // Stored as the formula arithmetic gives them in single precision.
+      EXPECT_NEAR(s.WeightPercents[k], 100.0 * c.formula.at(sym) * AtomicWeight(sym) / mw, 2e-5)
           << sym;
       if (c.oxides.count(sym)) {
         EXPECT_EQ(s.NumCations[k], c.oxides.at(sym).first) << sym;
@@ -116,7 +122,41 @@ TEST_F(DefaultDatabase, CompositionsFollowTheFormulas) {
   }
 }
 
-TEST_F(DefaultDatabase, ExportThenImportIntoAnEmptyDatabaseReproducesEveryStandardExactly) {
+// The weights are stored bit for bit as the formula parser gives them, not rounded to the
+// three decimals of an exchange file: an oxide's oxygen is exactly its cations' oxygen, with
+// no excess of +-.001 and no total of 99.999 or 100.001.
+TEST_F(DefaultDatabase, StoresTheFormulaWeightsExactlyAndTheConfiguredUserName) {
+  for (const auto& [number, formula] : std::vector<std::pair<int16_t, std::string>>{
+           {100, "MgO"}, {106, "Fe2O3"}, {400, "Mg2SiO4"}}) {
+    SCOPED_TRACE(formula);
+    const Sample stored = Get(number);
+    Sample parsed;
+    ASSERT_TRUE(InitSample(ui, parsed));
+    ASSERT_TRUE(FormulaFormulaToSample(ctx, formula, parsed));
+    ASSERT_EQ(stored.ChannelCount, parsed.ChannelCount);
+    for (int c = 1; c <= stored.ChannelCount; ++c) {
+      const auto k = static_cast<std::size_t>(c);
+      EXPECT_EQ(stored.ElementSymbols[k], parsed.ElementSymbols[k]);
+      EXPECT_EQ(Bits(stored.WeightPercents[k]), Bits(parsed.WeightPercents[k]))
+          << stored.ElementSymbols[k] << " " << stored.WeightPercents[k] << " "
+          << parsed.WeightPercents[k];
+    }
+  }
+  // Periclase: MgO, the oxygen of one Mg; three decimals would leave 0.001 of excess.
+  const Sample periclase = Get(100);
+  const double mg = periclase.WeightPercents[1], o = periclase.WeightPercents[2];
+  EXPECT_NEAR(o, mg * AtomicWeight("O") / AtomicWeight("Mg"), 1e-5);
+
+  std::string file = path;
+  ASSERT_TRUE(FileInfoLoadData(ctx, kStandardDatabaseKind, file));
+  const auto ini = PrivateProfile::load(std::string(KORVANT_TEST_HOME) + "/QUELLMRK.INI");
+  ASSERT_TRUE(ini);
+  EXPECT_EQ(ctx.db.FileInfo.User, ini->getString("General", "UserName", "User Name"));
+  EXPECT_FALSE(ctx.db.FileInfo.User.empty());
+}
+
+// Through the exchange file every stored field comes back, the weights to its three decimals.
+TEST_F(DefaultDatabase, ExportThenImportIntoAnEmptyDatabaseReproducesEveryStandard) {
   const std::string dat = home.file("standard.dat");
   ASSERT_TRUE(RunExchange(1, dat)) << ::testing::PrintToString(ui.boxLines());
   const StandardIndexTable source = ctx.db.StandardIndex;
@@ -134,12 +174,18 @@ TEST_F(DefaultDatabase, ExportThenImportIntoAnEmptyDatabaseReproducesEveryStanda
     ctx.db.DatabasePath = path;
     const Sample want = Get(number);
     ctx.db.DatabasePath = imported;
-    const Sample got = Get(number);
-    // Every field of the record, the stored ones and those derived on loading.
+    Sample got = Get(number);
+    for (int c = 1; c <= want.ChannelCount; ++c) {
+      const auto k = static_cast<std::size_t>(c);
+      EXPECT_NEAR(got.WeightPercents[k], want.WeightPercents[k], 0.0005 + 1e-5) << want.Name;
+      // The exchange file's column, read back as the import reads it.
+      const auto column = ListInput::parseNumber(FormatColumn(want.WeightPercents[k], kDec3));
+      ASSERT_TRUE(column);
+      EXPECT_EQ(Bits(got.WeightPercents[k]), Bits(static_cast<float>(*column))) << want.Name;
+      got.WeightPercents[k] = want.WeightPercents[k];
+    }
+    // Every other field of the record, the stored ones and those derived on loading.
     EXPECT_TRUE(got == want) << want.Name;
-    for (int c = 1; c <= want.ChannelCount; ++c)
-      EXPECT_EQ(Bits(got.WeightPercents[static_cast<std::size_t>(c)]),
-                Bits(want.WeightPercents[static_cast<std::size_t>(c)]));
   }
 }
 

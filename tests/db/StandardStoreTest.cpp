@@ -220,21 +220,51 @@ void InsertStandards(const std::string& path, int n) {
           "SELECT i, 'Std ' || i, ' d' || i || ' ', 0 FROM k; COMMIT");
 }
 
-TEST_F(StandardStore, IndexHoldsAThousandStandardsAndStopsAtTheThousandFirst) {
+TEST_F(StandardStore, TheIndexTakesEveryNumberOfTheSixteenBitRangeAndNoStoreGoesPastIt) {
   const std::string path = NewDatabase();
-  InsertStandards(path, 1000);
+  InsertStandards(path, 1001);  // past the thousand of older versions
   ASSERT_TRUE(StandardGetMDBIndex(ctx));
-  EXPECT_EQ(ctx.db.StandardIndex.Count, 1000);
-  EXPECT_EQ(ctx.db.StandardIndex.Rows[1000].Name, "Std 1000");
-  EXPECT_EQ(ctx.db.StandardIndex.Rows[1000].Description, "d1000");
-  EXPECT_EQ(StandardGetNumber(ctx), 1001);
+  EXPECT_EQ(ctx.db.StandardIndex.Count, 1001);
+  EXPECT_EQ(ctx.db.StandardIndex.Rows[1001].Name, "Std 1001");
+  EXPECT_EQ(ctx.db.StandardIndex.Rows[1001].Description, "d1001");
+  EXPECT_EQ(StandardGetRow(ctx, 1001), 1001);
+  EXPECT_EQ(StandardGetNumber(ctx), 1002);
+  EXPECT_TRUE(StandardIndexComplete(ctx, "names", true));
 
-  RawDb(path).exec("INSERT INTO Standard (Numbers, Names) VALUES (1001, 'one too many')");
+  RawDb(path).exec("DELETE FROM Standard");
+  InsertStandards(path, MaxStandards);  // 1..32767
+  ASSERT_TRUE(StandardGetMDBIndex(ctx));
+  EXPECT_EQ(ctx.db.StandardIndex.Count, 32767);
+  EXPECT_EQ(StandardGetRow(ctx, 32767), 32767);
+  EXPECT_EQ(StandardGetNumber(ctx), 0);
+  EXPECT_EQ(
+      ui.boxLines(),
+      std::vector<std::string>{
+          "StandardGetNumber: No room in the standard database for a new standard composition"});
+  ui.boxes.clear();
+
+  // Only rows the program does not make (number 0 or below) can go past the index: the rows
+  // read stay, and nothing that claims every standard goes on with them.
+  RawDb(path).exec("INSERT INTO Standard (Numbers, Names) VALUES (0, 'one too many')");
   EXPECT_FALSE(StandardGetMDBIndex(ctx));
+  EXPECT_EQ(ctx.db.StandardIndex.Count, 32767);
+  EXPECT_FALSE(ctx.db.StandardIndex.Complete);
+  EXPECT_FALSE(StandardIndexComplete(ctx, "StandardWriteDATFile", false));
+  EXPECT_EQ(ui.boxLines(), (std::vector<std::string>{
+                               "StandardGetMDBIndex: Too many standards were found in " + path,
+                               "StandardWriteDATFile: Only the first 32767 standards of " + path +
+                                   " could be read (at most 32767); the others are left out"}));
+  ui.boxes.clear();
+
+  // The store refuses the row past the limit whatever the index holds.
+  RawDb(path).exec("DELETE FROM Standard WHERE Numbers IN (5, 6)");
+  Add(MakeStandard(-7, "fills the last place", {{"si", 100.0f, 1, 2}}));
+  EXPECT_FALSE(StandardAddRecord(ctx, MakeStandard(5, "past the limit", {{"si", 100.0f, 1, 2}})));
   EXPECT_EQ(ui.boxLines(), std::vector<std::string>{
-                               "StandardGetMDBIndex: Too many standards were found in " + path});
-  EXPECT_EQ(ctx.db.StandardIndex.Count, 1000);
-  EXPECT_EQ(ctx.db.StandardIndex.Rows[1000].Number, 1000);
+                               "StandardAddRecord: There are too many standards already in the "
+                               "standard database " +
+                               path + " (at most 32767)"});
+  EXPECT_EQ(RawDb(path).count("Standard"), 32767);
 }
 
 TEST_F(StandardStore, NumbersRowsAndTheSortedList) {
@@ -276,9 +306,16 @@ TEST_F(StandardStore, NumbersRowsAndTheSortedList) {
   EXPECT_EQ(list.selectedCount(), 0);
   EXPECT_EQ(list.currentIndex(), 3);
 
+  // Number -3 is stored but not listed: the commands that list every standard say so.
+  EXPECT_FALSE(StandardIndexComplete(ctx, "StanFormListNames", true));
+  EXPECT_EQ(ui.boxLines().back(), "StanFormListNames: 1 standard of " + ctx.db.DatabasePath +
+                                      " has a number below 1 and is not in the standard list");
+  EXPECT_TRUE(StandardIndexComplete(ctx, "StandardWriteDATFile", false));
+
   InitStandardIndex(ctx);
   EXPECT_EQ(ctx.db.StandardIndex.Count, 0);
-  EXPECT_EQ(ctx.db.StandardIndex.Rows[1].Number, 0);
+  EXPECT_EQ(ctx.db.StandardIndex.Rows.size(), 0u);
+  EXPECT_EQ(StandardGetRow(ctx, 4), 0);
   ctx.db.StandardsInRun.Count = 2;
   ctx.db.StandardsInRun.Rows[2].Name = "x";
   InitStandard(ctx);

@@ -86,8 +86,8 @@ TEST(SearchBenchmark, MatchAndFindOnTenThousandStandards) {
   MainProgram p;
   const std::string path = p.startWithNewDb("BIG.MDB");
   const int candidates = Generate(path);
-  EXPECT_FALSE(StandardGetMDBIndex(p.ctx));  // the index keeps the first 1000
-  EXPECT_EQ(p.ctx.db.StandardIndex.Count, 1000);
+  EXPECT_TRUE(StandardGetMDBIndex(p.ctx));
+  EXPECT_EQ(p.ctx.db.StandardIndex.Count, kStandards);
   p.ui.boxes.clear();
 
   const Sample unknown = StandardOf(p.ctx, 0, "unknown",

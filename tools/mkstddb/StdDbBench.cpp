@@ -1,6 +1,7 @@
 // korvant-stddb-bench: times StandardGetMDBIndex on a database of 1000 standards and
 // StandardGetMDBStandard of one standard of it (10 element rows each), each call opening
-// and closing the file as the program does. Prints min / median / mean per call.
+// and closing the file as a single read does, and inside a StandardReadSession as the
+// listing and the export read. Prints min / median / mean per call.
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +21,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr int kStandards = 1000;
 
 template <class F>
 void Time(const char* what, int repeats, F&& call) {
@@ -60,7 +63,7 @@ int main() {
     Statement el = db.prepare(
         "INSERT INTO Element (Number, Symbol, Percent, NumCat, NumOxd) VALUES (?, ?, ?, 1, 1)");
     const char* symbols[] = {"si", "al", "fe", "mg", "ca", "na", "k", "ti", "mn", "o"};
-    for (int n = 1; n <= MaxStandards; ++n) {
+    for (int n = 1; n <= kStandards; ++n) {
       st.bindInt16(1, n, "Numbers")
           .bindText(2, "Standard " + std::to_string(n))
           .bindText(3, "A description of standard " + std::to_string(n) + " with its provenance")
@@ -75,10 +78,15 @@ int main() {
   }
   std::printf("database: %s (1000 standards, 10 element rows each)\n", ctx.db.DatabasePath.c_str());
   Time("StandardGetMDBIndex (1000 standards)", 200,
-       [&] { return StandardGetMDBIndex(ctx) && ctx.db.StandardIndex.Count == MaxStandards; });
+       [&] { return StandardGetMDBIndex(ctx) && ctx.db.StandardIndex.Count == kStandards; });
   Sample sample;
   Time("StandardGetMDBStandard (one standard)", 2000,
        [&] { return StandardGetMDBStandard(ctx, 500, sample) && sample.ChannelCount == 10; });
+  {
+    StandardReadSession reading(ctx);
+    Time("StandardGetMDBStandard (in a read session)", 2000,
+         [&] { return StandardGetMDBStandard(ctx, 500, sample) && sample.ChannelCount == 10; });
+  }
   ListModel list;
   Time("StandardLoadList (1000 entries)", 200, [&] { return StandardLoadList(ctx, list); });
   fs::remove_all(dir);

@@ -9,6 +9,7 @@
 #include "core/Context.h"
 #include "core/Failure.h"
 #include "core/ListInput.h"
+#include "core/PrivateProfile.h"
 #include "core/TextUtil.h"
 #include "db/ModalGroup.h"
 #include "db/ModalGroupStore.h"
@@ -123,6 +124,13 @@ void LoadElementTable(Context& ctx) {
   auto elements = ListInput::open(ctx.app.ProgramPath + kElementsFileName);
   if (!elements) fault("Unable to open " + ctx.app.ProgramPath + kElementsFileName);
   if (!InitElements(ctx.ui, *elements, ctx.chem)) fault("The element file was refused");
+}
+
+std::string ConfiguredUserName(const std::string& programPath) {
+  const std::string path = programPath + "QUELLMRK.INI";
+  const auto ini = PrivateProfile::load(path);
+  if (!ini) fault("Unable to open " + path);
+  return ini->getString("General", "UserName", "User Name");
 }
 
 void AddExampleModalGroup(Context& ctx) {

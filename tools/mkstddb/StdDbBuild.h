@@ -40,4 +40,9 @@ void AddExampleModalGroup(Context& ctx);
 // Load the element table (crystals, then elements) from the program folder.
 void LoadElementTable(Context& ctx);
 
+// The user name of QUELLMRK.INI in the program folder (key UserName of [General], default
+// "User Name", as the start-up reads it), for the File row of the new database. Throws
+// Fault when the file cannot be read.
+std::string ConfiguredUserName(const std::string& programPath);
+
 }  // namespace korvant

@@ -1,7 +1,10 @@
 // korvant-mkstddb: builds the default STANDARD.MDB of the program folder from the seed list
 // of reference materials with the program's own code: formula arithmetic for the
-// compositions, the exchange-file writer, then File New and Import into a fresh database.
-// The database is built under a temporary name and moved into place only when complete.
+// compositions, then File New and the standard store's Add for each standard. The weight
+// percents go into the database as the formula arithmetic gives them (single precision,
+// bit for bit), not through the three decimals of an exchange file. The File row carries
+// the user name configured in QUELLMRK.INI. The database is built under a temporary name
+// and moved into place only when complete.
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -11,16 +14,15 @@
 #include "StdDbBuild.h"
 #include "core/Context.h"
 #include "db/StandardDatabase.h"
-#include "db/StandardExchange.h"
 #include "db/StandardStore.h"
 
 namespace {
 
 const char* kUsage =
     "Usage: korvant-mkstddb --home DIR --seed FILE --work DIR --out FILE\n"
-    "  --home DIR   program folder holding CRYSTALS.DAT and ELEMENTS.DAT\n"
+    "  --home DIR   program folder holding CRYSTALS.DAT, ELEMENTS.DAT and QUELLMRK.INI\n"
     "  --seed FILE  seed list of reference materials (data/standards/standards.txt)\n"
-    "  --work DIR   folder for the exchange file and the database while it is built\n"
+    "  --work DIR   folder for the database while it is built\n"
     "  --out FILE   the database to write (STANDARD.MDB of the program folder)\n";
 
 }  // namespace
@@ -51,28 +53,18 @@ int main(int argc, char** argv) {
   ctx.app.UserDataDirectory = work;
   try {
     LoadElementTable(ctx);
+    ctx.app.UserName = ConfiguredUserName(ctx.app.ProgramPath);
     const std::vector<SeedStandard> seeds = ReadSeedList(seedPath);
 
-    // Exchange file from the compositions.
-    const std::string dat = (fs::path(work) / "standard.dat").string();
-    ctx.db.Exchange.ImportExportPath = dat;
-    ctx.db.Exchange.Writer.open(dat, std::ios::binary | std::ios::trunc);
-    for (const SeedStandard& seed : seeds) {
-      if (!StandardWriteDATSample(ctx, MakeSeedStandard(ctx, seed)) || ui.failed)
-        throw std::runtime_error("writing " + dat + " failed");
-    }
-    StandardCloseDATFile(ctx);
-
-    // A new database, then the import of the exchange file.
+    // A new database, then every standard through the store.
     const std::string building = (fs::path(work) / "STANDARD-BUILD.MDB").string();
     fs::remove(building);
     ui.files.push_back(building);
     if (!StandardOpenNewFile(ctx) || !StandardGetMDBIndex(ctx))
       throw std::runtime_error("creating " + building + " failed");
-    ctx.db.Exchange.ImportExportPath = dat;
-    if (!StandardReadDATFile(ctx) || ui.failed)
-      throw std::runtime_error("importing " + dat + " failed");
-    StandardCloseDATFile(ctx);
+    for (const SeedStandard& seed : seeds)
+      if (!StandardAddRecord(ctx, MakeSeedStandard(ctx, seed)) || ui.failed)
+        throw std::runtime_error("storing standard " + std::to_string(seed.Number) + " failed");
 
     if (!StandardGetMDBIndex(ctx) || ctx.db.StandardIndex.Count != static_cast<int>(seeds.size()))
       throw std::runtime_error("the new database does not hold every standard of the seed list");

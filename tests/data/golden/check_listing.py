@@ -115,7 +115,8 @@ def main():
                                       (number,)).fetchone()
         rows = db.execute("select Symbol, Percent, NumCat, NumOxd from Element where Number=? order by rowid",
                           (number,)).fetchall()
-        rows = [(s, round(p, 3), c, o) for s, p, c, o in rows]
+        # The weights as stored: the single-precision values, not rounded (the default
+        # database keeps the formula arithmetic's values).
         start = lines.index(f"St {str(number).rjust(4)} {name.strip()}", position) - 1
         block = expected_block((number, name.strip(), desc.strip(), disp != 0, rows), el, ch, extended, charge_balance)
         kfac = None
