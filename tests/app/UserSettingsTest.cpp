@@ -121,7 +121,9 @@ TEST(UserSettings, TheFileLivesInTheUserConfigurationFolder) {
   // A relative value is not a base folder (XDG base directory rules): the home's .config.
   setenv("XDG_CONFIG_HOME", "relative/cfg", 1);
   const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
-  if (!home.empty()) EXPECT_EQ(UserSettingsPath(), home + "/.config/korvant/korvant.ini");
+  if (!home.empty()) {
+    EXPECT_EQ(UserSettingsPath(), home + "/.config/korvant/korvant.ini");
+  }
   if (old)
     setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
   else

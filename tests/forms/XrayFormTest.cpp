@@ -41,8 +41,12 @@ TEST_F(XrayWindow, OpensOnTheDefaultRange) {
     EXPECT_EQ(form.List.entry(i).ItemData, r.AtomNum);
     EXPECT_GT(r.Lambda, 9.8f);
     EXPECT_LT(r.Lambda, 10.1f);
-    if (r.Order == 1) EXPECT_EQ(form.List.entry(i).Text.substr(12, 4), "    ");
-    if (r.Order == 2) EXPECT_EQ(form.List.entry(i).Text.substr(12, 4), "II  ");
+    if (r.Order == 1) {
+      EXPECT_EQ(form.List.entry(i).Text.substr(12, 4), "    ");
+    }
+    if (r.Order == 2) {
+      EXPECT_EQ(form.List.entry(i).Text.substr(12, 4), "II  ");
+    }
   }
 }
 

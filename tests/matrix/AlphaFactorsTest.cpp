@@ -40,8 +40,12 @@ TEST(AlphaFit, EachMethodReproducesTheBinaryAlphasWithinItsMaxDev) {
                        100.0f * std::fabs(alpha - AlphaAt(fit.A1, fit.A2, fit.A3, kC[n])) / alpha);
     }
     EXPECT_NEAR(fit.MaxDeviation, worst, 1e-3f) << method;
-    if (method == 1) EXPECT_EQ(fit.A2, 0.0f);
-    if (method <= 2) EXPECT_EQ(fit.A3, 0.0f);
+    if (method == 1) {
+      EXPECT_EQ(fit.A2, 0.0f);
+    }
+    if (method <= 2) {
+      EXPECT_EQ(fit.A3, 0.0f);
+    }
   }
   // The quadratic fit recovers the generating coefficients; the others cannot.
   const AlphaFit quad = AlphaFitPoints(kC, k, 3);

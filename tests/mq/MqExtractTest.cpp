@@ -257,7 +257,9 @@ TEST_F(MqExtractTest, FaultsStopBeforeAnyResultIsWritten) {
     ASSERT_EQ(p.ui.boxes.size(), 1u) << c.name << testing::PrintToString(p.ui.boxLines());
     EXPECT_EQ(p.ui.boxes[0].kind, BoxKind::Error) << c.name;
     EXPECT_EQ(p.ui.boxes[0].title, c.title) << c.name;
-    if (!c.message.empty()) EXPECT_EQ(p.ui.boxes[0].text, c.message);
+    if (!c.message.empty()) {
+      EXPECT_EQ(p.ui.boxes[0].text, c.message);
+    }
     EXPECT_FALSE(fs::exists(results.file(kMqExtractBseFile))) << c.name;
   }
   p.ui.boxes.clear();

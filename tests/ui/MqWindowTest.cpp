@@ -36,7 +36,10 @@ TEST(MqWindow, OkNamesEachValueOutOfRangeAndClosesOnGoodValues) {
   EXPECT_EQ(Child<QLabel>(w, "LabelKiloVolts")->text(), "15");
   EXPECT_EQ(Child<QLabel>(w, "LabelTakeOff")->text(), "40");
   EXPECT_EQ(Child<QLineEdit>(w, "TextSecondaryEnergy")->text(), "7.5");
-  EXPECT_EQ(w->findChild<QPushButton*>("CommandRunBatch"), nullptr);  // no hook set
+  // The Monte Carlo engine of the program runs the batch files.
+  const QPushButton* run = w->findChild<QPushButton*>("CommandRunBatch");
+  ASSERT_NE(run, nullptr);
+  EXPECT_EQ(run->text(), "Run Monte Carlo on this batch");
 
   const std::pair<const char*, const char*> refused[] = {
       {"TextMassZedDiffMin", "Mass-Zed minimum difference is out of range"},
