@@ -34,6 +34,14 @@ bool Exists(const std::string& path) {
   return std::filesystem::exists(path, ec);
 }
 
+// A file the program makes when it is missing (CHARGES.DAT, DETECTORS.DAT): the program
+// folder's copy when there is one, otherwise the writable folder's (the per-user data folder
+// of an installation this user cannot write), made there.
+std::string MadeFilePath(const Context& ctx, const char* name) {
+  const std::string inProgram = ctx.app.ProgramPath + name;
+  return Exists(inProgram) ? inProgram : ctx.app.WritableFolder() + name;
+}
+
 }  // namespace
 
 bool InitDataFiles(Context& ctx) {
@@ -47,9 +55,12 @@ bool InitDataFiles(Context& ctx) {
   // The binary tables and the McMaster coefficients whole, before anything reads them.
   if (!InitCheckDataFiles(ctx.ui, folder)) return false;
 
-  auto read = [&](const std::string& name, auto&& reader) {
-    std::optional<ListInput> in = OpenDataFile(ctx, folder + name);
+  auto readPath = [&](const std::string& path, auto&& reader) {
+    std::optional<ListInput> in = OpenDataFile(ctx, path);
     return in && reader(*in);
+  };
+  auto read = [&](const std::string& name, auto&& reader) {
+    return readPath(folder + name, reader);
   };
   if (!read(kCrystalsFileName,
             [&](ListInput& in) { return InitCrystals(ctx.ui, in, chem.Crystals); }))
@@ -64,15 +75,15 @@ bool InitDataFiles(Context& ctx) {
       }))
     return false;
 
-  const std::string chargesPath = folder + kChargesFileName;
+  const std::string chargesPath = MadeFilePath(ctx, kChargesFileName);
   if (!Exists(chargesPath) && !InitChargesCreate(ctx.ui, chargesPath, chem)) return false;
-  if (!read(kChargesFileName, [&](ListInput& in) { return InitCharges(ctx.ui, in, chem); }))
+  if (!readPath(chargesPath, [&](ListInput& in) { return InitCharges(ctx.ui, in, chem); }))
     return false;
 
-  const std::string detectorsPath = folder + kDetectorsFileName;
+  const std::string detectorsPath = MadeFilePath(ctx, kDetectorsFileName);
   if (!Exists(detectorsPath) && !InitDetectorsCreate(ctx.ui, detectorsPath, counts)) return false;
-  if (!read(kDetectorsFileName,
-            [&](ListInput& in) { return InitDetectors(ctx.ui, in, counts, chem.Hardware); }))
+  if (!readPath(detectorsPath,
+                [&](ListInput& in) { return InitDetectors(ctx.ui, in, counts, chem.Hardware); }))
     return false;
 
   return InitCoefficients(ctx.ui, folder, counts, chem.Hardware);

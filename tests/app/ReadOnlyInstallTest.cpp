@@ -70,6 +70,9 @@ TEST(ReadOnlyProgramFolder, TheCommandLineProgramRunsFromAReadOnlyCopy) {
   const fs::path home = fs::path(copy.path()) / "korvant";
   fs::copy(KORVANT_TEST_HOME, home, fs::copy_options::recursive);
   fs::remove_all(home / "UserData");
+  // A fresh installation: the files the program makes at its first start are not there yet.
+  fs::remove(home / "CHARGES.DAT");
+  fs::remove(home / "DETECTORS.DAT");
   std::string prefix;
   if (geteuid() == 0) {
     // Root writes through any mode bits: run as an unprivileged user instead.
@@ -103,6 +106,8 @@ TEST(ReadOnlyProgramFolder, TheCommandLineProgramRunsFromAReadOnlyCopy) {
   EXPECT_NE(ReadFileBytes(dataHome.path() + "/korvant/KORVANT.OUT").find("St   26 Iron"),
             std::string::npos);
   EXPECT_FALSE(fs::exists(home / "KORVANT.OUT"));
+  EXPECT_TRUE(fs::is_regular_file(dataHome.path() + "/korvant/CHARGES.DAT"));
+  EXPECT_TRUE(fs::is_regular_file(dataHome.path() + "/korvant/DETECTORS.DAT"));
 }
 
 }  // namespace
