@@ -186,7 +186,7 @@ std::optional<float> XrayConvertSpecAng(Context& ctx, ConvertMode mode, int chan
     checkFinite(result, title);
     if (ctx.app.DebugMode) {
       IOWriteLog(ctx, "XrayConvert (variable) Calculations for: " + sample.ElementSymbols[channel] +
-                          " " + sample.XrayLines[channel] + ", on spec " + NumStr(s) + " " +
+                          " " + sample.XrayLines[channel] + ", on spectrometer " + NumStr(s) + " " +
                           sample.CrystalNames[channel]);
       IOWriteLog(ctx, "Position (on-peak): " + NumStr(sample.OnPeakPositions[channel]) +
                           ", position (theoritical): " + NumStr(*theoretical) +
