@@ -19,6 +19,7 @@
 #include "core/Log.h"
 #include "core/Sample.h"
 #include "core/Sqlite.h"
+#include "core/TextLines.h"
 #include "core/TextUtil.h"
 #include "core/Utf8.h"
 #include "db/Schema.h"
@@ -179,24 +180,6 @@ std::vector<std::string> LineFields(const std::string& line) {
   ListInput in(line, "");
   while (!in.atEnd()) fields.push_back(in.readString());
   return fields;
-}
-
-// The lines of the text (CR LF, LF or a lone CR end a line).
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\r' || c == '\n') {
-      lines.push_back(line);
-      line.clear();
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      line += c;
-    }
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
 }
 
 // A whole number in [low, high] written as one (an exponent or point is allowed when the

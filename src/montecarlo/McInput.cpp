@@ -32,7 +32,7 @@ std::vector<std::string> SplitFields(const std::string& line) {
 class LineReader {
  public:
   LineReader(const std::string& text, const std::string& source)
-      : lines_(McSplitLines(text)), source_(source) {}
+      : lines_(SplitLines(text)), source_(source) {}
 
   // The fields of the next line; at least `count` of them are required.
   bool next(std::size_t count, std::vector<std::string>& fields, std::string& error) {
@@ -111,23 +111,6 @@ bool ReadValue(LineReader& reader, double& value, double low, double high, const
 }
 
 }  // namespace
-
-std::vector<std::string> McSplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::string current;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\r' || c == '\n') {
-      lines.push_back(current);
-      current.clear();
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      current += c;
-    }
-  }
-  if (!current.empty()) lines.push_back(current);
-  return lines;
-}
 
 bool McParseInput(const std::string& text, const std::string& sourceName, McInputFile& input,
                   std::string& error) {

@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+#include "core/TextLines.h"
+
 namespace korvant {
 
 // One element of a layer: atomic number, mass fraction, line family 'K', 'L' or 'M'.
@@ -61,9 +63,6 @@ struct McInputFile {
   double TakeOff() const { return 90.0 - DetectorAngle; }  // deg above the surface
   double Tilt() const { return 90.0 - BeamAngle; }         // deg from normal incidence
 };
-
-// The lines of a text (CR LF, LF or a lone CR end a line); also for reading result files.
-std::vector<std::string> McSplitLines(const std::string& text);
 
 // The whole file as text; false with "File <path> was not found" when it cannot be opened.
 bool McReadTextFile(const std::string& path, std::string& text, std::string& error);

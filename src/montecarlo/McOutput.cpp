@@ -210,7 +210,7 @@ namespace {
 // numbers read from the start of a token.
 class OutputLines {
  public:
-  explicit OutputLines(const std::string& text) : lines_(McSplitLines(text)) {}
+  explicit OutputLines(const std::string& text) : lines_(SplitLines(text)) {}
   bool next(std::string& line) {
     if (at_ >= lines_.size()) return false;
     line = lines_[at_++];
