@@ -29,7 +29,18 @@ class Random {
     uint64_t x = seed ^ (block * 0xD1B54A32D192ED03ull + 0x8CB92BA72F3D8DD7ull);
     for (uint64_t& w : s_) w = SplitMix(x);
   }
-  double next() {
+  double next() { return static_cast<double>(bits() >> 11) * 0x1.0p-53; }
+  // Two uniforms in [0, 1) of 32 bits each from one draw, for the free path and the
+  // azimuth, where a resolution of 2^-32 is ample (the weak lowest bits of the + scrambler
+  // only touch the last few of the 32 bits of the second).
+  void pair(double& a, double& b) {
+    const uint64_t x = bits();
+    a = static_cast<double>(x >> 32) * 0x1.0p-32;
+    b = static_cast<double>(x & 0xFFFFFFFFull) * 0x1.0p-32;
+  }
+
+ private:
+  uint64_t bits() {
     const uint64_t result = s_[0] + s_[3];
     const uint64_t t = s_[1] << 17;
     s_[2] ^= s_[0];
@@ -38,12 +49,8 @@ class Random {
     s_[0] ^= s_[3];
     s_[2] ^= t;
     s_[3] = (s_[3] << 45) | (s_[3] >> 19);
-    return static_cast<double>(result >> 11) * 0x1.0p-53;
+    return result;
   }
-  // Uniform in (0, 1], for logarithms.
-  double open() { return 1.0 - next(); }
-
- private:
   uint64_t s_[4];
 };
 
@@ -154,36 +161,52 @@ McModel McBuildModel(const McSetup& setup) {
     m.CosTable[p] = std::cos(phi);
     m.SinTable[p] = std::sin(phi);
   }
-  m.AttenuationStep = m.MaxDepth / (m.AttenuationPoints - 1);
-  m.Attenuation.assign(static_cast<std::size_t>(m.RowCount) * m.AttenuationPoints, 0.0);
+  const double widest = m.MaxDepth > 0 ? m.MaxDepth / 1024 : 1e-7;
+  if (m.BinWidth > 0) {
+    // Enough cells per bin to be no wider than `widest`; region A ends where the bins or
+    // the electrons do (a histogram range far beyond the electron range would otherwise ask
+    // for cells nobody reaches).
+    m.CellsPerBin = static_cast<int>(std::clamp(std::ceil(m.BinWidth / widest), 1.0, 1e9));
+    m.CellWidthA = m.BinWidth / m.CellsPerBin;
+    m.CellsA = static_cast<int>(std::min<double>(static_cast<double>(m.Bins) * m.CellsPerBin,
+                                                 std::ceil(m.MaxDepth / m.CellWidthA)));
+    m.CellLimit = m.CellsA * m.CellWidthA;
+    m.InverseCellA = 1.0 / m.CellWidthA;
+  }
+  m.CellWidthB = widest;
+  m.InverseCellB = 1.0 / widest;
+  const int cellsB = static_cast<int>(std::ceil(std::max(0.0, m.MaxDepth - m.CellLimit) / widest)) + 1;
+  m.Cells = m.CellsA + cellsB;
+  m.CellAttenuation.assign(static_cast<std::size_t>(m.RowCount) * m.Cells, 0.0);
   for (int row = 0; row < m.RowCount; ++row)
-    for (int p = 0; p < m.AttenuationPoints; ++p) {
-      const double z = p * m.AttenuationStep;
+    for (int c = 0; c < m.Cells; ++c) {
+      const double z = c < m.CellsA ? (c + 0.5) * m.CellWidthA
+                                    : m.CellLimit + (c - m.CellsA + 0.5) * m.CellWidthB;
       const double filmPath = std::min(z, m.Layers[0].Bottom);
-      m.Attenuation[static_cast<std::size_t>(row) * m.AttenuationPoints + p] =
+      m.CellAttenuation[static_cast<std::size_t>(row) * m.Cells + c] =
           std::exp(-m.ChiFilm[row] * filmPath - m.ChiSubstrate[row] * (z - filmPath));
     }
   return m;
 }
 
 inline double McModel::exponential(double r) const {
-  // -ln(1 - r): tabulated for r below 7/8, where linear interpolation is exact to 3e-5;
-  // the tail by the logarithm itself.
-  if (r >= 0.875) return -std::log(1.0 - r);
+  // -ln(1 - r), tabulated for r below 7/8, where linear interpolation is exact to 3e-5. The
+  // tail folds back onto the table: for r >= 7/8, 1 - r = (1 - r') / 8 with r' = 8 r - 7
+  // (exact in binary floating point), so -ln(1 - r) = ln 8 - ln(1 - r').
+  constexpr double kLn8 = 2.0794415416798359;
+  double base = 0.0;
+  while (r >= 0.875) {
+    r = 8.0 * r - 7.0;
+    base += kLn8;
+  }
   const double x = r * kLogPoints;
   const int p = static_cast<int>(x);
-  return LogTable[p] + (x - p) * (LogTable[p + 1] - LogTable[p]);
+  return base + LogTable[p] + (x - p) * (LogTable[p + 1] - LogTable[p]);
 }
 
-inline double McModel::attenuation(int row, double z) const {
-  const double x = z / AttenuationStep;
-  const int p = static_cast<int>(x);
-  if (p >= AttenuationPoints - 1) {
-    const double filmPath = std::min(z, Layers[0].Bottom);
-    return std::exp(-ChiFilm[row] * filmPath - ChiSubstrate[row] * (z - filmPath));
-  }
-  const double* a = &Attenuation[static_cast<std::size_t>(row) * AttenuationPoints];
-  return a[p] + (x - p) * (a[p + 1] - a[p]);
+inline int McModel::cell(double z) const {
+  if (z < CellLimit) return static_cast<int>(z * InverseCellA);
+  return std::min(Cells - 1, CellsA + static_cast<int>((z - CellLimit) * InverseCellB));
 }
 
 void McTally::reset(const McModel& model) {
@@ -213,152 +236,195 @@ void McTally::add(const McTally& o) {
   }
 }
 
+namespace {
+
+// Rows whose generation per trajectory is followed for the statistical error.
+constexpr int kTrackedRows = 64;
+
+// One electron on its way. Only the direction cosine w along the depth axis is followed:
+// the layers are laterally uniform and the azimuth of each deflection is uniform, so the
+// lateral components never change what happens to the electron or its X-rays.
+struct Electron {
+  double e = 0, z = 0, w = 1;  // keV, cm, direction cosine
+  int layer = 0;
+  double PerTrajectory[kTrackedRows];  // generation of this trajectory per row
+};
+
+// The tables a flight reads besides the model's, fixed for a block.
+struct FlightConstants {
+  int g;
+  double invStep;
+};
+
+// One free flight of the electron, its X-rays, and the elastic event at its end. Returns
+// false when the trajectory has ended (backscattered, transmitted or slowed to the cut-off;
+// the tally has been told which).
+[[gnu::always_inline]] inline bool Flight(const McModel& model, const FlightConstants& c,
+                                          Random& rng, Electron& el, double* cells,
+                                          McTally& tally) {
+  const int g = c.g;
+  const double invStep = c.invStep;
+  double e = el.e, z = el.z;
+  const double w = el.w;
+  const int layer = el.layer;
+  const McLayerTables& t = model.Layers[layer];
+  // Grid position of the energy (linear interpolation).
+  double x = (e - model.ECut) * invStep;
+  if (x < 0) x = 0;
+  int i = static_cast<int>(x);
+  if (i >= g - 1) i = g - 2;
+  const double f = x - i;
+  const double lambda = t.FreePath[i] + f * (t.FreePath[i + 1] - t.FreePath[i]);
+  const double stop = t.Stopping[i] + f * (t.Stopping[i + 1] - t.Stopping[i]);
+  double free, azimuth;
+  rng.pair(free, azimuth);
+  double s = model.exponential(free) * lambda;
+  // Shorten the step at the cut-off energy or at a boundary.
+  bool stopped = false;
+  if (stop * s >= e - model.ECut) {
+    s = (e - model.ECut) / stop;
+    stopped = true;
+  }
+  int boundary = 0;  // -1 top of the layer, +1 bottom
+  const double z2 = z + w * s;
+  if (z2 < t.Top) {
+    s = (t.Top - z) / w;
+    boundary = -1;
+    stopped = false;
+  } else if (z2 > t.Bottom) {
+    s = (t.Bottom - z) / w;
+    boundary = 1;
+    stopped = false;
+  }
+  // X-rays generated along the step, at the energy of its start, tallied in the depth cell
+  // of its mid-depth.
+  if (e > t.LowestEdge) {
+    const int cell = model.cell(z + 0.5 * w * s);
+    const std::size_t rows = t.Rows.size();
+    for (std::size_t k = 0; k < rows; ++k) {
+      const double* q = &t.Generation[k * g];
+      const double generated = (q[i] + f * (q[i + 1] - q[i])) * s;
+      const int row = t.Rows[k];
+      cells[static_cast<std::size_t>(row) * model.Cells + cell] += generated;
+      if (row < kTrackedRows) el.PerTrajectory[row] += generated;
+    }
+  }
+  e -= stop * s;
+  z += w * s;
+  if (boundary != 0) {
+    const int next = layer + boundary;
+    if (next < 0) {  // left through the entry surface
+      tally.Backscattered += 1.0;
+      tally.BackscatteredEnergy += e;
+      return false;
+    }
+    if (next > 1 || !model.Layers[next].Present) {  // left through the bottom
+      tally.Transmitted += 1.0;
+      return false;
+    }
+    z = boundary > 0 ? model.Layers[next].Top : model.Layers[next].Bottom;
+    if (e <= model.ECut) return false;
+    el.e = e;
+    el.z = z;
+    el.layer = next;
+    return true;  // a new free path in the next layer, no deflection at the interface
+  }
+  if (stopped || e <= model.ECut) return false;
+
+  // Elastic event: the scattering atom, then Browning's deflection: screened Rutherford
+  // with the fraction of the grid, isotropic otherwise. One uniform number decides and,
+  // rescaled, gives the angle.
+  int k = 0;
+  if (t.ElementCount > 1) {
+    const double r = rng.next();
+    while (k < t.ElementCount - 1) {
+      const double* p = &t.Selection[static_cast<std::size_t>(k) * g];
+      if (r < p[i] + f * (p[i + 1] - p[i])) break;
+      ++k;
+    }
+  }
+  const std::size_t at = static_cast<std::size_t>(k) * g + i;
+  const double rutherford = t.Rutherford[at] + f * (t.Rutherford[at + 1] - t.Rutherford[at]);
+  const double r = rng.next();
+  // Both branches give 1 - cos(theta) = 2 a / q: screened Rutherford with the rescaled
+  // number r' = r / fraction, a = alpha r', q = 1 + alpha - r' (McScatteringCosine);
+  // isotropic with a = r - fraction, q = 1 - fraction. Then sin^2(theta) = 4 a (q - a) / q^2,
+  // with q - a >= 0 in both.
+  double a, q;
+  if (r < rutherford) {
+    const double alpha = t.Alpha[i] + f * (t.Alpha[i + 1] - t.Alpha[i]);
+    const double scaled =
+        r * (t.InverseRutherford[at] + f * (t.InverseRutherford[at + 1] - t.InverseRutherford[at]));
+    a = alpha * scaled;
+    q = 1.0 + alpha - scaled;
+  } else {
+    a = r - rutherford;
+    q = 1.0 - rutherford;
+  }
+  const double twoOverQ = 2.0 / q;
+  // Cosine of the uniform azimuth from the model's table.
+  const double y = azimuth * McModel::kAzimuthPoints;
+  const int ia = static_cast<int>(y);
+  const double cosPhi = model.CosTable[ia] + (y - ia) * (model.CosTable[ia + 1] - model.CosTable[ia]);
+  // New direction cosine along the depth axis (the spherical law of cosines),
+  // w' = w cos(theta) - sin(theta) sqrt(1 - w^2) cos(phi), with the two sines under one
+  // square root; held in [-1, 1] against rounding (so 1 - w^2 >= 0).
+  const double sines = std::sqrt(a * (q - a) * (1.0 - w * w));
+  el.w = std::clamp(w * (1.0 - a * twoOverQ) - twoOverQ * cosPhi * sines, -1.0, 1.0);
+  el.e = e;
+  el.z = z;
+  return true;
+}
+
+void StartElectron(const McModel& model, Electron& el, int tracked) {
+  el.e = model.E0;
+  el.z = 0.0;
+  el.w = model.CosTilt;
+  el.layer = model.Layers[0].Present ? 0 : 1;
+  std::fill(el.PerTrajectory, el.PerTrajectory + tracked, 0.0);
+}
+
+}  // namespace
+
 void McRunBlock(const McModel& model, uint64_t seed, uint64_t block, int64_t count,
                 McTally& tally) {
+  if (!model.Layers[0].Present && !model.Layers[1].Present) return;  // nothing to hit
+  const FlightConstants c{model.GridPoints, 1.0 / model.GridStep};
+  // Generation per row and depth cell of this block.
+  std::vector<double> cells(static_cast<std::size_t>(model.RowCount) * model.Cells, 0.0);
+  const int tracked = std::min(model.RowCount, kTrackedRows);
   Random rng(seed, block);
-  const int g = model.GridPoints;
-  const double invStep = 1.0 / model.GridStep;
-  const int bins = model.Bins;
-  const double invBin = model.BinWidth > 0 ? 1.0 / model.BinWidth : 0.0;
-  // Generation of the current trajectory per row, for the statistical error.
-  double perTrajectory[64];
-  const int tracked = std::min(model.RowCount, 64);
+  Electron el;
   int64_t steps = 0;
-
   for (int64_t n = 0; n < count; ++n) {
-    std::fill(perTrajectory, perTrajectory + tracked, 0.0);
-    double e = model.E0, z = 0.0;
-    double u = model.SinTilt, v = 0.0, w = model.CosTilt;
-    int layer = model.Layers[0].Present ? 0 : 1;
-    if (!model.Layers[layer].Present) break;  // nothing to hit
-    for (;;) {
-      const McLayerTables& t = model.Layers[layer];
-      // Grid position of the energy (linear interpolation).
-      double x = (e - model.ECut) * invStep;
-      if (x < 0) x = 0;
-      int i = static_cast<int>(x);
-      if (i >= g - 1) i = g - 2;
-      const double f = x - i;
-      const double lambda = t.FreePath[i] + f * (t.FreePath[i + 1] - t.FreePath[i]);
-      const double stop = t.Stopping[i] + f * (t.Stopping[i + 1] - t.Stopping[i]);
-      double s = model.exponential(rng.next()) * lambda;
-      ++steps;
-      // Shorten the step at the cut-off energy or at a boundary.
-      bool stopped = false;
-      if (stop * s >= e - model.ECut) {
-        s = (e - model.ECut) / stop;
-        stopped = true;
-      }
-      int boundary = 0;  // -1 top of the layer, +1 bottom
-      const double z2 = z + w * s;
-      if (z2 < t.Top) {
-        s = (t.Top - z) / w;
-        boundary = -1;
-        stopped = false;
-      } else if (z2 > t.Bottom) {
-        s = (t.Bottom - z) / w;
-        boundary = 1;
-        stopped = false;
-      }
-      // X-rays generated along the step, at the energy of its start and its mid-depth.
-      if (e > t.LowestEdge) {
-        const double zm = z + 0.5 * w * s;
-        const int bin = static_cast<int>(zm * invBin);
-        const std::size_t rows = t.Rows.size();
-        for (std::size_t k = 0; k < rows; ++k) {
-          const double* q = &t.Generation[k * g];
-          const double generated = (q[i] + f * (q[i + 1] - q[i])) * s;
-          if (generated <= 0.0) continue;
-          const int row = t.Rows[k];
-          const double emitted = generated * model.attenuation(row, zm);
-          tally.Generated[row] += generated;
-          tally.Emitted[row] += emitted;
-          if (row < tracked) perTrajectory[row] += generated;
-          if (bin < bins) {
-            tally.HistGenerated[static_cast<std::size_t>(row) * bins + bin] += generated;
-            tally.HistEmitted[static_cast<std::size_t>(row) * bins + bin] += emitted;
-          }
-        }
-      }
-      e -= stop * s;
-      z += w * s;
-      if (boundary != 0) {
-        const int next = layer + boundary;
-        if (next < 0) {  // left through the entry surface
-          tally.Backscattered += 1.0;
-          tally.BackscatteredEnergy += e;
-          break;
-        }
-        if (next > 1 || !model.Layers[next].Present) {  // left through the bottom
-          tally.Transmitted += 1.0;
-          break;
-        }
-        layer = next;
-        z = boundary > 0 ? model.Layers[next].Top : model.Layers[next].Bottom;
-        if (e <= model.ECut) break;
-        continue;  // a new free path in the next layer, no deflection at the interface
-      }
-      if (stopped || e <= model.ECut) break;
-
-      const double st = std::sqrt(std::max(0.0, 1.0 - w * w));
-      const double invSt = st < 1e-5 ? 0.0 : 1.0 / st;
-      // Elastic event: the scattering atom, then Browning's deflection: screened Rutherford
-      // with the fraction of the grid, isotropic otherwise. One uniform number decides and,
-      // rescaled, gives the angle.
-      int k = 0;
-      if (t.ElementCount > 1) {
-        const double r = rng.next();
-        while (k < t.ElementCount - 1) {
-          const double* c = &t.Selection[static_cast<std::size_t>(k) * g];
-          if (r < c[i] + f * (c[i + 1] - c[i])) break;
-          ++k;
-        }
-      }
-      const std::size_t at = static_cast<std::size_t>(k) * g + i;
-      const double rutherford = t.Rutherford[at] + f * (t.Rutherford[at + 1] - t.Rutherford[at]);
-      const double r = rng.next();
-      double cosTheta;
-      if (r < rutherford) {
-        const double alpha = t.Alpha[i] + f * (t.Alpha[i + 1] - t.Alpha[i]);
-        cosTheta = McScatteringCosine(
-            alpha, r * (t.InverseRutherford[at] +
-                        f * (t.InverseRutherford[at + 1] - t.InverseRutherford[at])));
-      } else {
-        cosTheta = 1.0 - 2.0 * (r - rutherford) / (1.0 - rutherford);
-      }
-      const double sinTheta = std::sqrt(std::max(0.0, 1.0 - cosTheta * cosTheta));
-      // Azimuth from the cosine and sine tables of the model.
-      const double y = rng.next() * McModel::kAzimuthPoints;
-      const int ia = static_cast<int>(y);
-      const double fa = y - ia;
-      double cosPhi = model.CosTable[ia] + fa * (model.CosTable[ia + 1] - model.CosTable[ia]);
-      double sinPhi = model.SinTable[ia] + fa * (model.SinTable[ia + 1] - model.SinTable[ia]);
-      // The interpolated point lies on a chord (its length short of 1 by up to 2e-5): one
-      // Newton step of 1/sqrt brings it to the unit circle within 1e-9, so the direction
-      // keeps its length over thousands of events.
-      const double scale = 1.5 - 0.5 * (cosPhi * cosPhi + sinPhi * sinPhi);
-      cosPhi *= scale;
-      sinPhi *= scale;
-      // New direction cosines (st = sqrt(1 - w^2) was computed before the deflection was
-      // drawn, off the critical path).
-      if (st < 1e-5) {
-        u = sinTheta * cosPhi;
-        v = sinTheta * sinPhi;
-        w = w > 0 ? cosTheta : -cosTheta;
-      } else {
-        const double ratio = sinTheta * invSt;
-        const double u2 = u * cosTheta + ratio * (u * w * cosPhi - v * sinPhi);
-        const double v2 = v * cosTheta + ratio * (v * w * cosPhi + u * sinPhi);
-        w = w * cosTheta - sinTheta * st * cosPhi;
-        u = u2;
-        v = v2;
-      }
-    }
+    StartElectron(model, el, tracked);
+    do ++steps;
+    while (Flight(model, c, rng, el, cells.data(), tally));
     for (int row = 0; row < tracked; ++row)
-      tally.GeneratedSq[row] += perTrajectory[row] * perTrajectory[row];
+      tally.GeneratedSq[row] += el.PerTrajectory[row] * el.PerTrajectory[row];
     ++tally.Trajectories;
   }
   tally.Steps += steps;
+  // Generated and emitted totals and the depth histogram from the cells.
+  for (int row = 0; row < model.RowCount; ++row) {
+    const double* gen = &cells[static_cast<std::size_t>(row) * model.Cells];
+    const double* att = &model.CellAttenuation[static_cast<std::size_t>(row) * model.Cells];
+    double* histGen = &tally.HistGenerated[static_cast<std::size_t>(row) * model.Bins];
+    double* histEmit = &tally.HistEmitted[static_cast<std::size_t>(row) * model.Bins];
+    double generated = 0.0, emitted = 0.0;
+    for (int cell = 0; cell < model.Cells; ++cell) {
+      const double emittedHere = gen[cell] * att[cell];
+      generated += gen[cell];
+      emitted += emittedHere;
+      if (cell < model.CellsA) {
+        const int bin = cell / model.CellsPerBin;
+        histGen[bin] += gen[cell];
+        histEmit[bin] += emittedHere;
+      }
+    }
+    tally.Generated[row] += generated;
+    tally.Emitted[row] += emitted;
+  }
 }
 
 int McJobCount(int requested) {

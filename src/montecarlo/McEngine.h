@@ -70,16 +70,24 @@ struct McModel {
   int RowCount = 0;
   std::vector<double> ChiFilm, ChiSubstrate;  // mu rho / sin(take-off), 1/cm, per row
   std::vector<double> ThinLayer;              // per row: photons/cm at E0 along the beam
-  // Attenuation exp(-chi path) per row on a depth grid from 0 to MaxDepth (the CSDA range
-  // in the layer of least stopping, beyond which no electron gets), for interpolation.
-  int AttenuationPoints = 1024;
-  double MaxDepth = 0, AttenuationStep = 0;  // cm
-  std::vector<double> Attenuation;           // [row][point]
-  inline double attenuation(int row, double z) const;
+  // Depth cells in which the generation is tallied during the trajectories; the emitted
+  // intensity and the depth histogram are made from them after each block. Region A,
+  // [0, CellLimit), holds CellsPerBin cells per histogram bin (so every cell lies in one
+  // bin); region B, beyond it, cells of CellWidthB down to MaxDepth, the CSDA range in the
+  // layer that slows electrons least, beyond which no electron gets. Cells are no wider
+  // than MaxDepth / 1024 unless the histogram bins are narrower still.
+  double MaxDepth = 0;                       // cm
+  int CellsPerBin = 0, CellsA = 0, Cells = 0;
+  double CellWidthA = 0, CellWidthB = 0;     // cm
+  double CellLimit = 0;                      // cm, end of region A
+  double InverseCellA = 0, InverseCellB = 0; // 1/cm
+  std::vector<double> CellAttenuation;       // [row][cell] exp(-chi path) at the cell centre
+  inline int cell(double z) const;
   // cos and sin of the azimuth on a grid of [0, 2 pi], one point beyond for interpolation.
   static constexpr int kAzimuthPoints = 512;
   double CosTable[kAzimuthPoints + 1] = {}, SinTable[kAzimuthPoints + 1] = {};
-  // Exponential variate -ln(1 - r) of a uniform r in [0, 1), from a table of -ln(1 - x).
+  // Exponential variate -ln(1 - r) of a uniform r in [0, 1), from a table of -ln(1 - x)
+  // (no logarithm is taken during the trajectories).
   static constexpr int kLogPoints = 512;
   double LogTable[kLogPoints + 1] = {};
   inline double exponential(double r) const;

@@ -210,6 +210,40 @@ void CheckBinary(const Binary& bin) {
               zafB);
 }
 
+// The generation is tallied in depth cells during the trajectories and the totals, the
+// emitted intensity and the histogram are made from them. The same seed gives the same
+// trajectories whatever the histogram range, so: the totals do not depend on the range; a
+// histogram of half the range has bins that add up in pairs to the bins of the whole one;
+// a histogram beyond the electron range holds all the generation; and the emitted intensity
+// is the histogram weighted by the attenuation to within the width of a bin.
+TEST(McTally, DepthCellsGiveTotalsEmissionAndHistogram) {
+  McFixture fx;
+  const std::vector<McElement> film = {{13, ".5", 'K'}, {29, ".5", 'K'}};  // Al Ka absorbed by Cu
+  const auto whole = fx.run(McInputText(film, "15", 1000, "2", "10000", "5"), 3000, 11);
+  const auto half = fx.run(McInputText(film, "15", 1000, "1", "10000", "5"), 3000, 11);
+  const int bins = whole.model.Bins;
+  ASSERT_EQ(bins % 2, 0);
+  for (int row = 0; row < 2; ++row) {
+    const double* w = &whole.tally.HistGenerated[static_cast<std::size_t>(row) * bins];
+    const double* h = &half.tally.HistGenerated[static_cast<std::size_t>(row) * bins];
+    EXPECT_NEAR(half.generated(row), whole.generated(row), 1e-12 * whole.generated(row));
+    EXPECT_NEAR(half.emitted(row), whole.emitted(row), 1e-4 * whole.emitted(row));
+    for (int b = 0; b < bins / 2; ++b)
+      ASSERT_NEAR(h[2 * b] + h[2 * b + 1], w[b], 1e-12 * whole.tally.Generated[row])
+          << "row " << row << " bin " << b;
+    double sum = 0.0, weighted = 0.0;
+    const double chi = whole.model.ChiFilm[row];
+    for (int b = 0; b < bins; ++b) {
+      sum += w[b];
+      weighted += w[b] * std::exp(-chi * (b + 0.5) * whole.model.BinWidth);
+    }
+    EXPECT_NEAR(sum, whole.tally.Generated[row], 1e-12 * sum) << "row " << row;
+    const double ratio = whole.emitted(row) / whole.generated(row);
+    EXPECT_LT(ratio, row == 0 ? 0.9 : 1.0);  // Al Ka is strongly absorbed here
+    EXPECT_NEAR(weighted / sum, ratio, 0.01 * ratio) << "row " << row;
+  }
+}
+
 TEST(McKRatios, FeNiAt20kV) {
   CheckBinary({{26, ".5", 'K'}, {28, ".5", 'K'}, "ka", "ka", "8.4"});
 }
