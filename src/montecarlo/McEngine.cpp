@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -30,12 +31,12 @@ class Random {
     for (uint64_t& w : s_) w = SplitMix(x);
   }
   double next() { return static_cast<double>(bits() >> 11) * 0x1.0p-53; }
-  // Two uniforms in [0, 1) of 32 bits each from one draw, for the free path and the
-  // azimuth, where a resolution of 2^-32 is ample (the weak lowest bits of the + scrambler
-  // only touch the last few of the 32 bits of the second).
-  void pair(double& a, double& b) {
+  // Two uniform 32-bit numbers from one draw, for the free path and the azimuth, where a
+  // resolution of 2^-32 is ample: the upper half as an integer, the lower as a double in
+  // [0, 1) (the weak lowest bits of the + scrambler only touch its last few bits).
+  void pair(uint32_t& a, double& b) {
     const uint64_t x = bits();
-    a = static_cast<double>(x >> 32) * 0x1.0p-32;
+    a = static_cast<uint32_t>(x >> 32);
     b = static_cast<double>(x & 0xFFFFFFFFull) * 0x1.0p-32;
   }
 
@@ -153,9 +154,7 @@ McModel McBuildModel(const McSetup& setup) {
                        McIonisationCrossSection(r.Family, r.Z, r.EdgeEnergy, m.E0) / m.CosTilt;
   }
   for (int p = 0; p <= McModel::kLogPoints; ++p)
-    m.LogTable[p] = p == McModel::kLogPoints
-                        ? 0.0
-                        : -std::log(1.0 - static_cast<double>(p) / McModel::kLogPoints);
+    m.LogTable[p] = std::log1p(static_cast<double>(p) / McModel::kLogPoints);
   for (int p = 0; p <= McModel::kAzimuthPoints; ++p) {
     const double phi = 2.0 * kPi * p / McModel::kAzimuthPoints;
     m.CosTable[p] = std::cos(phi);
@@ -189,19 +188,16 @@ McModel McBuildModel(const McSetup& setup) {
   return m;
 }
 
-inline double McModel::exponential(double r) const {
-  // -ln(1 - r), tabulated for r below 7/8, where linear interpolation is exact to 3e-5. The
-  // tail folds back onto the table: for r >= 7/8, 1 - r = (1 - r') / 8 with r' = 8 r - 7
-  // (exact in binary floating point), so -ln(1 - r) = ln 8 - ln(1 - r').
-  constexpr double kLn8 = 2.0794415416798359;
-  double base = 0.0;
-  while (r >= 0.875) {
-    r = 8.0 * r - 7.0;
-    base += kLn8;
-  }
-  const double x = r * kLogPoints;
-  const int p = static_cast<int>(x);
-  return base + LogTable[p] + (x - p) * (LogTable[p + 1] - LogTable[p]);
+inline double McModel::exponential(uint32_t k) const {
+  constexpr double kLn2 = 0.69314718055994531;
+  const double y = 4294967296.0 - k;  // exact, in [1, 2^32]
+  uint64_t bits;
+  std::memcpy(&bits, &y, sizeof bits);
+  const int n = static_cast<int>(bits >> 52) - 1023;
+  const uint64_t mantissa = bits & ((uint64_t{1} << 52) - 1);
+  const int p = static_cast<int>(mantissa >> 43);  // the top 9 of the 52 bits
+  const double fraction = static_cast<double>(mantissa & ((uint64_t{1} << 43) - 1)) * 0x1.0p-43;
+  return (32 - n) * kLn2 - (LogTable[p] + fraction * (LogTable[p + 1] - LogTable[p]));
 }
 
 inline int McModel::cell(double z) const {
@@ -276,7 +272,8 @@ struct FlightConstants {
   const double f = x - i;
   const double lambda = t.FreePath[i] + f * (t.FreePath[i + 1] - t.FreePath[i]);
   const double stop = t.Stopping[i] + f * (t.Stopping[i + 1] - t.Stopping[i]);
-  double free, azimuth;
+  uint32_t free;
+  double azimuth;
   rng.pair(free, azimuth);
   double s = model.exponential(free) * lambda;
   // Shorten the step at the cut-off energy or at a boundary.
@@ -368,8 +365,10 @@ struct FlightConstants {
   const double cosPhi = model.CosTable[ia] + (y - ia) * (model.CosTable[ia + 1] - model.CosTable[ia]);
   // New direction cosine along the depth axis (the spherical law of cosines),
   // w' = w cos(theta) - sin(theta) sqrt(1 - w^2) cos(phi), with the two sines under one
-  // square root; held in [-1, 1] against rounding (so 1 - w^2 >= 0).
-  const double sines = std::sqrt(a * (q - a) * (1.0 - w * w));
+  // square root; held in [-1, 1] against rounding (so 1 - w^2 >= 0). a (q - a) is held at 0
+  // or above as well: the rescaled number comes from the interpolated inverse of the
+  // interpolated fraction and may pass 1 by a rounding just below the fraction.
+  const double sines = std::sqrt(std::max(0.0, a * (q - a)) * (1.0 - w * w));
   el.w = std::clamp(w * (1.0 - a * twoOverQ) - twoOverQ * cosPhi * sines, -1.0, 1.0);
   el.e = e;
   el.z = z;

@@ -86,11 +86,13 @@ struct McModel {
   // cos and sin of the azimuth on a grid of [0, 2 pi], one point beyond for interpolation.
   static constexpr int kAzimuthPoints = 512;
   double CosTable[kAzimuthPoints + 1] = {}, SinTable[kAzimuthPoints + 1] = {};
-  // Exponential variate -ln(1 - r) of a uniform r in [0, 1), from a table of -ln(1 - x)
-  // (no logarithm is taken during the trajectories).
+  // Exponential variate -ln(1 - k / 2^32) of a uniform 32-bit integer k: 1 - k / 2^32 =
+  // y / 2^32 with y = 2^32 - k = m 2^n, m in [1, 2), so the variate is (32 - n) ln 2 - ln m,
+  // ln m from a table of ln(1 + p / 512) (linear interpolation, within 5e-7). No logarithm
+  // and no branch during the trajectories.
   static constexpr int kLogPoints = 512;
   double LogTable[kLogPoints + 1] = {};
-  inline double exponential(double r) const;
+  inline double exponential(uint32_t k) const;
 };
 
 // Builds the model from the setup: the electron cut-off energy is the lowest of the file's

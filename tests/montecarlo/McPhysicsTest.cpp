@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "evaluation/StandardCurves.h"
 #include "matrix/PouchouPichoir.h"
 #include "matrix/ZafFixture.h"
 #include "montecarlo/McFixture.h"
@@ -106,6 +107,29 @@ std::vector<double> PapCurve(const PapFullResult& r, double w, int n) {
   return phi;
 }
 
+// Depth of the maximum (g/cm2) of phi(rho z) of the line of a pure element under one of the
+// program's phi(rho z) presets, from the curve the absorption model integrates.
+double ModelPeak(int preset, int z, const char* line, float kv) {
+  ZafFixture zx;
+  zx.preset(preset);
+  const Sample s = MakeStandard(1, kv, 40, false, {{ZafSymbolOfZ(zx.ctx, z), line, 100.0f}});
+  DepthCurves curves;
+  EXPECT_TRUE(StandardDepthCurves(zx.ctx, s, curves)) << "preset " << preset;
+  if (curves.Lines.empty()) return 0.0;
+  const DepthDistribution& d = curves.Lines[0].Distribution;
+  const double range = PhiRhoZRange(d);
+  double best = 0.0, at = 0.0;
+  for (int k = 0; k <= 4000; ++k) {
+    const double x = range * k / 4000;
+    const double phi = PhiRhoZ(d, x);
+    if (phi > best) {
+      best = phi;
+      at = x;
+    }
+  }
+  return at;
+}
+
 // peakTolerance: relative tolerance of the depth of the maximum against PAP's Rm, or 0
 // where only the plateau criterion applies (see below).
 void CheckDepthDistribution(const Pure& element, const char* kv, const char* range, double density,
@@ -154,6 +178,18 @@ void CheckDepthDistribution(const Pure& element, const char* kv, const char* ran
   EXPECT_NEAR(mc.range, model.range, 0.15 * model.range) << "99 % depth, g/cm2";
   // The surface value phi(0) of the first bin against PAP's.
   EXPECT_NEAR(phi[0], pap.Phi0, 0.15 * pap.Phi0);
+  // The program's phi(rho z) models (Packwood EPQ-91, Bastin 1984, PROZA, PAP, XPP) do not
+  // agree on the depth of the maximum either (Cu Ka 20 kV: 0.084 to 0.128 mg/cm2): the
+  // simulated one lies within their spread, widened by the same 15 %.
+  double shallowest = 1.0, deepest = 0.0;
+  for (int preset : {6, 7, 8, 9, 10}) {
+    const double peak = ModelPeak(preset, element.z, "ka", std::stof(kv));
+    std::printf("preset %d: depth of the maximum %.4e g/cm2\n", preset, peak);
+    shallowest = std::min(shallowest, peak);
+    deepest = std::max(deepest, peak);
+  }
+  EXPECT_GT(mc.peak, 0.85 * shallowest);
+  EXPECT_LT(mc.peak, 1.15 * deepest);
   std::printf(
       "peak %.3e (PAP %.3e)  99%% %.3e (PAP %.3e, Rx %.3e) phi0 %.3f (PAP %.3f) "
       "MC(Rm)/max %.3f PAP(MC peak)/max %.3f\n",
@@ -161,10 +197,11 @@ void CheckDepthDistribution(const Pure& element, const char* kv, const char* ran
       at(papPhi, mc.peak) / papMax);
 }
 
-// Copper at 20 kV: the simulated maximum is broad and lies deeper than PAP's Rm (0.12
+// Copper at 20 kV: the simulated maximum is broad and lies deeper than PAP's Rm (0.128
 // against 0.084 mg/cm2; PAP's phi there is 92 % of its maximum, the simulated phi at Rm 98 %
-// of its own). That disagreement of the two models is documented in docs/montecarlo.md;
-// here the depth of the maximum is checked by the plateau criterion only.
+// of its own), as deep as Packwood's EPQ-91 model puts it and 7 % below PROZA's. That
+// disagreement of the models is documented in docs/montecarlo.md; against PAP the depth of
+// the maximum is checked by the plateau criterion only.
 TEST(McDepthDistribution, CopperKaAt20kVFollowsPouchouPichoir) {
   CheckDepthDistribution(kCu, "20", "1.5", 8.96, 0.0);
 }
