@@ -94,31 +94,35 @@ McModel McBuildModel(const McSetup& setup) {
     for (int k = 0; k < n; ++k)
       atoms[k] = kAvogadro * t.Density * (elements[k].MassFraction / total) / data[k]->AtomicWeight;
     const int g = m.GridPoints;
-    t.FreePath.assign(g, 0.0);
-    t.Alpha.assign(g, 0.0);
-    t.Stopping.assign(g, 0.0);
-    t.Selection.assign(static_cast<std::size_t>(n) * g, 0.0);
-    t.Rutherford.assign(static_cast<std::size_t>(n) * g, 0.0);
-    t.InverseRutherford.assign(static_cast<std::size_t>(n) * g, 0.0);
+    std::vector<double> freePath(g), alpha(g), stopping(g);
+    std::vector<double> selection(static_cast<std::size_t>(n) * g);
+    std::vector<double> rutherford(selection.size()), inverse(selection.size());
     for (int i = 0; i < g; ++i) {
       const double e = m.ECut + i * m.GridStep;
       double sum = 0.0, stop = 0.0;
       for (int k = 0; k < n; ++k) {
         const McRowData& r = *data[k];
+        const std::size_t at = static_cast<std::size_t>(k) * g + i;
         sum += atoms[k] * McElasticCrossSection(r.Z, e);
         stop += (elements[k].MassFraction / total) *
                 McStoppingPower(r.Z, r.AtomicWeight, r.MeanIonization, e);
-        t.Selection[static_cast<std::size_t>(k) * g + i] = sum;
-        const double fraction = McRutherfordFraction(r.Z, e);
-        t.Rutherford[static_cast<std::size_t>(k) * g + i] = fraction;
-        t.InverseRutherford[static_cast<std::size_t>(k) * g + i] = 1.0 / fraction;
+        selection[at] = sum;
+        rutherford[at] = McRutherfordFraction(r.Z, e);
+        inverse[at] = 1.0 / rutherford[at];
       }
-      t.FreePath[i] = 1.0 / sum;
-      t.Alpha[i] = kBrowningScreening / e;
-      t.Stopping[i] = stop * t.Density;
-      for (int k = 0; k < n; ++k) t.Selection[static_cast<std::size_t>(k) * g + i] /= sum;
+      freePath[i] = 1.0 / sum;
+      alpha[i] = kBrowningScreening / e;
+      stopping[i] = stop * t.Density;
+      for (int k = 0; k < n; ++k) selection[static_cast<std::size_t>(k) * g + i] /= sum;
     }
+    t.FreePath.assign(freePath);
+    t.Alpha.assign(alpha);
+    t.Stopping.assign(stopping);
+    t.Selection.assign(selection);
+    t.Rutherford.assign(rutherford);
+    t.InverseRutherford.assign(inverse);
     t.LowestEdge = m.E0;
+    std::vector<double> generation;
     for (int row = 0; row < m.RowCount; ++row) {
       const McRowData& r = setup.Rows[row];
       if (r.Layer != layer || !r.HasLine || r.EdgeEnergy >= m.E0) continue;
@@ -127,10 +131,11 @@ McModel McBuildModel(const McSetup& setup) {
       const double atomsOfRow = kAvogadro * t.Density * r.MassFraction / r.AtomicWeight;
       for (int i = 0; i < g; ++i) {
         const double e = m.ECut + i * m.GridStep;
-        t.Generation.push_back(atomsOfRow * r.Yield *
-                               McIonisationCrossSection(r.Family, r.Z, r.EdgeEnergy, e));
+        generation.push_back(atomsOfRow * r.Yield *
+                             McIonisationCrossSection(r.Family, r.Z, r.EdgeEnergy, e));
       }
     }
+    t.Generation.assign(generation);
   }
   // The deepest point an electron reaches: its CSDA path length in the layer that slows it
   // least (trapezoid rule over the grid).
@@ -138,7 +143,7 @@ McModel McBuildModel(const McSetup& setup) {
     if (!t.Present) continue;
     double range = 0.0;
     for (int i = 1; i < m.GridPoints; ++i)
-      range += 0.5 * m.GridStep * (1.0 / t.Stopping[i - 1] + 1.0 / t.Stopping[i]);
+      range += 0.5 * m.GridStep * (1.0 / t.Stopping.value(i - 1) + 1.0 / t.Stopping.value(i));
     m.MaxDepth = std::max(m.MaxDepth, range * 1.01);
   }
   m.ChiFilm.assign(m.RowCount, 0.0);
@@ -155,11 +160,10 @@ McModel McBuildModel(const McSetup& setup) {
   }
   for (int p = 0; p <= McModel::kLogPoints; ++p)
     m.LogTable[p] = std::log1p(static_cast<double>(p) / McModel::kLogPoints);
-  for (int p = 0; p <= McModel::kAzimuthPoints; ++p) {
-    const double phi = 2.0 * kPi * p / McModel::kAzimuthPoints;
-    m.CosTable[p] = std::cos(phi);
-    m.SinTable[p] = std::sin(phi);
-  }
+  std::vector<double> cosines(McModel::kAzimuthPoints + 1);
+  for (int p = 0; p <= McModel::kAzimuthPoints; ++p)
+    cosines[p] = std::cos(2.0 * kPi * p / McModel::kAzimuthPoints);
+  m.CosTable.assign(cosines);
   const double widest = m.MaxDepth > 0 ? m.MaxDepth / 1024 : 1e-7;
   if (m.BinWidth > 0) {
     // Enough cells per bin to be no wider than `widest`; region A ends where the bins or
@@ -270,8 +274,8 @@ struct FlightConstants {
   int i = static_cast<int>(x);
   if (i >= g - 1) i = g - 2;
   const double f = x - i;
-  const double lambda = t.FreePath[i] + f * (t.FreePath[i + 1] - t.FreePath[i]);
-  const double stop = t.Stopping[i] + f * (t.Stopping[i + 1] - t.Stopping[i]);
+  const double lambda = t.FreePath.at(i, f);
+  const double stop = t.Stopping.at(i, f);
   uint32_t free;
   double azimuth;
   rng.pair(free, azimuth);
@@ -299,8 +303,7 @@ struct FlightConstants {
     const int cell = model.cell(z + 0.5 * w * s);
     const std::size_t rows = t.Rows.size();
     for (std::size_t k = 0; k < rows; ++k) {
-      const double* q = &t.Generation[k * g];
-      const double generated = (q[i] + f * (q[i + 1] - q[i])) * s;
+      const double generated = t.Generation.at(k * g + i, f) * s;
       const int row = t.Rows[k];
       cells[static_cast<std::size_t>(row) * model.Cells + cell] += generated;
       if (row < kTrackedRows) el.PerTrajectory[row] += generated;
@@ -335,13 +338,12 @@ struct FlightConstants {
   if (t.ElementCount > 1) {
     const double r = rng.next();
     while (k < t.ElementCount - 1) {
-      const double* p = &t.Selection[static_cast<std::size_t>(k) * g];
-      if (r < p[i] + f * (p[i + 1] - p[i])) break;
+      if (r < t.Selection.at(static_cast<std::size_t>(k) * g + i, f)) break;
       ++k;
     }
   }
   const std::size_t at = static_cast<std::size_t>(k) * g + i;
-  const double rutherford = t.Rutherford[at] + f * (t.Rutherford[at + 1] - t.Rutherford[at]);
+  const double rutherford = t.Rutherford.at(at, f);
   const double r = rng.next();
   // Both branches give 1 - cos(theta) = 2 a / q: screened Rutherford with the rescaled
   // number r' = r / fraction, a = alpha r', q = 1 + alpha - r' (McScatteringCosine);
@@ -349,9 +351,8 @@ struct FlightConstants {
   // with q - a >= 0 in both.
   double a, q;
   if (r < rutherford) {
-    const double alpha = t.Alpha[i] + f * (t.Alpha[i + 1] - t.Alpha[i]);
-    const double scaled =
-        r * (t.InverseRutherford[at] + f * (t.InverseRutherford[at + 1] - t.InverseRutherford[at]));
+    const double alpha = t.Alpha.at(i, f);
+    const double scaled = r * t.InverseRutherford.at(at, f);
     a = alpha * scaled;
     q = 1.0 + alpha - scaled;
   } else {
@@ -362,7 +363,7 @@ struct FlightConstants {
   // Cosine of the uniform azimuth from the model's table.
   const double y = azimuth * McModel::kAzimuthPoints;
   const int ia = static_cast<int>(y);
-  const double cosPhi = model.CosTable[ia] + (y - ia) * (model.CosTable[ia + 1] - model.CosTable[ia]);
+  const double cosPhi = model.CosTable.at(ia, y - ia);
   // New direction cosine along the depth axis (the spherical law of cosines),
   // w' = w cos(theta) - sin(theta) sqrt(1 - w^2) cos(phi), with the two sines under one
   // square root; held in [-1, 1] against rounding (so 1 - w^2 >= 0). a (q - a) is held at 0

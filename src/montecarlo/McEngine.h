@@ -41,21 +41,41 @@ struct McSetup {
   std::vector<std::string> Warnings;
 };
 
+// Values on a grid stored with the difference to the next point, so that linear
+// interpolation is one multiply-add on one adjacent pair: [2 i] the value at point i,
+// [2 i + 1] the value at i + 1 minus it. Several rows of one grid may lie end to end (the
+// last point of a row is never interpolated from).
+struct McGridTable {
+  std::vector<double> Pairs;
+  void assign(const std::vector<double>& values) {
+    Pairs.assign(2 * values.size(), 0.0);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      Pairs[2 * i] = values[i];
+      Pairs[2 * i + 1] = i + 1 < values.size() ? values[i + 1] - values[i] : 0.0;
+    }
+  }
+  double value(std::size_t i) const { return Pairs[2 * i]; }
+  double at(std::size_t i, double f) const {
+    const double* p = &Pairs[2 * i];
+    return p[0] + f * p[1];
+  }
+};
+
 // Energy-grid tables of one layer (linear grid from the cut-off to the beam energy).
 struct McLayerTables {
   bool Present = false;
   double Density = 0;          // g/cm3
   double Top = 0, Bottom = 0;  // depths in cm
   int ElementCount = 0;
-  double LowestEdge = 0;                  // keV: no row of the layer generates below it
-  std::vector<double> FreePath;           // elastic mean free path, cm, grid
-  std::vector<double> Alpha;              // screening parameter 7e-3 / E, grid
-  std::vector<double> Stopping;           // keV/cm, grid
-  std::vector<double> Selection;          // [element][grid] cumulative probability
-  std::vector<double> Rutherford;         // [element][grid] screened Rutherford fraction
-  std::vector<double> InverseRutherford;  // [element][grid] its inverse
-  std::vector<int> Rows;                  // rows emitting in this layer
-  std::vector<double> Generation;         // [row slot][grid] photons/cm
+  double LowestEdge = 0;               // keV: no row of the layer generates below it
+  McGridTable FreePath;                // elastic mean free path, cm
+  McGridTable Alpha;                   // screening parameter 7e-3 / E
+  McGridTable Stopping;                // keV/cm
+  McGridTable Selection;               // [element][grid] cumulative probability
+  McGridTable Rutherford;              // [element][grid] screened Rutherford fraction
+  McGridTable InverseRutherford;       // [element][grid] its inverse
+  std::vector<int> Rows;               // rows emitting in this layer
+  McGridTable Generation;              // [row slot][grid] photons/cm
 };
 
 struct McModel {
@@ -83,9 +103,9 @@ struct McModel {
   double InverseCellA = 0, InverseCellB = 0; // 1/cm
   std::vector<double> CellAttenuation;       // [row][cell] exp(-chi path) at the cell centre
   inline int cell(double z) const;
-  // cos and sin of the azimuth on a grid of [0, 2 pi], one point beyond for interpolation.
+  // cos of the azimuth on a grid of [0, 2 pi] (kAzimuthPoints + 1 points).
   static constexpr int kAzimuthPoints = 512;
-  double CosTable[kAzimuthPoints + 1] = {}, SinTable[kAzimuthPoints + 1] = {};
+  McGridTable CosTable;
   // Exponential variate -ln(1 - k / 2^32) of a uniform 32-bit integer k: 1 - k / 2^32 =
   // y / 2^32 with y = 2^32 - k = m 2^n, m in [1, 2), so the variate is (32 - n) ln 2 - ln m,
   // ln m from a table of ln(1 + p / 512) (linear interpolation, within 5e-7). No logarithm
