@@ -346,7 +346,7 @@ struct FlightConstants {
   const double rutherford = t.Rutherford.at(at, f);
   const double r = rng.next();
   // Both branches give 1 - cos(theta) = 2 a / q: screened Rutherford with the rescaled
-  // number r' = r / fraction, a = alpha r', q = 1 + alpha - r' (McScatteringCosine);
+  // number r' = r / fraction, a = alpha r', q = 1 + alpha - r' (McPhysics.h);
   // isotropic with a = r - fraction, q = 1 - fraction. Then sin^2(theta) = 4 a (q - a) / q^2,
   // with q - a >= 0 in both.
   double a, q;

@@ -19,11 +19,9 @@ double McElasticCrossSection(int z, double e);
 double McRutherfordFraction(int z, double e);
 inline constexpr double kBrowningScreening = 7.0e-3;  // alpha E, keV
 
-// Polar deflection of a screened Rutherford event from a uniform number r in [0, 1):
-// cos(theta) = 1 - 2 alpha r / (1 + alpha - r) (the inverse of the cumulative distribution).
-inline double McScatteringCosine(double alpha, double r) {
-  return 1.0 - 2.0 * alpha * r / (1.0 + alpha - r);
-}
+// Polar deflection of a screened Rutherford event from a uniform number r in [0, 1): the
+// inverse of the cumulative distribution, cos(theta) = 1 - 2 alpha r / (1 + alpha - r)
+// (evaluated in that form inside the trajectory loop, McEngine.cpp).
 
 // Joy and Luo (1989) k of the low-energy form of Bethe's law: k = 0.731 + 0.0688 log10 Z.
 double McJoyLuoK(int z);
