@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QLayout>
 #include <QScrollArea>
 #include <QStyle>
 #include <QTableWidget>
@@ -130,20 +131,36 @@ void MiscSelectText(QWidget* control) {
     edit->installEventFilter(new SelectAllOnFocus(edit));
 }
 
+namespace {
+// The title bar and borders of the window manager are outside a dialog's own size.
+constexpr int kFrameWidth = 16, kFrameHeight = 48;
+}  // namespace
+
+int MiscAvailableWidth(const QWidget* widget) {
+  const QScreen* screen = widget->screen() ? widget->screen() : QGuiApplication::primaryScreen();
+  return screen ? screen->availableGeometry().width() - kFrameWidth : 1 << 20;
+}
+
 void MiscFitToScreen(QDialog* dialog, QScrollArea* scroll) {
   QWidget* content = scroll->widget();
+  content->ensurePolished();
   const QSize contentHint = content->sizeHint();
-  const QSize outer = dialog->sizeHint() - scroll->sizeHint();  // buttons and margins
+  // Around the content: the dialog's margins and the scroll area's frame sideways; those and
+  // the buttons below it.
+  const QMargins margins = dialog->layout() ? dialog->layout()->contentsMargins() : QMargins();
+  const int frame = 2 * scroll->frameWidth();
+  const int below = dialog->sizeHint().height() - scroll->sizeHint().height();
   // Room for a scroll bar on either side in case the other one is needed.
   const int bar = scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-  QSize want(contentHint.width() + outer.width(), contentHint.height() + outer.height());
+  // Two pixels more each way: a fractional display scale (150 %) may round the window a
+  // pixel smaller than asked, which would call up a scroll bar for that one pixel.
+  QSize want(contentHint.width() + margins.left() + margins.right() + frame + 2,
+             contentHint.height() + below + 2);
   const QScreen* screen = dialog->screen() ? dialog->screen() : QGuiApplication::primaryScreen();
   if (!screen) {
     dialog->resize(want);
     return;
   }
-  // The title bar and borders of the window manager are outside the dialog's own size.
-  constexpr int kFrameWidth = 16, kFrameHeight = 48;
   const QRect area = screen->availableGeometry();
   const int maxWidth = area.width() - kFrameWidth, maxHeight = area.height() - kFrameHeight;
   if (want.height() > maxHeight) want.rwidth() += bar;

@@ -26,6 +26,8 @@ QDialogButtonBox* MiscOkCancel(QDialog* dialog);
 // available area allows, no more than that area (less its window frame) otherwise, so that
 // its buttons stay on the screen and the content scrolls.
 void MiscFitToScreen(QDialog* dialog, QScrollArea* scroll);
+// The width a window of this widget's screen can take, its window-manager frame deducted.
+int MiscAvailableWidth(const QWidget* widget);
 // Select the whole text of a line edit when it receives the focus (installs a filter).
 void MiscSelectText(QWidget* control);
 

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "core/Context.h"
@@ -239,21 +240,36 @@ ZafWindow::ZafWindow(Context& ctx, FormGetZaf& form, QWidget* parent)
 
   // Three columns of about equal height: presets with stopping power and fluorescence,
   // absorption with the phi equations, backscatter with its coefficient and the mean
-  // ionisation potential.
-  auto* grid = new QGridLayout;
-  auto column = [grid](int col, std::initializer_list<QWidget*> widgets) {
-    auto* v = new QVBoxLayout;
-    for (QWidget* w : widgets) v->addWidget(w);
-    v->addStretch(1);
-    grid->addLayout(v, 0, col);
-  };
-  column(0, {preset, stopping, fluorescence});
-  column(1, {absorption, phi});
-  column(2, {backscatter, coefficient, ionization});
+  // ionisation potential. Where the screen is not wide enough for three (large fonts, a
+  // high display scale), two or one, so that the groups only ever scroll up and down.
+  const std::vector<std::vector<std::vector<QWidget*>>> arrangements = {
+      {{preset, stopping, fluorescence}, {absorption, phi}, {backscatter, coefficient, ionization}},
+      {{preset, backscatter, coefficient, stopping}, {absorption, phi, ionization, fluorescence}},
+      {{preset, stopping, fluorescence, absorption, phi, backscatter, coefficient, ionization}}};
+  redraw();  // the captions and states as shown, polished, before measuring
+  const int available = MiscAvailableWidth(this);
+  const int around = 2 * style()->pixelMetric(QStyle::PM_LayoutLeftMargin) +
+                     style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  QWidget* content = nullptr;
+  for (std::size_t a = 0; a < arrangements.size(); ++a) {
+    if (content) {  // too wide: the groups go back to the window, the attempt away
+      for (const auto& columnWidgets : arrangements[a - 1])
+        for (QWidget* w : columnWidgets) w->setParent(this);
+      delete content;
+    }
+    content = new QWidget;
+    auto* grid = new QGridLayout(content);
+    content->ensurePolished();
+    for (std::size_t col = 0; col < arrangements[a].size(); ++col) {
+      auto* v = new QVBoxLayout;
+      for (QWidget* w : arrangements[a][col]) v->addWidget(w);
+      v->addStretch(1);
+      grid->addLayout(v, 0, static_cast<int>(col));
+    }
+    if (content->sizeHint().width() + around <= available) break;
+  }
   // The groups scroll, OK and Cancel stay below them: with large fonts or a high display
-  // scale the three columns are taller than a 1080-line screen.
-  auto* content = new QWidget;
-  content->setLayout(grid);
+  // scale the columns are taller than a 1080-line screen.
   auto* scroll = new QScrollArea(this);
   scroll->setObjectName("ScrollSelections");
   scroll->setWidget(content);
@@ -262,7 +278,6 @@ ZafWindow::ZafWindow(Context& ctx, FormGetZaf& form, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(scroll, 1);
   layout->addWidget(MiscOkCancel(this));
-  redraw();
   MiscFitToScreen(this, scroll);
 }
 

@@ -360,7 +360,7 @@ TEST(CorrectionTooltips, EachModelButtonShowsItsReference) {
 }
 
 // On a screen smaller than its content the selections window keeps OK and Cancel on the
-// screen and scrolls its groups.
+// screen, arranges its groups in fewer columns and scrolls them up and down only.
 TEST(CorrectionWindowSize, TheSelectionsWindowFitsTheScreenAndScrolls) {
   test::OpenedForm f;
   ASSERT_TRUE(f.form.runStartupChain());
@@ -390,6 +390,9 @@ TEST(CorrectionWindowSize, TheSelectionsWindowFitsTheScreenAndScrolls) {
   ASSERT_NE(ok, nullptr);
   EXPECT_TRUE(w.rect().contains(QRect(ok->mapTo(&w, QPoint(0, 0)), ok->size())));
   EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
+  // The groups are arranged in as many columns as the width holds: no sideways scrolling.
+  EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible())
+      << "screen " << screen.width() << " wide, content " << scroll->widget()->sizeHint().width();
 }
 
 }  // namespace
