@@ -41,16 +41,4 @@ std::string McDepthText(const McSetup& setup, const McModel& model, const McTall
 // always complete (the batch runner resumes on existing outputs). False with a message.
 bool McWriteFileAtomically(const std::string& path, const std::string& text, std::string& error);
 
-// What the extraction reads from a result file, read at the same positions: nF, nS, the
-// film elements' Z, atomic weight and mass fraction, the backscatter coefficient, and per
-// element (film then substrate) the generated and the second (emitted) intensity.
-struct McOutputRecord {
-  int FilmCount = 0, SubstrateCount = 0;
-  std::vector<double> Z, AtomicWeight, MassFraction;
-  double Backscatter = 0.0;
-  std::vector<float> Generated, Emitted;
-};
-bool McReadOutput(const std::string& path, McOutputRecord& record, std::string& error);
-bool McParseOutput(const std::string& text, McOutputRecord& record, std::string& error);
-
 }  // namespace korvant

@@ -11,6 +11,7 @@
 
 #include "montecarlo/McFixture.h"
 #include "montecarlo/McOutput.h"
+#include "mq/MqExtract.h"
 #include "support/ScriptedUi.h"
 
 namespace korvant::test {
@@ -100,15 +101,16 @@ TEST(McOutput, ResultFileReadsBackAtTheExtractionPositions) {
   EXPECT_EQ(r.Output, dir.file("20-FeNiFilm.DAT"));
   EXPECT_EQ(r.Trajectories, 3000);
 
-  McOutputRecord rec;
-  std::string error;
-  ASSERT_TRUE(McReadOutput(r.Output, rec, error)) << error;
+  // Read back by the program's extraction.
+  MqOutputRecord rec;
+  ASSERT_TRUE(MqOptionsExtractDataFile(fx.ctx, r.Output, rec))
+      << testing::PrintToString(fx.ui.boxLines());
   EXPECT_EQ(rec.FilmCount, 2);
   EXPECT_EQ(rec.SubstrateCount, 1);
-  EXPECT_EQ(rec.Z, (std::vector<double>{26, 28}));
-  EXPECT_NEAR(rec.AtomicWeight[0], fx.ctx.chem.ElementTable[26].AtomicWeight, 1e-3);
-  EXPECT_NEAR(rec.MassFraction[1], 0.4, 1e-6);
-  EXPECT_NEAR(rec.Backscatter, r.Backscatter, 1e-5);
+  EXPECT_EQ(rec.AtomicNumbers, (std::vector<int>{26, 28}));
+  EXPECT_NEAR(rec.AtomicWeights[0], fx.ctx.chem.ElementTable[26].AtomicWeight, 1e-3);
+  EXPECT_NEAR(rec.MassFractions[1], 0.4, 1e-6);
+  EXPECT_NEAR(rec.Bse, r.Backscatter, 1e-5);
   ASSERT_EQ(rec.Generated.size(), 3u);
 
   // The same run in memory gives the numbers of the file (5 significant figures).
@@ -116,10 +118,10 @@ TEST(McOutput, ResultFileReadsBackAtTheExtractionPositions) {
   for (int row = 0; row < 3; ++row) {
     EXPECT_GT(run.generated(row), 0.0) << row;
     EXPECT_NEAR(rec.Generated[row], run.generated(row), 1e-5 * run.generated(row)) << row;
-    EXPECT_NEAR(rec.Emitted[row], run.emitted(row), 1e-5 * run.emitted(row)) << row;
-    EXPECT_LT(rec.Emitted[row], rec.Generated[row]) << row;
+    EXPECT_NEAR(rec.Second[row], run.emitted(row), 1e-5 * run.emitted(row)) << row;
+    EXPECT_LT(rec.Second[row], rec.Generated[row]) << row;
   }
-  EXPECT_NEAR(rec.Backscatter, run.eta(), 1e-5);
+  EXPECT_NEAR(rec.Bse, run.eta(), 1e-5);
 
   // The depth file: a heading and one line per bin over the histogram range (2 um).
   const std::string csv = ReadText(r.DepthOutput);
@@ -138,6 +140,55 @@ TEST(McOutput, ResultFileReadsBackAtTheExtractionPositions) {
   }
   EXPECT_EQ(count, 100);
   EXPECT_EQ(last.rfind("1.98000,2.00000,", 0), 0u) << last;
+}
+
+// The whole chain: the engine runs a binary and its pure elements, and the extraction reads
+// the three result files and writes its two files with the engine's numbers.
+TEST(McOutput, TheExtractionReadsTheEngineOutputs) {
+  McFixture fx;
+  TempDir dir;
+  const std::vector<std::pair<std::string, std::vector<McElement>>> inputs = {
+      {"15-Fe-Ni", {{26, ".5"}, {28, ".5"}}}, {"15-Fe", {{26, "1"}}}, {"15-Ni", {{28, "1"}}}};
+  McOptions options;
+  options.Jobs = 1;
+  options.Trajectories = 2000;
+  MqOutputRecord record[3];
+  for (std::size_t k = 0; k < inputs.size(); ++k) {
+    WriteFileBytes(dir.file(inputs[k].first + ".INP"),
+                   McInputText(inputs[k].second, "15", 1000, "2", "10000", "8.5"));
+    const McFileResult r = McRunFile(fx.ctx, dir.file(inputs[k].first), options);
+    ASSERT_TRUE(r.Ok) << r.Error;
+    ASSERT_TRUE(MqOptionsExtractDataFile(fx.ctx, r.Output, record[k]));
+  }
+  fx.ctx.mq.Options.PureElementFolder = dir.path() + "/";
+  ASSERT_TRUE(MqOptionsExtractCompound(fx.ctx, dir.file("15-Fe-Ni.DAT")))
+      << testing::PrintToString(fx.ui.boxLines());
+
+  // One heading and one line in each file; fields: name, four symbols, then the numbers.
+  auto fieldsOf = [&](const char* file) {
+    const std::string text = ReadText(dir.file(file));
+    const std::size_t first = text.find("\r\n");
+    EXPECT_NE(first, std::string::npos) << file;
+    EXPECT_EQ(text.find("\r\n", first + 2), text.size() - 2) << file;
+    std::vector<std::string> fields;
+    std::istringstream line(text.substr(first + 2, text.size() - first - 4));
+    std::string field;
+    while (std::getline(line, field, ',')) fields.push_back(field);
+    return fields;
+  };
+  const std::vector<std::string> xray = fieldsOf(kMqExtractXrayFile);
+  ASSERT_GE(xray.size(), 17u);
+  EXPECT_EQ(xray[0], "\"Fe-Ni\"");
+  for (int e = 0; e < 2; ++e) {
+    const double pure = record[1 + e].Generated[0], compound = record[0].Generated[e];
+    EXPECT_NEAR(std::stod(xray[5 + e]), pure, 1e-4 * pure) << "pure intensity " << e;
+    EXPECT_NEAR(std::stod(xray[9 + e]), compound, 1e-4 * compound) << "compound " << e;
+    EXPECT_NEAR(std::stod(xray[13 + e]), compound / pure, 1e-4) << "k-ratio " << e;
+    EXPECT_NEAR(std::stod(xray[13 + e]), 0.5, 0.05) << "k-ratio " << e;  // Fe and Ni alike
+  }
+  const std::vector<std::string> bse = fieldsOf(kMqExtractBseFile);
+  ASSERT_GE(bse.size(), 6u);
+  EXPECT_NEAR(std::stod(bse[5]), record[0].Bse, 1e-4);
 }
 
 TEST(McOutput, SameSeedSameFileWhateverTheThreads) {
