@@ -7,6 +7,7 @@
 #include "core/Context.h"
 #include "core/Log.h"
 #include "forms/FormMqOptions.h"
+#include "forms/FormMqRun.h"
 #include "forms/StanForm.h"
 #include "mq/MqExtract.h"
 
@@ -148,6 +149,15 @@ bool RunExtract(CliToolRun& run) {
   return MqOptionsExtractCompound(run.ctx, e.compound);
 }
 
+// ---- mq-run ----
+
+std::optional<std::string> CheckRun(const CliArgs&, const std::vector<std::string>& extra) {
+  if (extra.size() != 1 || extra.front().starts_with("--")) return "mq-run takes BATCH_FILE";
+  return std::nullopt;
+}
+
+bool RunRun(CliToolRun& run) { return MqOptionsRunMonteCarloBatch(run.ctx, run.extra.front()); }
+
 constexpr const char* kOptionsUsage =
     "                             the options of the MQ input files, each box of the MQ\n"
     "                             options window: --min-difference P, --max-difference P\n"
@@ -202,6 +212,16 @@ void AddMqTools(std::vector<CliTool>& tools) {
                    .NeedsDatabase = false,
                    .Check = CheckExtract,
                    .Run = RunExtract,
+                   .OwnsJson = false});
+  tools.push_back({.Name = "mq-run",
+                   .Usage = "  mq-run BATCH_FILE        Run Monte Carlo on this batch (MQ options "
+                            "window): the\n"
+                            "                             engine on every input of the batch "
+                            "file not yet run\n",
+                   .Options = {},
+                   .NeedsDatabase = false,
+                   .Check = CheckRun,
+                   .Run = RunRun,
                    .OwnsJson = false});
 }
 

@@ -21,15 +21,19 @@ bool MqOptionsRunMonteCarlo(Context& ctx) {
     request.filter = "Batch Files (*.BAT;*.sh)|*.BAT;*.sh|All Files (*.*)|*.*";
     request.startFolder = MqDataFolder(ctx);
     const std::optional<std::string> batch = ctx.ui.chooseFile(request);
-    if (!batch) return false;
+    return batch && MqOptionsRunMonteCarloBatch(ctx, *batch);
+  });
+}
 
+bool MqOptionsRunMonteCarloBatch(Context& ctx, const std::string& batch) {
+  return guard(ctx.ui, "MqOptionsRunMonteCarlo", [&]() -> bool {
     // The engine runs each input on every core; the Status window is served between input
     // files, and Cancel stops before the next one.
     std::atomic<bool> cancel{false};
     ctx.ui.statusShow();
     McOptions options;
     const McBatchSummary summary =
-        McRunBatch(ctx, *batch, options, [&](const McBatchProgress& p) {
+        McRunBatch(ctx, batch, options, [&](const McBatchProgress& p) {
           ctx.ui.statusSetText("Monte Carlo: " + std::to_string(p.Done) + " of " +
                                std::to_string(p.Total) + " input files (" +
                                std::filesystem::path(p.Current).filename().string() + ")");
@@ -46,7 +50,7 @@ bool MqOptionsRunMonteCarlo(Context& ctx) {
       (f.Skipped ? skipped : f.Ok ? run : failed)++;
       if (!f.Ok) IOWriteLog(ctx, "Monte Carlo run of " + f.Input + " failed: " + f.Error);
     }
-    IOWriteLog(ctx, "Monte Carlo batch " + *batch + ": " + std::to_string(run) + " run, " +
+    IOWriteLog(ctx, "Monte Carlo batch " + batch + ": " + std::to_string(run) + " run, " +
                         std::to_string(skipped) + " skipped (output present), " +
                         std::to_string(failed) + " failed" +
                         (summary.Cancelled ? ", cancelled" : ""));

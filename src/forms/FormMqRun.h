@@ -3,13 +3,20 @@
 // Cancel, resuming where outputs exist.
 #pragma once
 
+#include <string>
+
 namespace korvant {
 
 struct Context;
 
-// Asks for the batch file (starting in the MQData folder), runs it and writes one line per
-// failed input and a summary line to the log. False when nothing was chosen, the batch could
-// not be read, an input failed or the run was cancelled.
+// Asks for the batch file (starting in the MQData folder) and runs it as
+// MqOptionsRunMonteCarloBatch does. False when nothing was chosen or the run was not a
+// success.
 bool MqOptionsRunMonteCarlo(Context& ctx);
+
+// Runs every input of the batch file (resuming where outputs exist), with the Status window
+// and Cancel, and writes one line per failed input and a summary line to the log. False when
+// the batch could not be read, an input failed or the run was cancelled.
+bool MqOptionsRunMonteCarloBatch(Context& ctx, const std::string& batch);
 
 }  // namespace korvant

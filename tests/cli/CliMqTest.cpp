@@ -1,5 +1,6 @@
 // The MQ commands of korvant-cli: the options window printed back, the input files of a
-// listing, the pure elements and the extraction of a compound's MQ results.
+// listing, the pure elements, the Monte Carlo run of a batch and the extraction of a
+// compound's MQ results.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -63,6 +64,29 @@ TEST_F(CliMq, AListingWritesTheInputFileAndPureElementsTheirBatch) {
   const std::string si = ReadFileBytes(mq + "10-Si.INP");
   EXPECT_NE(si.find("\r\n500\r\n5\r\n5\r\n"), std::string::npos) << si;
   EXPECT_NE(pure.out.find("Skipping "), std::string::npos);
+}
+
+// "Run Monte Carlo on this batch" from the command line: the engine on the batch a listing
+// wrote, then nothing left to run; a missing batch file is an error.
+TEST_F(CliMq, RunTakesTheBatchFileAndResumes) {
+  ASSERT_EQ(run("calc fe2o3 --name Hematite").exit, 0);
+  const std::string batch = p.home() + "MQData/15-STANDARD.BAT";
+  const CliRun first = run("mq-run '" + batch + "'");
+  ASSERT_EQ(first.exit, 0) << first.err;
+  EXPECT_NE(first.out.find("Monte Carlo batch " + batch +
+                           ": 1 run, 0 skipped (output present), 0 failed\n"),
+            std::string::npos)
+      << first.out;
+  EXPECT_TRUE(fs::exists(p.home() + "MQData/15-Hematite.DAT"));
+  EXPECT_NE(run("mq-run '" + batch + "'").out.find(": 0 run, 1 skipped (output present)"),
+            std::string::npos);
+  const CliRun missing = run("mq-run '" + scratch.file("none.sh") + "'");
+  EXPECT_EQ(missing.exit, 1);
+  EXPECT_NE(missing.err.find("MqOptionsRunMonteCarlo: File " + scratch.file("none.sh") +
+                             " was not found"),
+            std::string::npos)
+      << missing.err;
+  EXPECT_EQ(run("mq-run").exit, 2);
 }
 
 TEST_F(CliMq, ExtractTakesThePureFolderAndTheCompoundFile) {
