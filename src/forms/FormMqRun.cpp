@@ -1,9 +1,12 @@
 #include "forms/FormMqRun.h"
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "core/Context.h"
 #include "core/Failure.h"
@@ -27,19 +30,38 @@ bool MqOptionsRunMonteCarlo(Context& ctx) {
 
 bool MqOptionsRunMonteCarloBatch(Context& ctx, const std::string& batch) {
   return guard(ctx.ui, "MqOptionsRunMonteCarlo", [&]() -> bool {
-    // The engine runs each input on every core; the Status window is served between input
-    // files, and Cancel stops before the next one.
+    // The engine runs each input on every core, this thread among them: the Status window is
+    // served from this thread after each of its blocks of trajectories and between input
+    // files, and Cancel stops the input running after its current blocks.
     std::atomic<bool> cancel{false};
+    const std::thread::id self = std::this_thread::get_id();
+    std::vector<std::string> inputs;
+    std::string unread;
+    McBatchInputs(batch, inputs, unread);  // for the Status text; McRunBatch reports a failure
+    std::size_t done = 0;
+    auto show = [&](const std::string& detail) {
+      const std::string name =
+          done < inputs.size() ? std::filesystem::path(inputs[done]).filename().string() : "";
+      ctx.ui.statusSetText("Monte Carlo: input file " +
+                           std::to_string(std::min(done + 1, inputs.size())) + " of " +
+                           std::to_string(inputs.size()) + " (" + name + ")" + detail);
+      ctx.ui.pumpEvents();
+      if (ctx.ui.statusCancelled()) cancel = true;
+    };
     ctx.ui.statusShow();
     McOptions options;
-    const McBatchSummary summary =
-        McRunBatch(ctx, batch, options, [&](const McBatchProgress& p) {
-          ctx.ui.statusSetText("Monte Carlo: " + std::to_string(p.Done) + " of " +
-                               std::to_string(p.Total) + " input files (" +
-                               std::filesystem::path(p.Current).filename().string() + ")");
-          ctx.ui.pumpEvents();
-          if (ctx.ui.statusCancelled()) cancel = true;
-        }, &cancel);
+    const McBatchSummary summary = McRunBatch(
+        ctx, batch, options,
+        [&](const McBatchProgress& p) {
+          done = static_cast<std::size_t>(p.Done);
+          show("");
+        },
+        &cancel,
+        [&](int64_t trajectories, int64_t of) {
+          if (std::this_thread::get_id() != self) return;  // the Ui is this thread's
+          show(": " + std::to_string(trajectories) + " of " + std::to_string(of) +
+               " trajectories");
+        });
     ctx.ui.statusHide();
     if (!summary.Error.empty()) {
       ctx.ui.error("MqOptionsRunMonteCarlo", summary.Error);

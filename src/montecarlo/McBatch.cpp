@@ -141,7 +141,8 @@ bool McBatchInputs(const std::string& batchPath, std::vector<std::string>& input
 
 McBatchSummary McRunBatch(Context& ctx, const std::string& batchPath, const McOptions& options,
                           const std::function<void(const McBatchProgress&)>& progress,
-                          const std::atomic<bool>* cancel) {
+                          const std::atomic<bool>* cancel,
+                          const std::function<void(int64_t, int64_t)>& fileProgress) {
   McBatchSummary summary;
   std::vector<std::string> inputs;
   if (!McBatchInputs(batchPath, inputs, summary.Error)) return summary;
@@ -161,7 +162,7 @@ McBatchSummary McRunBatch(Context& ctx, const std::string& batchPath, const McOp
       result.Ok = result.Skipped = true;
       ++state.Skipped;
     } else {
-      result = McRunFile(ctx, input, options, cancel);
+      result = McRunFile(ctx, input, options, cancel, fileProgress);
       if (!result.Ok) {
         if (cancel && cancel->load()) {
           summary.Cancelled = true;

@@ -61,10 +61,13 @@ struct McBatchSummary {
   std::vector<McFileResult> Files;
 };
 
-// Every input of a batch file in order, each on all `Jobs` threads; progress after each.
+// Every input of a batch file in order, each on all `Jobs` threads; progress after each,
+// and fileProgress(done, total) of the trajectories of the input running (called from the
+// worker threads, the calling thread among them, one call at a time).
 McBatchSummary McRunBatch(Context& ctx, const std::string& batchPath, const McOptions& options,
                           const std::function<void(const McBatchProgress&)>& progress = {},
-                          const std::atomic<bool>* cancel = nullptr);
+                          const std::atomic<bool>* cancel = nullptr,
+                          const std::function<void(int64_t, int64_t)>& fileProgress = {});
 
 // A job list for GNU parallel: one command line per input without output ("parallel <
 // list"); and a Slurm job-array script running one input per array task. Both call the
