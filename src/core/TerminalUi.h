@@ -13,7 +13,7 @@
 
 namespace korvant {
 
-class TerminalUi : public Ui {
+class TerminalUi : public WindowlessUi {
  public:
   explicit TerminalUi(std::ostream& err);
 
@@ -29,14 +29,6 @@ class TerminalUi : public Ui {
   std::optional<std::string> inputBox(const std::string& title, const std::string& prompt,
                                       const std::string& defaultText) override;
   std::optional<std::string> chooseFile(const FileRequest& request) override;
-  void statusShow() override {}
-  void statusHide() override {}
-  void statusSetText(const std::string&) override {}
-  void pumpEvents() override {}
-  bool statusCancelled() override { return false; }
-  void setClipboardText(const std::string& text) override { clipboard_ = text; }
-  std::string clipboardText() override { return clipboard_; }
-  void setBusy(bool) override {}
 
  protected:
   // A save dialog that asks before replacing (request.overwritePrompt) and was given the
@@ -49,7 +41,6 @@ class TerminalUi : public Ui {
   std::optional<Answer> answer_;
   std::deque<std::string> files_;
   std::deque<std::string> inputs_;
-  std::string clipboard_;
 };
 
 // "yes" / "no" / "cancel" (any case) -> Answer.

@@ -94,4 +94,22 @@ class LogSink {
   virtual void trimFront(std::size_t n) = 0;
 };
 
+// A front end without windows (the command line, calculation threads, build tools): no
+// Status window to serve and nothing to pump or cancel, a clipboard of its own, no busy
+// cursor.
+class WindowlessUi : public Ui {
+ public:
+  void statusShow() override {}
+  void statusHide() override {}
+  void statusSetText(const std::string&) override {}
+  void pumpEvents() override {}
+  bool statusCancelled() override { return false; }
+  void setClipboardText(const std::string& text) override { clipboard_ = text; }
+  std::string clipboardText() override { return clipboard_; }
+  void setBusy(bool) override {}
+
+ private:
+  std::string clipboard_;
+};
+
 }  // namespace korvant

@@ -16,7 +16,7 @@ namespace korvant {
 
 // A Ui that shows nothing and answers every question with No / Cancel; the last box stays
 // readable through Ui::lastBox.
-class SilentUi final : public Ui {
+class SilentUi final : public WindowlessUi {
  public:
   void messageBox(BoxKind, const std::string&, const std::string&) override {}
   Answer ask(const std::string&, const std::string&, Answer, bool) override { return Answer::No; }
@@ -25,14 +25,6 @@ class SilentUi final : public Ui {
     return std::nullopt;
   }
   std::optional<std::string> chooseFile(const FileRequest&) override { return std::nullopt; }
-  void statusShow() override {}
-  void statusHide() override {}
-  void statusSetText(const std::string&) override {}
-  void pumpEvents() override {}
-  bool statusCancelled() override { return false; }
-  void setClipboardText(const std::string&) override {}
-  std::string clipboardText() override { return {}; }
-  void setBusy(bool) override {}
 };
 
 // The Context of one calculation thread with its own silent Ui.

@@ -11,7 +11,7 @@
 
 namespace korvant {
 
-class BuildUi : public Ui {
+class BuildUi : public WindowlessUi {
  public:
   bool failed = false;
   std::deque<std::string> files;
@@ -36,14 +36,6 @@ class BuildUi : public Ui {
     files.pop_front();
     return f;
   }
-  void statusShow() override {}
-  void statusHide() override {}
-  void statusSetText(const std::string&) override {}
-  void pumpEvents() override {}
-  bool statusCancelled() override { return false; }
-  void setClipboardText(const std::string&) override {}
-  std::string clipboardText() override { return {}; }
-  void setBusy(bool) override {}
 };
 
 }  // namespace korvant
