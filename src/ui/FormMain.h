@@ -71,7 +71,6 @@ class FormMain : public QMainWindow, public ToolHost {
   void selectStandard(int16_t number) override;
   void pullSelection() override;
   void flushLog() override;
-  MainWindowState* mainState() override { return &state_; }
   const Sample* standardOnDisplay() override;
   void withMainState(const std::function<void(MainWindowState&)>& body) override;
   ToolWindowRegistry& toolWindows() { return toolWindows_; }

@@ -109,9 +109,8 @@ MqWindow::MqWindow(ToolHost& host, const FormMqOptions& form, QWidget* parent)
   });
   connect(binaries, &QPushButton::clicked, this, [this, &ctx] {
     pull();
-    if (MainWindowState* main = host_.mainState())
-      MqOptionsCreateBinaries(ctx, form_, main->Display);
-    host_.flushLog();
+    host_.withMainState(
+        [&](MainWindowState& main) { MqOptionsCreateBinaries(ctx, form_, main.Display); });
   });
   connect(folder, &QPushButton::clicked, this, [&ctx] { MqOptionsExtract(ctx); });
   connect(extract, &QPushButton::clicked, this, [this, &ctx] {

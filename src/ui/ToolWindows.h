@@ -34,8 +34,6 @@ class ToolHost {
   virtual void pullSelection() = 0;
   // Writes the pending log text to the log window now.
   virtual void flushLog() = 0;
-  // The main window's records (the standard on display and its listing records), or null.
-  virtual MainWindowState* mainState() { return nullptr; }
   // The standard on display in the main window (its last listing), or null.
   virtual const Sample* standardOnDisplay() { return nullptr; }
   // Runs body on the main window's state as one of its commands (a composition listed as
