@@ -2,17 +2,47 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <stdexcept>
 
 namespace korvant {
 
 namespace {
 
-// The order of a sorted list box: texts compared without regard to case.
-bool lessNoCase(const std::string& a, const std::string& b) {
+// The number a text starts with after blanks (the standard number of a "%4d name" entry)
+// and where the rest begins; no value when it does not start with a digit.
+std::optional<long long> LeadingNumber(const std::string& text, std::size_t& rest) {
+  std::size_t at = text.find_first_not_of(' ');
+  if (at == std::string::npos || !std::isdigit(static_cast<unsigned char>(text[at])))
+    return std::nullopt;
+  long long value = 0;
+  for (int digits = 0; at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])) &&
+                       digits < 18;
+       ++at, ++digits)
+    value = value * 10 + (text[at] - '0');
+  rest = at;
+  return value;
+}
+
+bool LessTextNoCase(const std::string& a, std::size_t fromA, const std::string& b,
+                    std::size_t fromB) {
   return std::lexicographical_compare(
-      a.begin(), a.end(), b.begin(), b.end(),
+      a.begin() + static_cast<std::ptrdiff_t>(fromA), a.end(),
+      b.begin() + static_cast<std::ptrdiff_t>(fromB), b.end(),
       [](unsigned char x, unsigned char y) { return std::tolower(x) < std::tolower(y); });
+}
+
+// The order of a sorted list box: texts compared without regard to case, except that texts
+// starting with a number (the standards lists, numbers padded to four places) are ordered
+// by that number first, so that 10000 and above follow 9999 rather than 999.
+bool lessNoCase(const std::string& a, const std::string& b) {
+  std::size_t restA = 0, restB = 0;
+  const std::optional<long long> na = LeadingNumber(a, restA), nb = LeadingNumber(b, restB);
+  if (na && nb) {
+    if (*na != *nb) return *na < *nb;
+    return LessTextNoCase(a, restA, b, restB);
+  }
+  return LessTextNoCase(a, 0, b, 0);
 }
 
 }  // namespace

@@ -323,7 +323,7 @@ void FormMain::buildBody() {
   list_ = new QListWidget(frame);
   list_->setObjectName("ListAvailableStandards");
   list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  list_->setSortingEnabled(true);
+  // The list model keeps the entries in order (by standard number); the widget shows them so.
   QFont listFont("Courier New");
   listFont.setStyleHint(QFont::TypeWriter);
   list_->setFont(listFont);

@@ -274,6 +274,8 @@ TEST_F(StandardStore, NumbersRowsAndTheSortedList) {
   Add(MakeStandard(1, "Quartz", {}));
   Add(MakeStandard(2, "apatite", {}));
   Add(MakeStandard(1234, "Big", {}));
+  Add(MakeStandard(10001, "Bigger", {}));
+  Add(MakeStandard(999, "zz", {}));
   Add(MakeStandard(-3, "Negative", {}));
   ASSERT_TRUE(StandardGetMDBIndex(ctx));
   EXPECT_EQ(StandardGetRow(ctx, 4), 2);
@@ -290,11 +292,12 @@ TEST_F(StandardStore, NumbersRowsAndTheSortedList) {
     texts.push_back(e.Text);
     data.push_back(e.ItemData);
   }
-  // Right alignment makes numbers of up to four digits sort numerically whatever the names;
-  // numbers of 0 or less are not listed.
+  // Sorted by number whatever the names, five-digit numbers after four-digit ones; numbers
+  // of 0 or less are not listed.
   EXPECT_EQ(texts, (std::vector<std::string>{"   1 Quartz", "   2 apatite", "   4 Zircon",
-                                             "  12 Albite", "1234 Big"}));
-  EXPECT_EQ(data, (std::vector<int>{1, 2, 4, 12, 1234}));
+                                             "  12 Albite", " 999 zz", "1234 Big",
+                                             "10001 Bigger"}));
+  EXPECT_EQ(data, (std::vector<int>{1, 2, 4, 12, 999, 1234, 10001}));
 
   list.setSelected(0, true);
   list.setSelected(4, true);
