@@ -14,6 +14,7 @@
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  korvant::MiscKeepCNumbers();
   QApplication::setApplicationName("KORVANT");
   QApplication::setApplicationVersion(KORVANT_VERSION);
 

@@ -19,8 +19,11 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <algorithm>
+#include <clocale>
 
 namespace korvant {
+
+void MiscKeepCNumbers() { std::setlocale(LC_NUMERIC, "C"); }
 
 void MiscCenterForm(QWidget* form) {
   if (!form) return;

@@ -12,6 +12,12 @@ namespace korvant {
 
 // Centre the form on its screen.
 void MiscCenterForm(QWidget* form);
+// After the QApplication is made: Qt sets the C library's locale from the environment
+// (setlocale(LC_ALL, "")), which under a comma-decimal language (de_DE, fr_FR, ...) would
+// make every number the program prints or reads through the C library use a comma, in the
+// log and in the files it writes. Numbers go back to the C form; the rest of the locale
+// (character classes, messages) stays the analyst's.
+void MiscKeepCNumbers();
 // Keep the form above all other windows (or release it) without moving or resizing it.
 void MiscAlwaysOnTop(bool onTop, QWidget* form);
 // Give the form the program's icon.

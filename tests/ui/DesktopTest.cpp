@@ -20,12 +20,15 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <chrono>
+#include <clocale>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
 #include "app/LogSinks.h"
 #include "app/UserSettings.h"
 #include "core/Context.h"
+#include "core/Format.h"
 #include "core/Log.h"
 #include "forms/FormMain.h"
 #include "forms/ZafDialogs.h"
@@ -33,6 +36,7 @@
 #include "support/ScriptedUi.h"
 #include "ui/FormMain.h"
 #include "ui/LogPrint.h"
+#include "ui/WindowUtil.h"
 #include "ui/LogView.h"
 #include "ui/QtUi.h"
 #include "ui/UiFixtures.h"
@@ -393,6 +397,30 @@ TEST(CorrectionWindowSize, TheSelectionsWindowFitsTheScreenAndScrolls) {
   // The groups are arranged in as many columns as the width holds: no sideways scrolling.
   EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible())
       << "screen " << screen.width() << " wide, content " << scroll->widget()->sizeHint().width();
+}
+
+// Qt gives the C library the locale of the environment; under a comma-decimal language the
+// program still prints and reads its numbers with a point (the log, the files it writes).
+TEST(DesktopLocale, NumbersKeepThePointUnderACommaDecimalLanguage) {
+  TempDir dir;
+  const std::string locale = dir.path() + "/de_DE.UTF-8";
+  const std::string make = "localedef -i de_DE -f UTF-8 '" + locale + "' >/dev/null 2>&1";
+  (void)std::system(make.c_str());  // exits 1 on harmless warnings: the folder tells
+  if (!std::filesystem::exists(locale)) GTEST_SKIP() << "localedef could not make de_DE";
+  setenv("LOCPATH", dir.path().c_str(), 1);
+  struct Restore {
+    ~Restore() {
+      std::setlocale(LC_ALL, "C");
+      unsetenv("LOCPATH");
+      MiscKeepCNumbers();
+    }
+  } restore;
+  ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);  // what Qt does under LANG=de_DE
+  ASSERT_NE(Format(1.5, "0.0"), "1.5");  // the case at hand (it prints "1,5.")
+  MiscKeepCNumbers();
+  EXPECT_EQ(Format(1.5, "0.0"), "1.5");
+  EXPECT_EQ(NumStr(2.25), " 2.25");  // a leading blank for the sign
+  EXPECT_EQ(std::strtod("2.25", nullptr), 2.25);
 }
 
 }  // namespace
