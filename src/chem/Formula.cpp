@@ -1,6 +1,7 @@
 #include "chem/Formula.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
@@ -102,7 +103,16 @@ double MWNumber(std::string& text) {
     if (const auto second = digits.find('.', point + 1); second != std::string::npos)
       digits.resize(second);
   }
-  return std::strtod(digits.c_str(), nullptr);
+  // Read without the C library's locale (a comma-decimal locale would stop at the point).
+  double value = 0.0;
+  const auto [end, ec] =
+      std::from_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::fixed);
+  if (ec == std::errc::result_out_of_range) {
+    // As strtod: too large is infinity, too small (only zeros before the point) is 0.
+    const std::size_t point = std::min(digits.find('.'), digits.size());
+    return digits.find_first_not_of('0') < point ? HUGE_VAL : 0.0;
+  }
+  return value;  // "." converts nothing and reads as 0
 }
 
 MWParseOutcome MWParseString(const Table& table, std::string_view text) {

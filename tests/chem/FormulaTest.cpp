@@ -134,7 +134,9 @@ TEST(Formula, MWNumber) {
     double value;
     std::string rest;
   } cases[] = {{"2.5x", 2.5, "x"},   {"x", 1.0, "x"},          {"", 1.0, ""},   {".", 0.0, ""},
-               {"1.2.3o", 1.2, "o"}, {"22(oh)", 22.0, "(oh)"}, {".5", 0.5, ""}, {" 2", 1.0, " 2"}};
+               {"1.2.3o", 1.2, "o"}, {"22(oh)", 22.0, "(oh)"}, {".5", 0.5, ""}, {" 2", 1.0, " 2"},
+               {"5.", 5.0, ""},      {std::string(400, '9'), HUGE_VAL, ""},
+               {"0." + std::string(400, '0') + "1", 0.0, ""}};
   for (auto c : cases) {
     std::string text = c.text;
     EXPECT_DOUBLE_EQ(MWNumber(text), c.value) << c.text;
