@@ -94,17 +94,23 @@ constexpr OptionKey kOptionKeys[] = {
     {"FluorescenceOption", ZafList::Fluorescence, &ZafOptions::FluorescenceOption},
 };
 
+// The Output-menu options: their key in the file, their place in the settings and in the
+// program's state.
 struct FlagKey {
   const char* Key;
   bool UserSettings::*Field;
+  bool AppState::*State;
 };
 constexpr FlagKey kOutputKeys[] = {
-    {"DebugMode", &UserSettings::DebugMode},
-    {"ExtendedFormat", &UserSettings::ExtendedFormat},
-    {"CalculateRanges", &UserSettings::CalculateRanges},
-    {"CalculateAlternativeZbars", &UserSettings::CalculateAlternativeZbars},
-    {"CalculateContinuumAbsorption", &UserSettings::CalculateContinuumAbsorption},
-    {"CalculateChargeBalance", &UserSettings::CalculateChargeBalance},
+    {"DebugMode", &UserSettings::DebugMode, &AppState::DebugMode},
+    {"ExtendedFormat", &UserSettings::ExtendedFormat, &AppState::ExtendedFormat},
+    {"CalculateRanges", &UserSettings::CalculateRanges, &AppState::CalculateRanges},
+    {"CalculateAlternativeZbars", &UserSettings::CalculateAlternativeZbars,
+     &AppState::CalculateAlternativeZbars},
+    {"CalculateContinuumAbsorption", &UserSettings::CalculateContinuumAbsorption,
+     &AppState::CalculateContinuumAbsorption},
+    {"CalculateChargeBalance", &UserSettings::CalculateChargeBalance,
+     &AppState::CalculateChargeBalance},
 };
 
 // The ranges of the configuration file's operating conditions.
@@ -160,12 +166,7 @@ UserSettings CaptureUserSettings(const Context& ctx) {
   s.Options = ctx.matrix.Options;
   s.Conditions = ctx.matrix.Conditions;
   s.EmpiricalMacs = ctx.matrix.EmpiricalMacs;
-  s.DebugMode = app.DebugMode;
-  s.ExtendedFormat = app.ExtendedFormat;
-  s.CalculateRanges = app.CalculateRanges;
-  s.CalculateAlternativeZbars = app.CalculateAlternativeZbars;
-  s.CalculateContinuumAbsorption = app.CalculateContinuumAbsorption;
-  s.CalculateChargeBalance = app.CalculateChargeBalance;
+  for (const FlagKey& k : kOutputKeys) s.*k.Field = app.*k.State;
   s.Font = app.LogWindowFont;
   s.WindowGeometry = app.WindowGeometry;
   s.RecentDatabases = app.RecentDatabases;
@@ -184,12 +185,7 @@ void ApplyUserSettings(Context& ctx, const UserSettings& s) {
   ctx.matrix.MacOverridesActive = std::any_of(s.EmpiricalMacs.begin(), s.EmpiricalMacs.end(),
                                               [](const EmpiricalMac& m) { return m.Emitter != 0; });
   ctx.matrix.FactorsNeedUpdate = true;
-  app.DebugMode = s.DebugMode;
-  app.ExtendedFormat = s.ExtendedFormat;
-  app.CalculateRanges = s.CalculateRanges;
-  app.CalculateAlternativeZbars = s.CalculateAlternativeZbars;
-  app.CalculateContinuumAbsorption = s.CalculateContinuumAbsorption;
-  app.CalculateChargeBalance = s.CalculateChargeBalance;
+  for (const FlagKey& k : kOutputKeys) app.*k.State = s.*k.Field;
   app.LogWindowFont = s.Font;
   app.WindowGeometry = s.WindowGeometry;
   app.RecentDatabases = s.RecentDatabases;
