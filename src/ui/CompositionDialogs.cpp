@@ -336,18 +336,17 @@ void CompositionWindow::editRow(int row) {
 }
 
 void CompositionWindow::enterFormula() {
-  pull();
-  FormulaDialog dialog = GetCmpFormulaDialog(form_);
-  Sample record;
-  FormulaWindow w(ctx_, dialog, record, this);
-  w.exec();
-  GetCmpLoadFormula(ctx_, form_, dialog, record);
-  redraw();
+  enterThrough(GetCmpFormulaDialog);
 }
 
 void CompositionWindow::enterWeightString() {
+  enterThrough(GetCmpWeightDialog);
+}
+
+// The formula window in one of its two modes, its composition loaded into the grid.
+void CompositionWindow::enterThrough(FormulaDialog (*dialogOf)(const FormGetCmp&)) {
   pull();
-  FormulaDialog dialog = GetCmpWeightDialog(form_);
+  FormulaDialog dialog = dialogOf(form_);
   Sample record;
   FormulaWindow w(ctx_, dialog, record, this);
   w.exec();

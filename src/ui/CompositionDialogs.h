@@ -74,6 +74,7 @@ class CompositionWindow : public QDialog {
   void editRow(int row);
   void enterFormula();
   void enterWeightString();
+  void enterThrough(FormulaDialog (*dialogOf)(const FormGetCmp&));
   Context& ctx_;
   FormGetCmp& form_;
   QLineEdit* number_;
