@@ -183,8 +183,7 @@ McModel McBuildModel(const McSetup& setup) {
   m.CellAttenuation.assign(static_cast<std::size_t>(m.RowCount) * m.Cells, 0.0);
   for (int row = 0; row < m.RowCount; ++row)
     for (int c = 0; c < m.Cells; ++c) {
-      const double z = c < m.CellsA ? (c + 0.5) * m.CellWidthA
-                                    : m.CellLimit + (c - m.CellsA + 0.5) * m.CellWidthB;
+      const double z = m.cellCentre(c);
       const double filmPath = std::min(z, m.Layers[0].Bottom);
       m.CellAttenuation[static_cast<std::size_t>(row) * m.Cells + c] =
           std::exp(-m.ChiFilm[row] * filmPath - m.ChiSubstrate[row] * (z - filmPath));
@@ -215,6 +214,7 @@ void McTally::reset(const McModel& model) {
   Generated.assign(model.RowCount, 0.0);
   Emitted.assign(model.RowCount, 0.0);
   GeneratedSq.assign(model.RowCount, 0.0);
+  GeneratedDepth.assign(model.RowCount, 0.0);
   HistGenerated.assign(static_cast<std::size_t>(model.RowCount) * model.Bins, 0.0);
   HistEmitted.assign(static_cast<std::size_t>(model.RowCount) * model.Bins, 0.0);
 }
@@ -229,6 +229,7 @@ void McTally::add(const McTally& o) {
     Generated[i] += o.Generated[i];
     Emitted[i] += o.Emitted[i];
     GeneratedSq[i] += o.GeneratedSq[i];
+    GeneratedDepth[i] += o.GeneratedDepth[i];
   }
   for (std::size_t i = 0; i < HistGenerated.size(); ++i) {
     HistGenerated[i] += o.HistGenerated[i];
@@ -411,11 +412,12 @@ void McRunBlock(const McModel& model, uint64_t seed, uint64_t block, int64_t cou
     const double* att = &model.CellAttenuation[static_cast<std::size_t>(row) * model.Cells];
     double* histGen = &tally.HistGenerated[static_cast<std::size_t>(row) * model.Bins];
     double* histEmit = &tally.HistEmitted[static_cast<std::size_t>(row) * model.Bins];
-    double generated = 0.0, emitted = 0.0;
+    double generated = 0.0, emitted = 0.0, depth = 0.0;
     for (int cell = 0; cell < model.Cells; ++cell) {
       const double emittedHere = gen[cell] * att[cell];
       generated += gen[cell];
       emitted += emittedHere;
+      depth += gen[cell] * model.cellCentre(cell);
       if (cell < model.CellsA) {
         const int bin = cell / model.CellsPerBin;
         histGen[bin] += gen[cell];
@@ -424,6 +426,7 @@ void McRunBlock(const McModel& model, uint64_t seed, uint64_t block, int64_t cou
     }
     tally.Generated[row] += generated;
     tally.Emitted[row] += emitted;
+    tally.GeneratedDepth[row] += depth;
   }
 }
 

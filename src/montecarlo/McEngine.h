@@ -103,6 +103,9 @@ struct McModel {
   double InverseCellA = 0, InverseCellB = 0; // 1/cm
   std::vector<double> CellAttenuation;       // [row][cell] exp(-chi path) at the cell centre
   inline int cell(double z) const;
+  double cellCentre(int cell) const {  // cm
+    return cell < CellsA ? (cell + 0.5) * CellWidthA : CellLimit + (cell - CellsA + 0.5) * CellWidthB;
+  }
   // cos of the azimuth on a grid of [0, 2 pi] (kAzimuthPoints + 1 points).
   static constexpr int kAzimuthPoints = 512;
   McGridTable CosTable;
@@ -126,6 +129,7 @@ struct McTally {
   double BackscatteredEnergy = 0;                  // keV, summed
   std::vector<double> Generated, Emitted;          // per row
   std::vector<double> GeneratedSq;                 // per row, sum of squares per trajectory
+  std::vector<double> GeneratedDepth;  // per row, generation times the depth of its cell, cm
   std::vector<double> HistGenerated, HistEmitted;  // [row][bin]
   void reset(const McModel& model);
   void add(const McTally& other);

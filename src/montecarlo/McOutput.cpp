@@ -130,15 +130,13 @@ std::string McResultText(const McSetup& setup, const McModel& model, const McTal
       const double variance = tally.GeneratedSq[row] / n - mean * mean;
       relative = std::sqrt(std::max(0.0, variance) / n) / mean;
     }
-    double weighted = 0.0, sum = 0.0;
-    for (int b = 0; b < model.Bins; ++b) {
-      const double h = tally.HistGenerated[row * static_cast<std::size_t>(model.Bins) + b];
-      weighted += h * (b + 0.5) * model.BinWidth;
-      sum += h;
-    }
+    // From the depth cells, whatever the histogram's range.
+    const double generated = tally.Generated[row];
     out << Left(r.Symbol + " " + r.LineName, 6) << " relative standard error of generated "
         << Fix(relative, "0.00000") << "; mean depth of generation (um) "
-        << Fix(sum > 0 ? weighted / sum * kMicronPerCm : 0.0, "0.0000") << kEol;
+        << Fix(generated > 0 ? tally.GeneratedDepth[row] / generated * kMicronPerCm : 0.0,
+               "0.0000")
+        << kEol;
   }
   return out.str();
 }

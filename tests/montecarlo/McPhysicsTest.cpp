@@ -282,6 +282,14 @@ TEST(McTally, DepthCellsGiveTotalsEmissionAndHistogram) {
     const double ratio = whole.emitted(row) / whole.generated(row);
     EXPECT_LT(ratio, row == 0 ? 0.9 : 1.0);  // Al Ka is strongly absorbed here
     EXPECT_NEAR(weighted / sum, ratio, 0.01 * ratio) << "row " << row;
+    // The mean depth of generation comes from the cells: the same for either range, and the
+    // histogram's mean within half a bin where the histogram holds everything.
+    const double mean = whole.tally.GeneratedDepth[row] / whole.tally.Generated[row];
+    EXPECT_NEAR(half.tally.GeneratedDepth[row] / half.tally.Generated[row], mean,
+                whole.model.CellWidthA);
+    double histogramMean = 0.0;
+    for (int b = 0; b < bins; ++b) histogramMean += w[b] * (b + 0.5) * whole.model.BinWidth;
+    EXPECT_NEAR(histogramMean / sum, mean, 0.5 * whole.model.BinWidth) << "row " << row;
   }
 }
 
