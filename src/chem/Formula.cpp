@@ -105,8 +105,8 @@ double MWNumber(std::string& text) {
   }
   // Read without the C library's locale (a comma-decimal locale would stop at the point).
   double value = 0.0;
-  const auto [end, ec] =
-      std::from_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::fixed);
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value,
+                                         std::chars_format::fixed);
   if (ec == std::errc::result_out_of_range) {
     // As strtod: too large is infinity, too small (only zeros before the point) is 0.
     const std::size_t point = std::min(digits.find('.'), digits.size());

@@ -156,7 +156,9 @@ std::optional<std::string> CheckRun(const CliArgs&, const std::vector<std::strin
   return std::nullopt;
 }
 
-bool RunRun(CliToolRun& run) { return MqOptionsRunMonteCarloBatch(run.ctx, run.extra.front()); }
+bool RunRun(CliToolRun& run) {
+  return MqOptionsRunMonteCarloBatch(run.ctx, run.extra.front());
+}
 
 constexpr const char* kOptionsUsage =
     "                             the options of the MQ input files, each box of the MQ\n"

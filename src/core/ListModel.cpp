@@ -16,8 +16,8 @@ std::optional<long long> LeadingNumber(const std::string& text, std::size_t& res
   if (at == std::string::npos || !std::isdigit(static_cast<unsigned char>(text[at])))
     return std::nullopt;
   long long value = 0;
-  for (int digits = 0; at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])) &&
-                       digits < 18;
+  for (int digits = 0;
+       at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])) && digits < 18;
        ++at, ++digits)
     value = value * 10 + (text[at] - '0');
   rest = at;

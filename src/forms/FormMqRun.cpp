@@ -59,8 +59,7 @@ bool MqOptionsRunMonteCarloBatch(Context& ctx, const std::string& batch) {
         &cancel,
         [&](int64_t trajectories, int64_t of) {
           if (std::this_thread::get_id() != self) return;  // the Ui is this thread's
-          show(": " + std::to_string(trajectories) + " of " + std::to_string(of) +
-               " trajectories");
+          show(": " + std::to_string(trajectories) + " of " + std::to_string(of) + " trajectories");
         });
     ctx.ui.statusHide();
     if (!summary.Error.empty()) {

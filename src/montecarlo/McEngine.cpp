@@ -67,7 +67,6 @@ McModel McBuildModel(const McSetup& setup) {
   m.ECut = std::max(cut, 0.05);
   m.GridStep = (m.E0 - m.ECut) / (m.GridPoints - 1);
   const double tilt = in.Tilt() * kPi / 180.0;
-  m.SinTilt = std::sin(tilt);
   m.CosTilt = std::cos(tilt);
   m.SinTakeOff = std::sin(in.TakeOff() * kPi / 180.0);
   m.BinWidth = in.HistogramRange * kCmPerMicron / m.Bins;
@@ -178,7 +177,8 @@ McModel McBuildModel(const McSetup& setup) {
   }
   m.CellWidthB = widest;
   m.InverseCellB = 1.0 / widest;
-  const int cellsB = static_cast<int>(std::ceil(std::max(0.0, m.MaxDepth - m.CellLimit) / widest)) + 1;
+  const int cellsB =
+      static_cast<int>(std::ceil(std::max(0.0, m.MaxDepth - m.CellLimit) / widest)) + 1;
   m.Cells = m.CellsA + cellsB;
   m.CellAttenuation.assign(static_cast<std::size_t>(m.RowCount) * m.Cells, 0.0);
   for (int row = 0; row < m.RowCount; ++row)

@@ -67,15 +67,15 @@ struct McLayerTables {
   double Density = 0;          // g/cm3
   double Top = 0, Bottom = 0;  // depths in cm
   int ElementCount = 0;
-  double LowestEdge = 0;               // keV: no row of the layer generates below it
-  McGridTable FreePath;                // elastic mean free path, cm
-  McGridTable Alpha;                   // screening parameter 7e-3 / E
-  McGridTable Stopping;                // keV/cm
-  McGridTable Selection;               // [element][grid] cumulative probability
-  McGridTable Rutherford;              // [element][grid] screened Rutherford fraction
-  McGridTable InverseRutherford;       // [element][grid] its inverse
-  std::vector<int> Rows;               // rows emitting in this layer
-  McGridTable Generation;              // [row slot][grid] photons/cm
+  double LowestEdge = 0;          // keV: no row of the layer generates below it
+  McGridTable FreePath;           // elastic mean free path, cm
+  McGridTable Alpha;              // screening parameter 7e-3 / E
+  McGridTable Stopping;           // keV/cm
+  McGridTable Selection;          // [element][grid] cumulative probability
+  McGridTable Rutherford;         // [element][grid] screened Rutherford fraction
+  McGridTable InverseRutherford;  // [element][grid] its inverse
+  std::vector<int> Rows;          // rows emitting in this layer
+  McGridTable Generation;         // [row slot][grid] photons/cm
 };
 
 struct McModel {
@@ -83,7 +83,7 @@ struct McModel {
   int GridPoints = 1024;    // energy grid
   double E0 = 0, ECut = 0;  // keV
   double GridStep = 0;      // keV
-  double SinTilt = 0, CosTilt = 1;
+  double CosTilt = 1;       // direction cosine of the beam along the depth axis
   double SinTakeOff = 1;
   double BinWidth = 0;  // cm
   McLayerTables Layers[2];
@@ -96,15 +96,16 @@ struct McModel {
   // bin); region B, beyond it, cells of CellWidthB down to MaxDepth, the CSDA range in the
   // layer that slows electrons least, beyond which no electron gets. Cells are no wider
   // than MaxDepth / 1024 unless the histogram bins are narrower still.
-  double MaxDepth = 0;                       // cm
+  double MaxDepth = 0;  // cm
   int CellsPerBin = 0, CellsA = 0, Cells = 0;
-  double CellWidthA = 0, CellWidthB = 0;     // cm
-  double CellLimit = 0;                      // cm, end of region A
-  double InverseCellA = 0, InverseCellB = 0; // 1/cm
-  std::vector<double> CellAttenuation;       // [row][cell] exp(-chi path) at the cell centre
+  double CellWidthA = 0, CellWidthB = 0;      // cm
+  double CellLimit = 0;                       // cm, end of region A
+  double InverseCellA = 0, InverseCellB = 0;  // 1/cm
+  std::vector<double> CellAttenuation;        // [row][cell] exp(-chi path) at the cell centre
   inline int cell(double z) const;
   double cellCentre(int cell) const {  // cm
-    return cell < CellsA ? (cell + 0.5) * CellWidthA : CellLimit + (cell - CellsA + 0.5) * CellWidthB;
+    return cell < CellsA ? (cell + 0.5) * CellWidthA
+                         : CellLimit + (cell - CellsA + 0.5) * CellWidthB;
   }
   // cos of the azimuth on a grid of [0, 2 pi] (kAzimuthPoints + 1 points).
   static constexpr int kAzimuthPoints = 512;
@@ -126,10 +127,10 @@ struct McTally {
   int64_t Trajectories = 0;
   int64_t Steps = 0;
   double Backscattered = 0, Transmitted = 0;
-  double BackscatteredEnergy = 0;                  // keV, summed
-  std::vector<double> Generated, Emitted;          // per row
-  std::vector<double> GeneratedSq;                 // per row, sum of squares per trajectory
-  std::vector<double> GeneratedDepth;  // per row, generation times the depth of its cell, cm
+  double BackscatteredEnergy = 0;          // keV, summed
+  std::vector<double> Generated, Emitted;  // per row
+  std::vector<double> GeneratedSq;         // per row, sum of squares per trajectory
+  std::vector<double> GeneratedDepth;      // per row, generation times the depth of its cell, cm
   std::vector<double> HistGenerated, HistEmitted;  // [row][bin]
   void reset(const McModel& model);
   void add(const McTally& other);

@@ -134,8 +134,7 @@ std::string McResultText(const McSetup& setup, const McModel& model, const McTal
     const double generated = tally.Generated[row];
     out << Left(r.Symbol + " " + r.LineName, 6) << " relative standard error of generated "
         << Fix(relative, "0.00000") << "; mean depth of generation (um) "
-        << Fix(generated > 0 ? tally.GeneratedDepth[row] / generated * kMicronPerCm : 0.0,
-               "0.0000")
+        << Fix(generated > 0 ? tally.GeneratedDepth[row] / generated * kMicronPerCm : 0.0, "0.0000")
         << kEol;
   }
   return out.str();

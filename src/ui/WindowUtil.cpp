@@ -8,12 +8,12 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QIcon>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
-#include <QLayout>
 #include <QScrollArea>
 #include <QStyle>
 #include <QTableWidget>
@@ -23,7 +23,9 @@
 
 namespace korvant {
 
-void MiscKeepCNumbers() { std::setlocale(LC_NUMERIC, "C"); }
+void MiscKeepCNumbers() {
+  std::setlocale(LC_NUMERIC, "C");
+}
 
 void MiscCenterForm(QWidget* form) {
   if (!form) return;

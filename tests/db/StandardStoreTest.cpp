@@ -294,9 +294,9 @@ TEST_F(StandardStore, NumbersRowsAndTheSortedList) {
   }
   // Sorted by number whatever the names, five-digit numbers after four-digit ones; numbers
   // of 0 or less are not listed.
-  EXPECT_EQ(texts, (std::vector<std::string>{"   1 Quartz", "   2 apatite", "   4 Zircon",
-                                             "  12 Albite", " 999 zz", "1234 Big",
-                                             "10001 Bigger"}));
+  EXPECT_EQ(texts,
+            (std::vector<std::string>{"   1 Quartz", "   2 apatite", "   4 Zircon", "  12 Albite",
+                                      " 999 zz", "1234 Big", "10001 Bigger"}));
   EXPECT_EQ(data, (std::vector<int>{1, 2, 4, 12, 999, 1234, 10001}));
 
   list.setSelected(0, true);

@@ -30,8 +30,7 @@ TEST(FormMqRun, RunsTheBatchOfAListedStandardAndResumesTheNextTime) {
 
   p.ui.files.push_back(batch);
   EXPECT_TRUE(MqOptionsRunMonteCarlo(p.ctx));
-  EXPECT_NE(p.takeLog().find(": 0 run, 1 skipped (output present), 0 failed"),
-            std::string::npos);
+  EXPECT_NE(p.takeLog().find(": 0 run, 1 skipped (output present), 0 failed"), std::string::npos);
 
   // Cancel in the middle of an input: the Status window counts its trajectories, the run
   // stops after the blocks under way, and no output is written for it.

@@ -36,10 +36,10 @@
 #include "support/ScriptedUi.h"
 #include "ui/FormMain.h"
 #include "ui/LogPrint.h"
-#include "ui/WindowUtil.h"
 #include "ui/LogView.h"
 #include "ui/QtUi.h"
 #include "ui/UiFixtures.h"
+#include "ui/WindowUtil.h"
 #include "ui/ZafWindows.h"
 
 namespace korvant {
@@ -416,7 +416,7 @@ TEST(DesktopLocale, NumbersKeepThePointUnderACommaDecimalLanguage) {
     }
   } restore;
   ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);  // what Qt does under LANG=de_DE
-  ASSERT_NE(Format(1.5, "0.0"), "1.5");  // the case at hand (it prints "1,5.")
+  ASSERT_NE(Format(1.5, "0.0"), "1.5");                       // the case at hand (it prints "1,5.")
   MiscKeepCNumbers();
   EXPECT_EQ(Format(1.5, "0.0"), "1.5");
   EXPECT_EQ(NumStr(2.25), " 2.25");  // a leading blank for the sign
