@@ -4,10 +4,10 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "app/Context.h"
 #include "app/InstanceLock.h"
 #include "app/ProgramFiles.h"
 #include "app/UserSettings.h"
-#include "core/Context.h"
 #include "ui/FormMain.h"
 #include "ui/QtUi.h"
 #include "ui/WindowUtil.h"

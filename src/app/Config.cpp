@@ -5,7 +5,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "core/Context.h"
+#include "app/Context.h"
 
 namespace korvant {
 

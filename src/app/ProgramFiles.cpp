@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "core/Context.h"
+#include "app/Context.h"
 #include "core/Failure.h"
 #include "core/PrivateProfile.h"
 

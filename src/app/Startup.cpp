@@ -1,10 +1,10 @@
 #include "app/Startup.h"
 
+#include "app/Context.h"
+#include "app/DataFiles.h"
+#include "app/Log.h"
 #include "app/ProgramFiles.h"
-#include "chem/DataFiles.h"
-#include "core/Context.h"
 #include "core/Failure.h"
-#include "core/Log.h"
 #include "core/Platform.h"
 #include "interference/Interference.h"
 

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/Context.h"
 #include "app/ProgramFiles.h"
-#include "core/Context.h"
 #include "core/Format.h"
 #include "core/PrivateProfile.h"
 #include "core/TextUtil.h"

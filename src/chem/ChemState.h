@@ -1,17 +1,14 @@
 // Process-wide state of the chemistry subsystem: the element table read from
-// ELEMENTS.DAT / CHARGES.DAT, the fixed X-ray line and edge symbol tables, and the data of
-// the program folder that the element checks need: the crystal list of CRYSTALS.DAT, the
-// in-memory copies of XLINE.DAT / XEDGE.DAT / XFLUR.DAT, and the instrument description.
+// ELEMENTS.DAT / CHARGES.DAT and the fixed X-ray line and edge symbol tables.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 
+#include "core/AnalyticalConditions.h"
 #include "core/Array1.h"
-#include "xray/Crystals.h"
-#include "xray/ElementFiles.h"
-#include "xray/Hardware.h"
+#include "xray/XrayState.h"
 #include "xray/XraySymbols.h"
 
 namespace korvant {
@@ -37,17 +34,14 @@ struct ChemState {
   Array1<std::string, 7> XraySymbols;
   // 1 k, 2 l1, 3 l2, 4 l3, 5 m1, 6 m2, 7 m3, 8 m4, 9 m5.
   Array1<std::string, MaxEdg> EdgeSymbols;
-
-  // Analysing crystals of CRYSTALS.DAT (the third is the reference crystal).
-  CrystalList Crystals;
-  // XLINE.DAT, XEDGE.DAT, XFLUR.DAT, each read once per start-up on first use.
-  ElementFileCache ElementFiles;
-  // Spectrometers, motors, detectors and peak calibration of the instrument.
-  SpectrometerHardware Hardware;
 };
 
-// Position 1..6 of a line symbol among the six line symbols (case and surrounding blanks
-// ignored); 0 when it is none of them.
-int XrayLineIndex(const std::string& symbol);
+// What the chemistry procedures read besides the X-ray data: the element table, the
+// operating conditions of the run and the default conditions of the configuration file.
+struct ChemEnv : XrayEnv {
+  const ChemState& Chem;
+  const AnalyticalConditions& Conditions;
+  const AnalyticalConditions& ConfigConditions;
+};
 
 }  // namespace korvant

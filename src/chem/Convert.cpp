@@ -4,7 +4,6 @@
 #include <cmath>
 #include <vector>
 
-#include "core/Context.h"
 #include "core/Failure.h"
 #include "core/Format.h"
 #include "core/TextUtil.h"
@@ -27,11 +26,11 @@ std::optional<float> atomicWeightOf(const ChemState& chem, std::string_view symb
 }
 
 // Shared body of the two electron-fraction conversions: weights Z^exponent (w/A).
-bool weightToElectron(Context& ctx, const char* procName, int n, float exponent, bool powered,
+bool weightToElectron(const ChemEnv& env, const char* procName, int n, float exponent, bool powered,
                       const ChannelArray<float>& atomicNumbers,
                       const ChannelArray<float>& atomicWeights, const ChannelArray<float>& weights,
                       ChannelArray<float>& fractions) {
-  return guard(ctx.ui, procName, [&] {
+  return guard(env.Out, procName, [&] {
     ChannelArray<float> terms;
     float sum = 0.0f;
     for (int i = 1; i <= n; ++i) {
@@ -40,7 +39,7 @@ bool weightToElectron(Context& ctx, const char* procName, int n, float exponent,
       sum += terms[idx(i)];
     }
     if (sum == 0.0f) {
-      ctx.ui.warning(procName, "Sum of concentrations is zero");
+      env.Out.warning(procName, "Sum of concentrations is zero");
       return false;
     }
     for (int i = 1; i <= n; ++i) fractions[idx(i)] = checkFinite(terms[idx(i)] / sum, procName);
@@ -90,29 +89,29 @@ std::optional<OxideUnit> oxideUnit(const ChemState& chem, std::string_view symbo
 
 }  // namespace
 
-std::optional<float> ConvertOxdToElm(Context& ctx, float oxidePercent, std::string_view symbol,
-                                     int cations, int oxygens) {
-  return guard(ctx.ui, "ConvertOxdToElm", [&]() -> std::optional<float> {
-    const auto unit = oxideUnit(ctx.chem, symbol, cations, oxygens);
+std::optional<float> ConvertOxdToElm(const ChemEnv& env, float oxidePercent,
+                                     std::string_view symbol, int cations, int oxygens) {
+  return guard(env.Out, "ConvertOxdToElm", [&]() -> std::optional<float> {
+    const auto unit = oxideUnit(env.Chem, symbol, cations, oxygens);
     if (!unit) return 0.0f;
     if (oxygens == 0) return oxidePercent;
     return ConvertDivide(oxidePercent * unit->cationWeight, unit->oxideWeight);
   });
 }
 
-std::optional<float> ConvertElmToOxd(Context& ctx, float elementPercent, std::string_view symbol,
-                                     int cations, int oxygens) {
-  return guard(ctx.ui, "ConvertElmToOxd", [&]() -> std::optional<float> {
-    const auto unit = oxideUnit(ctx.chem, symbol, cations, oxygens);
+std::optional<float> ConvertElmToOxd(const ChemEnv& env, float elementPercent,
+                                     std::string_view symbol, int cations, int oxygens) {
+  return guard(env.Out, "ConvertElmToOxd", [&]() -> std::optional<float> {
+    const auto unit = oxideUnit(env.Chem, symbol, cations, oxygens);
     if (!unit) return 0.0f;
     if (oxygens == 0) return elementPercent;
     return ConvertDivide(elementPercent * unit->oxideWeight, unit->cationWeight);
   });
 }
 
-bool ConvertWeightToAtomic(Context& ctx, int n, const ChannelArray<float>& atomicWeights,
+bool ConvertWeightToAtomic(const ChemEnv& env, int n, const ChannelArray<float>& atomicWeights,
                            const ChannelArray<float>& weights, ChannelArray<float>& fractions) {
-  return guard(ctx.ui, "ConvertWeightToAtomic", [&] {
+  return guard(env.Out, "ConvertWeightToAtomic", [&] {
     ChannelArray<float> moles;
     float sum = 0.0f;
     for (int i = 1; i <= n; ++i) {
@@ -127,79 +126,79 @@ bool ConvertWeightToAtomic(Context& ctx, int n, const ChannelArray<float>& atomi
   });
 }
 
-std::optional<float> ConvertWeightToAtom(Context& ctx, int n, int index,
+std::optional<float> ConvertWeightToAtom(const ChemEnv& env, int n, int index,
                                          const ChannelArray<float>& weights,
                                          const ChannelArray<std::string>& symbols) {
-  return guard(ctx.ui, "ConvertWeightToAtom", [&]() -> std::optional<float> {
+  return guard(env.Out, "ConvertWeightToAtom", [&]() -> std::optional<float> {
     float sum = 0.0f;
     for (int i = 1; i <= n; ++i) {
-      if (const auto aw = atomicWeightOf(ctx.chem, symbols[idx(i)]))
+      if (const auto aw = atomicWeightOf(env.Chem, symbols[idx(i)]))
         sum += ConvertDivide(weights[idx(i)], *aw);
     }
     if (sum <= 0.0f) {
-      ctx.ui.warning("ConvertWeightToAtom", "Bad atomic sum = " + NumStr(sum));
+      env.Out.warning("ConvertWeightToAtom", "Bad atomic sum = " + NumStr(sum));
       return std::nullopt;
     }
-    const auto aw = atomicWeightOf(ctx.chem, symbols[idx(index)]);
+    const auto aw = atomicWeightOf(env.Chem, symbols[idx(index)]);
     if (!aw) return 0.0f;
     return ConvertDivide(100.0f * ConvertDivide(weights[idx(index)], *aw), sum);
   });
 }
 
-std::optional<float> ConvertAtomToWeight(Context& ctx, int n, int index,
+std::optional<float> ConvertAtomToWeight(const ChemEnv& env, int n, int index,
                                          const ChannelArray<float>& atoms,
                                          const ChannelArray<std::string>& symbols) {
-  return guard(ctx.ui, "ConvertAtomToWeight", [&]() -> std::optional<float> {
+  return guard(env.Out, "ConvertAtomToWeight", [&]() -> std::optional<float> {
     float sum = 0.0f;
     for (int i = 1; i <= n; ++i) {
-      if (const auto aw = atomicWeightOf(ctx.chem, symbols[idx(i)])) sum += atoms[idx(i)] * *aw;
+      if (const auto aw = atomicWeightOf(env.Chem, symbols[idx(i)])) sum += atoms[idx(i)] * *aw;
     }
     checkFinite(sum, "ConvertAtomToWeight");
     if (sum <= 0.0f) {
-      ctx.ui.warning("ConvertAtomToWeight", "Bad atomic or formula sum = " + NumStr(sum));
+      env.Out.warning("ConvertAtomToWeight", "Bad atomic or formula sum = " + NumStr(sum));
       return std::nullopt;
     }
-    const auto aw = atomicWeightOf(ctx.chem, symbols[idx(index)]);
+    const auto aw = atomicWeightOf(env.Chem, symbols[idx(index)]);
     if (!aw) return 0.0f;
     return ConvertDivide(100.0f * atoms[idx(index)] * *aw, sum);
   });
 }
 
-bool ConvertWeightToElectron(Context& ctx, int n, const ChannelArray<float>& atomicNumbers,
+bool ConvertWeightToElectron(const ChemEnv& env, int n, const ChannelArray<float>& atomicNumbers,
                              const ChannelArray<float>& atomicWeights,
                              const ChannelArray<float>& weights, ChannelArray<float>& fractions) {
-  return weightToElectron(ctx, "ConvertWeightToElectron", n, 1.0f, false, atomicNumbers,
+  return weightToElectron(env, "ConvertWeightToElectron", n, 1.0f, false, atomicNumbers,
                           atomicWeights, weights, fractions);
 }
 
-bool ConvertWeightToElectron2(Context& ctx, int n, float exponent,
+bool ConvertWeightToElectron2(const ChemEnv& env, int n, float exponent,
                               const ChannelArray<float>& atomicNumbers,
                               const ChannelArray<float>& atomicWeights,
                               const ChannelArray<float>& weights, ChannelArray<float>& fractions) {
-  return weightToElectron(ctx, "ConvertWeightToElectron2", n, exponent, true, atomicNumbers,
+  return weightToElectron(env, "ConvertWeightToElectron2", n, exponent, true, atomicNumbers,
                           atomicWeights, weights, fractions);
 }
 
-std::optional<float> ConvertChargeBalance(Context& ctx, int n,
+std::optional<float> ConvertChargeBalance(const ChemEnv& env, int n,
                                           const ChannelArray<float>& atomicWeights,
                                           const ChannelArray<float>& weights,
                                           const ChannelArray<float>& charges) {
   ChannelArray<float> fractions;
-  if (!ConvertWeightToAtomic(ctx, n, atomicWeights, weights, fractions)) return std::nullopt;
-  return guard(ctx.ui, "ConvertChargeBalance", [&]() -> std::optional<float> {
+  if (!ConvertWeightToAtomic(env, n, atomicWeights, weights, fractions)) return std::nullopt;
+  return guard(env.Out, "ConvertChargeBalance", [&]() -> std::optional<float> {
     float balance = 0.0f;
     for (int i = 1; i <= n; ++i) balance += fractions[idx(i)] * charges[idx(i)];
     return balance;
   });
 }
 
-std::optional<float> ConvertHalogensToOxygen(Context& ctx, int n,
+std::optional<float> ConvertHalogensToOxygen(const ChemEnv& env, int n,
                                              const ChannelArray<std::string>& symbols,
                                              const ChannelArray<float>& weights) {
-  return guard(ctx.ui, "ConvertHalogensToOxygen", [&]() -> std::optional<float> {
+  return guard(env.Out, "ConvertHalogensToOxygen", [&]() -> std::optional<float> {
     // F, Cl, Br, I: one oxygen (charge -2) is equivalent to two univalent halogen atoms.
     static constexpr std::array<int, 4> kHalogenEntries{9, 17, 35, 53};
-    const Table& table = ctx.chem.ElementTable;
+    const Table& table = env.Chem.ElementTable;
     float oxygen = 0.0f;
     for (const int entry : kHalogenEntries) {
       const ElementEntry& halogen = table[idx(entry)];
@@ -213,13 +212,13 @@ std::optional<float> ConvertHalogensToOxygen(Context& ctx, int n,
   });
 }
 
-std::optional<float> ConvertOxygenFromCations(Context& ctx, const Sample& sample) {
-  return guard(ctx.ui, "ConvertOxygenFromCations", [&]() -> std::optional<float> {
+std::optional<float> ConvertOxygenFromCations(const ChemEnv& env, const Sample& sample) {
+  return guard(env.Out, "ConvertOxygenFromCations", [&]() -> std::optional<float> {
     float oxygen = 0.0f;
     for (int i = 1; i <= sample.ChannelCount; ++i) {
       if (i == sample.OxygenChannel) continue;
       const auto oxide =
-          ConvertElmToOxd(ctx, sample.WeightPercents[idx(i)], sample.ElementSymbols[idx(i)],
+          ConvertElmToOxd(env, sample.WeightPercents[idx(i)], sample.ElementSymbols[idx(i)],
                           sample.NumCations[idx(i)], sample.NumOxygens[idx(i)]);
       if (!oxide) return std::nullopt;
       oxygen += *oxide - sample.WeightPercents[idx(i)];
@@ -228,10 +227,10 @@ std::optional<float> ConvertOxygenFromCations(Context& ctx, const Sample& sample
   });
 }
 
-std::optional<float> ConvertTotalToExcess(Context& ctx, const Sample& analysis,
+std::optional<float> ConvertTotalToExcess(const ChemEnv& env, const Sample& analysis,
                                           const Sample& composition) {
-  return guard(ctx.ui, "ConvertTotalToExcess", [&]() -> std::optional<float> {
-    const std::string& oxygenSymbol = ctx.chem.ElementTable[kOxygenEntry].Symbol;
+  return guard(env.Out, "ConvertTotalToExcess", [&]() -> std::optional<float> {
+    const std::string& oxygenSymbol = env.Chem.ElementTable[kOxygenEntry].Symbol;
     int oxygenChannel = 0;
     for (int i = 1; i <= composition.ChannelCount && oxygenChannel == 0; ++i) {
       if (MiscTextEqual(composition.ElementSymbols[idx(i)], oxygenSymbol)) oxygenChannel = i;
@@ -253,7 +252,7 @@ std::optional<float> ConvertTotalToExcess(Context& ctx, const Sample& analysis,
         break;
       }
       const float weight = composition.WeightPercents[idx(i)];
-      const auto oxide = ConvertElmToOxd(ctx, weight, symbol, cations, oxygens);
+      const auto oxide = ConvertElmToOxd(env, weight, symbol, cations, oxygens);
       if (!oxide) return std::nullopt;
       required += *oxide - weight;
     }
@@ -261,8 +260,8 @@ std::optional<float> ConvertTotalToExcess(Context& ctx, const Sample& analysis,
   });
 }
 
-bool ConvertMinerals(Context& ctx, MineralValueTable& values, const Sample& sample) {
-  return guard(ctx.ui, "ConvertMinerals", [&] {
+bool ConvertMinerals(const ChemEnv& env, MineralValueTable& values, const Sample& sample) {
+  return guard(env.Out, "ConvertMinerals", [&] {
     // Elements of each group in row order: olivine Fo Fa; feldspar Ab An Or; pyroxene
     // Wo En Fs; garnet Gr Py Alm Sp.
     static const std::array<std::vector<std::string>, 5> kGroups{{
@@ -290,7 +289,7 @@ bool ConvertMinerals(Context& ctx, MineralValueTable& values, const Sample& samp
       }
       if (sum <= 0.0f) {
         // A data line of this record carries no line number of its own, so 0 is shown.
-        ctx.ui.warning("ConvertMinerals", "Zero sum on line " + NumStr(0.0f));
+        env.Out.warning("ConvertMinerals", "Zero sum on line " + NumStr(0.0f));
         return false;
       }
       // Read every member before writing: a member's channel may be one of rows 1 to 4.

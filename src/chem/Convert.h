@@ -19,8 +19,6 @@
 
 namespace korvant {
 
-struct Context;
-
 inline constexpr int kOxygenEntry = 8;  // ElementTable entry of oxygen
 inline constexpr int kIronEntry = 26;   // ElementTable entry of iron
 
@@ -33,43 +31,43 @@ float ConvertDivide(float numerator, float denominator);
 
 // element % = oxide % x AW(M)c / (AW(M)c + AW(O)o); 0 for an unknown symbol; the input
 // unchanged when oxygens is 0.
-std::optional<float> ConvertOxdToElm(Context& ctx, float oxidePercent, std::string_view symbol,
-                                     int cations, int oxygens);
+std::optional<float> ConvertOxdToElm(const ChemEnv& env, float oxidePercent,
+                                     std::string_view symbol, int cations, int oxygens);
 // oxide % = element % x (AW(M)c + AW(O)o) / (AW(M)c); 0 for an unknown symbol; the input
 // unchanged when oxygens is 0. A cation count of 0 (with oxygens) is a division by zero.
-std::optional<float> ConvertElmToOxd(Context& ctx, float elementPercent, std::string_view symbol,
-                                     int cations, int oxygens);
+std::optional<float> ConvertElmToOxd(const ChemEnv& env, float elementPercent,
+                                     std::string_view symbol, int cations, int oxygens);
 
 // Atomic fractions (w/A normalised); all 0 when every weight is 0. An atomic weight of 0
 // is a division by zero. fractions is written only on success.
-bool ConvertWeightToAtomic(Context& ctx, int n, const ChannelArray<float>& atomicWeights,
+bool ConvertWeightToAtomic(const ChemEnv& env, int n, const ChannelArray<float>& atomicWeights,
                            const ChannelArray<float>& weights, ChannelArray<float>& fractions);
 
 // Atomic percent of entry index; unknown symbols are left out of the sum and give 0.
 // A sum <= 0 is refused with "Bad atomic sum = <S>".
-std::optional<float> ConvertWeightToAtom(Context& ctx, int n, int index,
+std::optional<float> ConvertWeightToAtom(const ChemEnv& env, int n, int index,
                                          const ChannelArray<float>& weights,
                                          const ChannelArray<std::string>& symbols);
 
 // Weight percent of entry index from atom counts or formula coefficients. A sum <= 0 is
 // refused with "Bad atomic or formula sum = <S>".
-std::optional<float> ConvertAtomToWeight(Context& ctx, int n, int index,
+std::optional<float> ConvertAtomToWeight(const ChemEnv& env, int n, int index,
                                          const ChannelArray<float>& atoms,
                                          const ChannelArray<std::string>& symbols);
 
 // Electron fractions Z(w/A) / sum Z(w/A); ConvertWeightToElectron2 weights with Z^exponent.
 // A zero sum is refused with "Sum of concentrations is zero", fractions left untouched.
-bool ConvertWeightToElectron(Context& ctx, int n, const ChannelArray<float>& atomicNumbers,
+bool ConvertWeightToElectron(const ChemEnv& env, int n, const ChannelArray<float>& atomicNumbers,
                              const ChannelArray<float>& atomicWeights,
                              const ChannelArray<float>& weights, ChannelArray<float>& fractions);
-bool ConvertWeightToElectron2(Context& ctx, int n, float exponent,
+bool ConvertWeightToElectron2(const ChemEnv& env, int n, float exponent,
                               const ChannelArray<float>& atomicNumbers,
                               const ChannelArray<float>& atomicWeights,
                               const ChannelArray<float>& weights, ChannelArray<float>& fractions);
 
 // Net charge per atom: sum of atomic fraction x charge. 0 for a neutral composition with
 // correct valences; positive when the cation charge exceeds the anion charge.
-std::optional<float> ConvertChargeBalance(Context& ctx, int n,
+std::optional<float> ConvertChargeBalance(const ChemEnv& env, int n,
                                           const ChannelArray<float>& atomicWeights,
                                           const ChannelArray<float>& weights,
                                           const ChannelArray<float>& charges);
@@ -77,19 +75,19 @@ std::optional<float> ConvertChargeBalance(Context& ctx, int n,
 // Weight % of oxygen charge-equivalent to the F, Cl, Br and I of the composition (one
 // oxygen replaces two univalent halogen atoms): sum w x AW(O) / (2 AW(X)), the first entry
 // of each halogen only.
-std::optional<float> ConvertHalogensToOxygen(Context& ctx, int n,
+std::optional<float> ConvertHalogensToOxygen(const ChemEnv& env, int n,
                                              const ChannelArray<std::string>& symbols,
                                              const ChannelArray<float>& weights);
 
 // Oxygen carried by the cations by stoichiometry, weight %: sum over the channels other
 // than the sample's OxygenChannel of (oxide % - element %).
-std::optional<float> ConvertOxygenFromCations(Context& ctx, const Sample& sample);
+std::optional<float> ConvertOxygenFromCations(const ChemEnv& env, const Sample& sample);
 
 // Oxygen in excess of what the cations require, weight % (negative when deficient).
 // analysis supplies the mode (OxideOrElemental 2: the total oxygen is returned) and,
 // for its symbols, the cations and oxygens; composition supplies symbols and weights.
 // 0 when the composition has no oxygen.
-std::optional<float> ConvertTotalToExcess(Context& ctx, const Sample& analysis,
+std::optional<float> ConvertTotalToExcess(const ChemEnv& env, const Sample& analysis,
                                           const Sample& composition);
 
 // Value table of modal analysis: values[channel][line], the atomic percent of each of the
@@ -100,6 +98,6 @@ using MineralValueTable = Array1<LineArray<float>, MaxChannels>;
 // Gr/Py/Alm/Sp by the sample's EndMemberNumber) written in place over the first four rows
 // of every data line in use. A line without any of the group's elements stops with
 // "Zero sum on line  0" (no line number is stored with a data line).
-bool ConvertMinerals(Context& ctx, MineralValueTable& values, const Sample& sample);
+bool ConvertMinerals(const ChemEnv& env, MineralValueTable& values, const Sample& sample);
 
 }  // namespace korvant

@@ -30,13 +30,6 @@ void InitXraySymbols(ChemState& chem) {
   for (int i = 1; i <= MaxEdg; ++i) chem.EdgeSymbols[i] = kEdgeNames[i - 1];
 }
 
-int XrayLineIndex(const std::string& symbol) {
-  const std::string key = ToLower(Trim(symbol));
-  for (int i = 1; i <= MaxRay; ++i)
-    if (key == kXrayLineNames[i - 1]) return i;
-  return 0;
-}
-
 int ElementIndex(const ChemState& chem, const std::string& symbol) {
   const std::string key = ToLower(Trim(symbol));
   for (int i = 1; i <= MaxElm; ++i)
@@ -44,7 +37,7 @@ int ElementIndex(const ChemState& chem, const std::string& symbol) {
   return 0;
 }
 
-bool InitElements(Ui& ui, ListInput& in, ChemState& chem) {
+bool InitElements(Ui& ui, ListInput& in, const CrystalList& crystals, ChemState& chem) {
   return guard(ui, "InitElements", [&] {
     for (int n = 1; n <= MaxElm; ++n) {
       ElementEntry& e = chem.ElementTable[n];
@@ -58,12 +51,12 @@ bool InitElements(Ui& ui, ListInput& in, ChemState& chem) {
       e.DefaultCations = record.integer();
       e.DefaultOxygens = record.integer();
       const bool complete = record.finish();
-      const bool valid =
-          complete && e.AtomicNumber >= 1 && e.AtomicNumber <= MaxElm &&
-          ToLower(Trim(e.Symbol)) == ToLower(Trim(e.DisplaySymbol)) &&
-          XrayLineIndex(e.DefaultXray) > 0 && CrystalIndex(chem.Crystals, e.DefaultCrystal) > 0 &&
-          e.AtomicWeight >= 1.0f && e.AtomicWeight <= 254.0f && e.DefaultCations >= 1 &&
-          e.DefaultCations <= 9 && e.DefaultOxygens >= 0 && e.DefaultOxygens <= 9;
+      const bool valid = complete && e.AtomicNumber >= 1 && e.AtomicNumber <= MaxElm &&
+                         ToLower(Trim(e.Symbol)) == ToLower(Trim(e.DisplaySymbol)) &&
+                         XrayLineIndex(e.DefaultXray) > 0 &&
+                         CrystalIndex(crystals, e.DefaultCrystal) > 0 && e.AtomicWeight >= 1.0f &&
+                         e.AtomicWeight <= 254.0f && e.DefaultCations >= 1 &&
+                         e.DefaultCations <= 9 && e.DefaultOxygens >= 0 && e.DefaultOxygens <= 9;
       if (!valid) {
         ui.warning("InitElements", InvalidLineMessage("element", in, n));
         return false;
@@ -109,7 +102,10 @@ bool InitCharges(Ui& ui, ListInput& in, ChemState& chem) {
   });
 }
 
-int ElementGetSymbols(Ui& ui, const ChemState& chem, const std::string& symbol, int cations,
+namespace {
+
+template <class Sink>
+int elementGetSymbols(Sink& ui, const ChemState& chem, const std::string& symbol, int cations,
                       int oxygens, std::string& oxideFormula, std::string& displaySymbol) {
   return guard(ui, "ElementGetSymbols", [&] {
     const int index = ElementIndex(chem, symbol);
@@ -121,6 +117,17 @@ int ElementGetSymbols(Ui& ui, const ChemState& chem, const std::string& symbol, 
     oxideFormula = OxideFormula(displaySymbol, cations, oxygens);
     return index;
   });
+}
+
+}  // namespace
+
+int ElementGetSymbols(Ui& ui, const ChemState& chem, const std::string& symbol, int cations,
+                      int oxygens, std::string& oxideFormula, std::string& displaySymbol) {
+  return elementGetSymbols(ui, chem, symbol, cations, oxygens, oxideFormula, displaySymbol);
+}
+int ElementGetSymbols(Report& out, const ChemState& chem, const std::string& symbol, int cations,
+                      int oxygens, std::string& oxideFormula, std::string& displaySymbol) {
+  return elementGetSymbols(out, chem, symbol, cations, oxygens, oxideFormula, displaySymbol);
 }
 
 }  // namespace korvant

@@ -8,12 +8,13 @@
 
 #include <string>
 
+#include "chem/ChemState.h"
+
 namespace korvant {
 
 class ListInput;
 class Ui;
 struct ChemState;
-struct Context;
 struct Sample;
 
 inline constexpr const char* kElementsFileName = "ELEMENTS.DAT";
@@ -30,7 +31,7 @@ void InitXraySymbols(ChemState& chem);
 // 1 <= weight <= 254, 1 <= cations <= 9 and 0 <= oxygens <= 9; otherwise "Invalid element
 // data in " + path + " on line " + n (warning "InitElements", false). Needs the crystal
 // list.
-bool InitElements(Ui& ui, ListInput& in, ChemState& chem);
+bool InitElements(Ui& ui, ListInput& in, const CrystalList& crystals, ChemState& chem);
 
 // Writes CHARGES.DAT from the element table: per entry the atomic number, the display
 // symbol in double quotes and the default charge, 2 x oxygens / cations rounded to the
@@ -52,25 +53,27 @@ int ElementIndex(const ChemState& chem, const std::string& symbol);
 // "ElementGetSymbols") when the symbol is not in the table.
 int ElementGetSymbols(Ui& ui, const ChemState& chem, const std::string& symbol, int cations,
                       int oxygens, std::string& oxideFormula, std::string& displaySymbol);
+int ElementGetSymbols(Report& out, const ChemState& chem, const std::string& symbol, int cations,
+                      int oxygens, std::string& oxideFormula, std::string& displaySymbol);
 
 // The gate before every calculation: refuses a sample without analysed elements, then
 // ElementCheckElement, ElementLoadArrays and ElementCheckXray in message-box mode.
-bool ElementGetData(Context& ctx, Sample& sample);
+bool ElementGetData(const ChemEnv& env, Sample& sample);
 
 // Every non-blank symbol of channels 1..40 must be an element and every analysed channel
 // must have one of the six line symbols; a sample without analysed elements is refused.
-bool ElementCheckElement(Context& ctx, Sample& sample);
+bool ElementCheckElement(const ChemEnv& env, Sample& sample);
 
 // Oxide formulas, display symbols, atomic numbers and weights of channels 1..ChannelCount
 // (the others cleared), and the default take-off and kilovolts for the sample and its
 // channels where they are 0.
-bool ElementLoadArrays(Context& ctx, Sample& sample);
+bool ElementLoadArrays(const ChemEnv& env, Sample& sample);
 
 // Line indexes and line energies of the analysed channels, and the overvoltage check
 // against each line's absorption edge. mode 1 reports problems in warning boxes, any other
 // mode in the log. A channel with a problem is not analysed (line index 7, line blank) and
 // the check fails; H and He are silently not analysed; an overvoltage above 1 but at most
 // 1.1 is accepted with a warning line in the log.
-bool ElementCheckXray(Context& ctx, int mode, Sample& sample);
+bool ElementCheckXray(const ChemEnv& env, int mode, Sample& sample);
 
 }  // namespace korvant

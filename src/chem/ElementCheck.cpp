@@ -3,10 +3,8 @@
 
 #include "chem/ChemState.h"
 #include "chem/Element.h"
-#include "core/Context.h"
 #include "core/Failure.h"
 #include "core/Format.h"
-#include "core/Log.h"
 #include "core/Sample.h"
 #include "core/TextUtil.h"
 #include "xray/ElementFiles.h"
@@ -21,50 +19,50 @@ std::string NoAnalyzedElements(const Sample& s) {
 
 }  // namespace
 
-bool ElementGetData(Context& ctx, Sample& sample) {
-  return guard(ctx.ui, "ElementGetData", [&] {
+bool ElementGetData(const ChemEnv& env, Sample& sample) {
+  return guard(env.Out, "ElementGetData", [&] {
     if (sample.AnalyzedChannelCount == 0) {
-      ctx.ui.warning("ElementGetData", NoAnalyzedElements(sample));
+      env.Out.warning("ElementGetData", NoAnalyzedElements(sample));
       return false;
     }
-    return ElementCheckElement(ctx, sample) && ElementLoadArrays(ctx, sample) &&
-           ElementCheckXray(ctx, 1, sample);
+    return ElementCheckElement(env, sample) && ElementLoadArrays(env, sample) &&
+           ElementCheckXray(env, 1, sample);
   });
 }
 
-bool ElementCheckElement(Context& ctx, Sample& sample) {
-  return guard(ctx.ui, "ElementCheckElement", [&] {
+bool ElementCheckElement(const ChemEnv& env, Sample& sample) {
+  return guard(env.Out, "ElementCheckElement", [&] {
     for (int chan = 1; chan <= MaxChannels; ++chan) {
       const std::string& symbol = sample.ElementSymbols[chan];
-      if (Trim(symbol).empty() || ElementIndex(ctx.chem, symbol) > 0) continue;
-      ctx.ui.warning("ElementCheckElement",
-                     "Element " + symbol + " is not a legal element on channel " + NumStr(chan) +
-                         " for sample " + TypeLoadString(sample));
+      if (Trim(symbol).empty() || ElementIndex(env.Chem, symbol) > 0) continue;
+      env.Out.warning("ElementCheckElement",
+                      "Element " + symbol + " is not a legal element on channel " + NumStr(chan) +
+                          " for sample " + TypeLoadString(sample));
       return false;
     }
     if (sample.AnalyzedChannelCount <= 0) {
-      ctx.ui.warning("ElementCheckElement", NoAnalyzedElements(sample));
+      env.Out.warning("ElementCheckElement", NoAnalyzedElements(sample));
       return false;
     }
     for (int chan = 1; chan <= sample.AnalyzedChannelCount; ++chan) {
       const std::string& line = sample.XrayLines[chan];
       if (XrayLineIndex(line) > 0) continue;
-      ctx.ui.warning("ElementCheckElement",
-                     "X-ray " + line + " is not a legal xray line on channel " + NumStr(chan) +
-                         " for sample " + TypeLoadString(sample));
+      env.Out.warning("ElementCheckElement",
+                      "X-ray " + line + " is not a legal xray line on channel " + NumStr(chan) +
+                          " for sample " + TypeLoadString(sample));
       return false;
     }
     return true;
   });
 }
 
-bool ElementLoadArrays(Context& ctx, Sample& sample) {
-  return guard(ctx.ui, "ElementLoadArrays", [&] {
-    if (ctx.app.DebugMode) {
-      IOWriteLog(ctx, "");
-      IOWriteLog(ctx, "Loading element arrays...");
+bool ElementLoadArrays(const ChemEnv& env, Sample& sample) {
+  return guard(env.Out, "ElementLoadArrays", [&] {
+    if (env.Debug) {
+      env.Out.line("");
+      env.Out.line("Loading element arrays...");
     }
-    const AnalyticalConditions& defaults = ctx.app.Conditions;
+    const AnalyticalConditions& defaults = env.ConfigConditions;
     Array1<int, MaxChannels> tableIndex;
     tableIndex.fill(0);
     for (int chan = 1; chan <= MaxChannels; ++chan) {
@@ -77,7 +75,7 @@ bool ElementLoadArrays(Context& ctx, Sample& sample) {
       if (sample.ElementKiloVolts[chan] == 0.0f) sample.ElementKiloVolts[chan] = sample.KiloVolts;
       std::string oxide, display;
       const int index =
-          ElementGetSymbols(ctx.ui, ctx.chem, sample.ElementSymbols[chan], sample.NumCations[chan],
+          ElementGetSymbols(env.Out, env.Chem, sample.ElementSymbols[chan], sample.NumCations[chan],
                             sample.NumOxygens[chan], oxide, display);
       if (index == 0) return false;
       sample.OxideFormulas[chan] = oxide;
@@ -88,7 +86,7 @@ bool ElementLoadArrays(Context& ctx, Sample& sample) {
       sample.AtomicWeights[chan] = 0.0f;
       sample.AtomicNumbers[chan] = 0;
       if (chan > sample.ChannelCount) continue;
-      const ElementEntry& e = ctx.chem.ElementTable[tableIndex[chan]];
+      const ElementEntry& e = env.Chem.ElementTable[tableIndex[chan]];
       sample.AtomicWeights[chan] = e.AtomicWeight;
       sample.AtomicNumbers[chan] = e.AtomicNumber;
     }
@@ -96,14 +94,14 @@ bool ElementLoadArrays(Context& ctx, Sample& sample) {
   });
 }
 
-bool ElementCheckXray(Context& ctx, int mode, Sample& sample) {
-  return guard(ctx.ui, "ElementCheckXray", [&] {
-    if (ctx.app.DebugMode) IOWriteLog(ctx, "Checking x-ray lines...");
+bool ElementCheckXray(const ChemEnv& env, int mode, Sample& sample) {
+  return guard(env.Out, "ElementCheckXray", [&] {
+    if (env.Debug) env.Out.line("Checking x-ray lines...");
     auto report = [&](const std::string& text) {
       if (mode == 1)
-        ctx.ui.warning("ElementCheckXray", text);
+        env.Out.warning("ElementCheckXray", text);
       else
-        IOWriteLog(ctx, text);
+        env.Out.line(text);
     };
     // Every problem channel is reported and dropped from the analysis, and any problem
     // fails the check, whichever channel it was on.
@@ -131,7 +129,7 @@ bool ElementCheckXray(Context& ctx, int mode, Sample& sample) {
       }
       const std::string what = sample.ElementSymbols[chan] + " " + sample.XrayLines[chan];
       const auto lines =
-          ReadElementRecord(ctx.chem.ElementFiles, ctx.app.ProgramPath, ElementFile::Line, z);
+          ReadElementRecord(env.Xray.ElementFiles, env.ProgramPath, ElementFile::Line, z);
       const float lineEnergy = lines[line - 1];
       if (lineEnergy <= 0.0f) {
         report("No x-ray emission data for " + what);
@@ -141,7 +139,7 @@ bool ElementCheckXray(Context& ctx, int mode, Sample& sample) {
       }
       sample.LineEnergies[chan] = lineEnergy;
       const auto edges =
-          ReadElementRecord(ctx.chem.ElementFiles, ctx.app.ProgramPath, ElementFile::Edge, z);
+          ReadElementRecord(env.Xray.ElementFiles, env.ProgramPath, ElementFile::Edge, z);
       const float edgeEnergy = edges[kLineEdge[line - 1] - 1];
       if (edgeEnergy <= 0.0f) {
         report("No x-ray absorption edge data for " + what);
@@ -156,7 +154,7 @@ bool ElementCheckXray(Context& ctx, int mode, Sample& sample) {
       const std::string text = "Overvoltage of " + what + ", edge energy " + NumStr(edgeKeV) +
                                " KeV, is " + NumStr(overvoltage);
       if (overvoltage > 1.0f) {
-        IOWriteLog(ctx, "Warning: " + text);
+        env.Out.line("Warning: " + text);
         continue;
       }
       report("Error: " + text + ". Please increase the operating voltage and try again.");

@@ -10,10 +10,8 @@
 #include "chem/Convert.h"
 #include "chem/Element.h"
 #include "chem/SampleDefaults.h"
-#include "core/Context.h"
 #include "core/Failure.h"
 #include "core/Format.h"
-#include "core/Log.h"
 #include "core/Utf8.h"
 
 namespace korvant {
@@ -208,37 +206,37 @@ MWParseOutcome MWParseString(const Table& table, std::string_view text) {
   }
 }
 
-std::optional<MWResult> MWCalculate(Context& ctx, std::string_view text) {
-  MWParseOutcome parsed = MWParseString(ctx.chem.ElementTable, text);
+std::optional<MWResult> MWCalculate(const ChemEnv& env, std::string_view text) {
+  MWParseOutcome parsed = MWParseString(env.Chem.ElementTable, text);
   if (!parsed.Result) {
-    ctx.ui.messageBox(parsed.Kind, "MWCalculate", parsed.Message);
+    env.Out.box(parsed.Kind, "MWCalculate", parsed.Message);
     return std::nullopt;
   }
   const MWResult& r = *parsed.Result;
-  if (ctx.app.DebugMode) {
+  if (env.Debug) {
     std::string line = r.Echo + " = ";
     for (int i = 1; i <= r.Count; ++i) line += r.Symbols[idx(i)] + subscriptText(r.Counts[idx(i)]);
     line += " = " + NumStr(r.MolecularWeight) + "g/mol, ";
     for (int i = 1; i <= r.Count; ++i) {
-      const auto percent = ConvertAtomToWeight(ctx, r.Count, i, r.Counts, r.Symbols);
+      const auto percent = ConvertAtomToWeight(env, r.Count, i, r.Counts, r.Symbols);
       if (!percent) return std::nullopt;
       const float rounded = static_cast<float>(std::nearbyint(*percent * 100.0) / 100.0);
       line += (i > 1 ? "  " : "") + r.Symbols[idx(i)] + NumStr(rounded) + "%";
     }
-    IOWriteLog(ctx, line);
+    env.Out.line(line);
   }
   return std::move(parsed.Result);
 }
 
-bool FormulaFormulaToSample(Context& ctx, std::string_view text, Sample& sample) {
-  return guard(ctx.ui, "FormulaFormulaToSample", [&] {
-    const auto parsed = MWCalculate(ctx, text);
+bool FormulaFormulaToSample(const ChemEnv& env, std::string_view text, Sample& sample) {
+  return guard(env.Out, "FormulaFormulaToSample", [&] {
+    const auto parsed = MWCalculate(env, text);
     if (!parsed) return false;
     const MWResult& r = *parsed;
     sample.AnalyzedChannelCount = sample.ChannelCount = static_cast<int16_t>(r.Count);
     for (int i = 1; i <= r.Count; ++i) {
-      setElementChannel(ctx.chem, r.Symbols[idx(i)], i, sample);
-      const auto percent = ConvertAtomToWeight(ctx, r.Count, i, r.Counts, r.Symbols);
+      setElementChannel(env.Chem, r.Symbols[idx(i)], i, sample);
+      const auto percent = ConvertAtomToWeight(env, r.Count, i, r.Counts, r.Symbols);
       if (!percent) return false;
       sample.WeightPercents[idx(i)] = *percent;
     }
@@ -246,18 +244,18 @@ bool FormulaFormulaToSample(Context& ctx, std::string_view text, Sample& sample)
   });
 }
 
-bool FormulaWeightToSample(Context& ctx, std::string_view text, Sample& sample) {
-  return guard(ctx.ui, "FormulaWeightToSample", [&] {
-    const auto parsed = MWCalculate(ctx, text);
+bool FormulaWeightToSample(const ChemEnv& env, std::string_view text, Sample& sample) {
+  return guard(env.Out, "FormulaWeightToSample", [&] {
+    const auto parsed = MWCalculate(env, text);
     if (!parsed) return false;
     const MWResult& r = *parsed;
     sample.AnalyzedChannelCount = sample.ChannelCount = static_cast<int16_t>(r.Count);
     for (int i = 1; i <= r.Count; ++i) {
-      setElementChannel(ctx.chem, r.Symbols[idx(i)], i, sample);
+      setElementChannel(env.Chem, r.Symbols[idx(i)], i, sample);
       // The typed numbers are the weight percents, exactly as typed (not normalised).
       sample.WeightPercents[idx(i)] = r.Counts[idx(i)];
     }
-    SampleLoadDefaults(ctx, sample);
+    SampleLoadDefaults(env, sample);
     return true;
   });
 }
@@ -286,10 +284,10 @@ namespace {
 // The OK action shared by both dialogs: parse into a fresh record, label it as a
 // one-line unknown named by the typed text, close.
 template <class Parse>
-bool saveDialog(Context& ctx, const char* procName, FormulaDialog& dialog, Sample& record,
+bool saveDialog(const ChemEnv& env, const char* procName, FormulaDialog& dialog, Sample& record,
                 Parse parse) {
-  return guard(ctx.ui, procName, [&] {
-    if (!InitSample(ctx.ui, record)) return false;
+  return guard(env.Out, procName, [&] {
+    if (!InitSample(env.Out, record)) return false;
     if (!parse(dialog.Text, record)) return false;
     record.Number = 1;
     record.Set = 1;
@@ -303,16 +301,16 @@ bool saveDialog(Context& ctx, const char* procName, FormulaDialog& dialog, Sampl
 
 }  // namespace
 
-bool FormulaSaveFormula(Context& ctx, FormulaDialog& dialog, Sample& formulaRecord) {
+bool FormulaSaveFormula(const ChemEnv& env, FormulaDialog& dialog, Sample& formulaRecord) {
   return saveDialog(
-      ctx, "FormulaSaveFormula", dialog, formulaRecord,
-      [&](const std::string& text, Sample& s) { return FormulaFormulaToSample(ctx, text, s); });
+      env, "FormulaSaveFormula", dialog, formulaRecord,
+      [&](const std::string& text, Sample& s) { return FormulaFormulaToSample(env, text, s); });
 }
 
-bool FormulaSaveWeight(Context& ctx, FormulaDialog& dialog, Sample& formulaRecord) {
+bool FormulaSaveWeight(const ChemEnv& env, FormulaDialog& dialog, Sample& formulaRecord) {
   return saveDialog(
-      ctx, "FormulaSaveWeight", dialog, formulaRecord,
-      [&](const std::string& text, Sample& s) { return FormulaWeightToSample(ctx, text, s); });
+      env, "FormulaSaveWeight", dialog, formulaRecord,
+      [&](const std::string& text, Sample& s) { return FormulaWeightToSample(env, text, s); });
 }
 
 void FormulaCancel(FormulaDialog& dialog) {
@@ -320,8 +318,8 @@ void FormulaCancel(FormulaDialog& dialog) {
   dialog.Cancelled = true;
 }
 
-bool FormulaReturnSample(Context& ctx, const Sample& formulaRecord, Sample& sample) {
-  return guard(ctx.ui, "FormulaReturnSample", [&] {
+bool FormulaReturnSample(const ChemEnv& env, const Sample& formulaRecord, Sample& sample) {
+  return guard(env.Out, "FormulaReturnSample", [&] {
     sample = formulaRecord;
     return true;
   });

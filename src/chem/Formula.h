@@ -17,8 +17,6 @@
 
 namespace korvant {
 
-struct Context;
-
 // Result of parsing one string: the elements with a non-zero count, in descending atomic
 // number (entry 100 down to entry 1).
 struct MWResult {
@@ -49,19 +47,19 @@ double MWNumber(std::string& text);
 // Parse a formula or weight-percent string. On refusal shows the box titled "MWCalculate"
 // and returns nullopt. In Debug Mode writes the echo line to the log:
 // "<tokens> = <symbol/count pairs> = <mw>g/mol, <Sym> <wt%>%  <Sym> <wt%>%".
-std::optional<MWResult> MWCalculate(Context& ctx, std::string_view text);
+std::optional<MWResult> MWCalculate(const ChemEnv& env, std::string_view text);
 
 // Fill sample from a chemical formula: one analysed channel per element with the table's
 // default line, cations and oxygens, weight percents by stoichiometry (summing to 100).
 // The caller resets sample first (InitSample). False after the refusal has been shown
 // (boxes only, no questions: usable headless, e.g. to build a standards database).
-bool FormulaFormulaToSample(Context& ctx, std::string_view text, Sample& sample);
+bool FormulaFormulaToSample(const ChemEnv& env, std::string_view text, Sample& sample);
 
 // Fill sample from a weight-percent string ("fe55si14o31"): the typed numbers, exactly as
 // typed and not normalised, become the weight percents; sample and channel
-// kilovolts and take-off take the default operating conditions (ctx.matrix.Conditions);
+// kilovolts and take-off take the default operating conditions (env.Conditions);
 // default line, cations, oxygens and crystal from the element table.
-bool FormulaWeightToSample(Context& ctx, std::string_view text, Sample& sample);
+bool FormulaWeightToSample(const ChemEnv& env, std::string_view text, Sample& sample);
 
 // ---------------------------------------------------------------------------------------
 // The formula dialog (FormFORMULA) and the weight-percent dialog (FormWEIGHT).
@@ -96,15 +94,15 @@ FormulaDialog FormulaNewWeightDialog();
 // FormulaFormulaToSample; on success the record gets Number 1, Set 1, Type 2 and
 // Name = the typed text and the dialog closes; on failure the message has been shown and
 // the dialog stays open.
-bool FormulaSaveFormula(Context& ctx, FormulaDialog& dialog, Sample& formulaRecord);
+bool FormulaSaveFormula(const ChemEnv& env, FormulaDialog& dialog, Sample& formulaRecord);
 
 // OK of the weight-percent dialog, the same with FormulaWeightToSample.
-bool FormulaSaveWeight(Context& ctx, FormulaDialog& dialog, Sample& formulaRecord);
+bool FormulaSaveWeight(const ChemEnv& env, FormulaDialog& dialog, Sample& formulaRecord);
 
 // Cancel: closes the dialog with the failure result.
 void FormulaCancel(FormulaDialog& dialog);
 
 // Copy the formula record into the caller's sample.
-bool FormulaReturnSample(Context& ctx, const Sample& formulaRecord, Sample& sample);
+bool FormulaReturnSample(const ChemEnv& env, const Sample& formulaRecord, Sample& sample);
 
 }  // namespace korvant

@@ -3,13 +3,12 @@
 #include <algorithm>
 
 #include "chem/Convert.h"
-#include "core/Context.h"
 #include "core/Sample.h"
 
 namespace korvant {
 
-void SampleLoadDefaults(Context& ctx, Sample& s) {
-  const AnalyticalConditions& cond = ctx.matrix.Conditions;
+void SampleLoadDefaults(const ChemEnv& env, Sample& s) {
+  const AnalyticalConditions& cond = env.Conditions;
   s.TakeOff = cond.Takeoff;
   s.KiloVolts = cond.KiloVolts;
   s.BeamCurrent = cond.BeamCurrent;
@@ -18,8 +17,8 @@ void SampleLoadDefaults(Context& ctx, Sample& s) {
   s.ColumnConditionString = cond.ColumnConditionString;
   const int channels = std::min<int>(s.ChannelCount, MaxChannels);
   for (int i = 1; i <= channels; ++i) {
-    if (const int e = ConvertSymbolEntry(ctx.chem.ElementTable, s.ElementSymbols[i])) {
-      const ElementEntry& element = ctx.chem.ElementTable[e];
+    if (const int e = ConvertSymbolEntry(env.Chem.ElementTable, s.ElementSymbols[i])) {
+      const ElementEntry& element = env.Chem.ElementTable[e];
       if (s.XrayLines[i].empty()) s.XrayLines[i] = element.DefaultXray;
       if (s.CrystalNames[i].empty()) s.CrystalNames[i] = element.DefaultCrystal;
       s.Charges[i] = element.Charge;

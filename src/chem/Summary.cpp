@@ -1,7 +1,6 @@
 #include "chem/Summary.h"
 
 #include "chem/Convert.h"
-#include "core/Context.h"
 #include "core/Failure.h"
 #include "core/Format.h"
 #include "core/TextUtil.h"
@@ -15,9 +14,9 @@ constexpr float kOxygenZ = 8.0f;
 
 }  // namespace
 
-bool ZAFGetOxygenChannel(Context& ctx, Sample& sample) {
-  return guard(ctx.ui, "ZAFGetOxygenChannel", [&] {
-    const std::string& oxygen = ctx.chem.ElementTable[kOxygenEntry].Symbol;
+bool ZAFGetOxygenChannel(const ChemEnv& env, Sample& sample) {
+  return guard(env.Out, "ZAFGetOxygenChannel", [&] {
+    const std::string& oxygen = env.Chem.ElementTable[kOxygenEntry].Symbol;
     sample.OxygenChannel = 0;
     for (int i = 1; i <= sample.ChannelCount; ++i) {
       if (MiscTextEqual(sample.ElementSymbols[idx(i)], oxygen)) {
@@ -29,15 +28,15 @@ bool ZAFGetOxygenChannel(Context& ctx, Sample& sample) {
   });
 }
 
-bool ZAFCalZbar(Context& ctx, float calculatedOxygen, AnalysisRecord& analysis,
+bool ZAFCalZbar(const ChemEnv& env, float calculatedOxygen, AnalysisRecord& analysis,
                 const Sample& sample) {
-  return guard(ctx.ui, "ZAFCalZbar", [&] {
+  return guard(env.Out, "ZAFCalZbar", [&] {
     AnalysisRecord& a = analysis;
     a.TotalPercent = a.TotalOxygen = a.CalculatedOxygen = a.ExcessOxygen = 0.0f;
     a.Zbar = a.AverageAtomicWeight = a.OxygenFromHalogens = a.HalogenCorrectedOxygen = 0.0f;
 
     const int n = sample.ChannelCount;
-    const float awOxygen = ctx.chem.ElementTable[kOxygenEntry].AtomicWeight;
+    const float awOxygen = env.Chem.ElementTable[kOxygenEntry].AtomicWeight;
     ChannelArray<float> moles;  // w / A per channel
     float atomSum = 0.0f;
     for (int i = 1; i <= n; ++i) {
@@ -84,17 +83,17 @@ bool ZAFCalZbar(Context& ctx, float calculatedOxygen, AnalysisRecord& analysis,
     a.ExcessOxygen = a.TotalOxygen - a.CalculatedOxygen;
 
     const auto halogenOxygen =
-        ConvertHalogensToOxygen(ctx, n, sample.ElementSymbols, a.ElementPercents);
+        ConvertHalogensToOxygen(env, n, sample.ElementSymbols, a.ElementPercents);
     if (!halogenOxygen) return false;
     a.OxygenFromHalogens = *halogenOxygen;
     a.HalogenCorrectedOxygen = a.TotalOxygen - a.OxygenFromHalogens;
 
     const auto balance =
-        ConvertChargeBalance(ctx, n, sample.AtomicWeights, a.ElementPercents, sample.Charges);
+        ConvertChargeBalance(env, n, sample.AtomicWeights, a.ElementPercents, sample.Charges);
     if (!balance) return false;
     a.ChargeBalance = *balance;
 
-    const std::string& iron = ctx.chem.ElementTable[kIronEntry].Symbol;
+    const std::string& iron = env.Chem.ElementTable[kIronEntry].Symbol;
     a.FeCharge = 0.0f;
     for (int i = 1; i <= n; ++i) {
       if (MiscTextEqual(sample.ElementSymbols[idx(i)], iron)) {
@@ -106,17 +105,18 @@ bool ZAFCalZbar(Context& ctx, float calculatedOxygen, AnalysisRecord& analysis,
   });
 }
 
-bool StanFormCalculateOxideAtomic(Context& ctx, const Sample& sample, DisplayedPercents& percents) {
-  return guard(ctx.ui, "StanFormCalculateOxideAtomic", [&] {
+bool StanFormCalculateOxideAtomic(const ChemEnv& env, const Sample& sample,
+                                  DisplayedPercents& percents) {
+  return guard(env.Out, "StanFormCalculateOxideAtomic", [&] {
     for (int i = 1; i <= sample.ChannelCount; ++i) {
       if (sample.DisplayAsOxide != 0) {
         const auto oxide =
-            ConvertElmToOxd(ctx, sample.WeightPercents[idx(i)], sample.ElementSymbols[idx(i)],
+            ConvertElmToOxd(env, sample.WeightPercents[idx(i)], sample.ElementSymbols[idx(i)],
                             sample.NumCations[idx(i)], sample.NumOxygens[idx(i)]);
         if (!oxide) return false;
         percents.OxidePercents[idx(i)] = *oxide;
       }
-      const auto atomic = ConvertWeightToAtom(ctx, sample.ChannelCount, i, sample.WeightPercents,
+      const auto atomic = ConvertWeightToAtom(env, sample.ChannelCount, i, sample.WeightPercents,
                                               sample.ElementSymbols);
       if (!atomic) return false;
       percents.AtomicPercents[idx(i)] = *atomic;
@@ -125,15 +125,15 @@ bool StanFormCalculateOxideAtomic(Context& ctx, const Sample& sample, DisplayedP
   });
 }
 
-bool StanFormCalculateExcessOxygen(Context& ctx, AnalysisRecord& analysis, Sample& modeRecord,
+bool StanFormCalculateExcessOxygen(const ChemEnv& env, AnalysisRecord& analysis, Sample& modeRecord,
                                    const Sample& composition, DisplayedPercents& percents) {
-  return guard(ctx.ui, "StanFormCalculateExcessOxygen", [&] {
+  return guard(env.Out, "StanFormCalculateExcessOxygen", [&] {
     const int k = composition.OxygenChannel;
     if (k == 0 || composition.DisplayAsOxide == 0) return true;
     // The conversion reports the excess only for an oxide-mode definition; the record is
     // returned to elemental mode, the state of every standard loaded from the database.
     modeRecord.OxideOrElemental = 1;
-    const auto excess = ConvertTotalToExcess(ctx, modeRecord, composition);
+    const auto excess = ConvertTotalToExcess(env, modeRecord, composition);
     modeRecord.OxideOrElemental = 2;
     if (!excess) return false;
     analysis.ExcessOxygen = *excess;
@@ -145,8 +145,8 @@ bool StanFormCalculateExcessOxygen(Context& ctx, AnalysisRecord& analysis, Sampl
   });
 }
 
-bool ZAFCalZbarLoadText(Context& ctx, SummaryTexts& form, const AnalysisRecord& analysis) {
-  return guard(ctx.ui, "ZAFCalZbarLoadText", [&] {
+bool ZAFCalZbarLoadText(const ChemEnv& env, SummaryTexts& form, const AnalysisRecord& analysis) {
+  return guard(env.Out, "ZAFCalZbarLoadText", [&] {
     SummaryTexts texts;
     texts.LabelTotalOxygen = FormatColumn(analysis.TotalOxygen, kDec3);
     texts.LabelCalculated = FormatColumn(analysis.CalculatedOxygen, kDec3);

@@ -6,34 +6,34 @@
 
 #include <string>
 
+#include "chem/ChemState.h"
 #include "core/AnalysisRecord.h"
 #include "core/Sample.h"
 
 namespace korvant {
 
-struct Context;
-
 // OxygenChannel = first channel 1..ChannelCount holding oxygen (ignoring case and
 // blanks), or 0.
-bool ZAFGetOxygenChannel(Context& ctx, Sample& sample);
+bool ZAFGetOxygenChannel(const ChemEnv& env, Sample& sample);
 
 // Fill the summary fields of analysis from the sample's loaded element arrays and the
 // weights in analysis.ElementPercents. calculatedOxygen (weight %) is used only in oxide
 // mode (OxideOrElemental 1): it is added to the oxygen channel, or, without one, to the
 // totals and averages as oxygen of Z 8. A channel with atomic weight 0 is a fault.
-bool ZAFCalZbar(Context& ctx, float calculatedOxygen, AnalysisRecord& analysis,
+bool ZAFCalZbar(const ChemEnv& env, float calculatedOxygen, AnalysisRecord& analysis,
                 const Sample& sample);
 
 // OxidePercents (only for a standard displayed as oxides) and AtomicPercents of channels
 // 1..ChannelCount.
-bool StanFormCalculateOxideAtomic(Context& ctx, const Sample& sample, DisplayedPercents& percents);
+bool StanFormCalculateOxideAtomic(const ChemEnv& env, const Sample& sample,
+                                  DisplayedPercents& percents);
 
 // Oxygen quantities of a standard displayed as oxides that holds oxygen as an element:
 // ExcessOxygen by ConvertTotalToExcess with modeRecord in oxide mode (modeRecord is left
 // in elemental mode afterwards), TotalOxygen = the stored oxygen, CalculatedOxygen =
 // TotalOxygen - ExcessOxygen, HalogenCorrectedOxygen 0, and the oxygen row of the oxide
 // listing shows the excess. Nothing happens without an oxygen channel or oxide display.
-bool StanFormCalculateExcessOxygen(Context& ctx, AnalysisRecord& analysis, Sample& modeRecord,
+bool StanFormCalculateExcessOxygen(const ChemEnv& env, AnalysisRecord& analysis, Sample& modeRecord,
                                    const Sample& composition, DisplayedPercents& percents);
 
 // The six summary fields of the main window, each "####.000" right-aligned in eight
@@ -47,6 +47,6 @@ struct SummaryTexts {
   std::string LabelAtomic;       // "Atomic Weight"
 };
 
-bool ZAFCalZbarLoadText(Context& ctx, SummaryTexts& form, const AnalysisRecord& analysis);
+bool ZAFCalZbarLoadText(const ChemEnv& env, SummaryTexts& form, const AnalysisRecord& analysis);
 
 }  // namespace korvant

@@ -5,7 +5,6 @@
 #include <fstream>
 #include <functional>
 
-#include "core/Context.h"
 #include "core/Failure.h"
 #include "core/Format.h"
 #include "core/TextUtil.h"
@@ -18,10 +17,11 @@ std::string ZbarFileName(ZbarFile file) {
   return kNames[static_cast<std::size_t>(file)];
 }
 
-bool StanFormCalculateZbarFrac(Context& ctx, int mode, int n, const std::vector<double>& atomic,
-                               const std::vector<int>& z, const std::vector<double>& real,
-                               double exponent, std::vector<double>& fractions, double& zbar) {
-  return guard(ctx.ui, "StanFormCalculateZbarFrac", [&]() -> bool {
+bool StanFormCalculateZbarFrac(const ChemEnv& env, int mode, int n,
+                               const std::vector<double>& atomic, const std::vector<int>& z,
+                               const std::vector<double>& real, double exponent,
+                               std::vector<double>& fractions, double& zbar) {
+  return guard(env.Out, "StanFormCalculateZbarFrac", [&]() -> bool {
     std::vector<double> w(static_cast<std::size_t>(n));
     double sum = 0.0;
     for (std::size_t i = 0; i < w.size(); ++i) {
@@ -30,8 +30,7 @@ bool StanFormCalculateZbarFrac(Context& ctx, int mode, int n, const std::vector<
       sum += w[i];
     }
     if (sum == 0.0 || !std::isfinite(sum)) {
-      ctx.ui.setBusy(false);
-      ctx.ui.warning("StanFormCalculateZbarFrac", "Bad sum in fraction calculation");
+      env.Out.warning("StanFormCalculateZbarFrac", "Bad sum in fraction calculation");
       return false;
     }
     fractions.assign(w.size(), 0.0);
@@ -71,9 +70,9 @@ namespace {
 
 // The header (first write of the run, replacing an earlier file; made only then, as the
 // binaries append 4950 lines) and one data line.
-bool Send(Context& ctx, ZbarFileFlags& flags, const std::string& folder, ZbarFile file,
+bool Send(const ChemEnv& env, ZbarFileFlags& flags, const std::string& folder, ZbarFile file,
           const std::function<std::string()>& header, const std::string& line, const char* title) {
-  return guard(ctx.ui, title, [&] {
+  return guard(env.Out, title, [&] {
     const std::string path = (std::filesystem::path(folder) / ZbarFileName(file)).string();
     bool& started = flags[static_cast<std::size_t>(file)];
     std::ofstream out(path, started ? std::ios::app : std::ios::trunc);
@@ -92,8 +91,9 @@ std::string HeaderField(int j) {
 
 }  // namespace
 
-bool StanFormCalculateSendBarsToFile(Context& ctx, ZbarFileFlags& flags, const std::string& folder,
-                                     ZbarFile file, const std::vector<double>& zbars) {
+bool StanFormCalculateSendBarsToFile(const ChemEnv& env, ZbarFileFlags& flags,
+                                     const std::string& folder, ZbarFile file,
+                                     const std::vector<double>& zbars) {
   std::string line;
   for (int j = 1; j <= kZbarExponents; ++j)
     line += MiscAutoFormat(static_cast<float>(zbars[static_cast<std::size_t>(j - 1)])) + "\t";
@@ -102,11 +102,11 @@ bool StanFormCalculateSendBarsToFile(Context& ctx, ZbarFileFlags& flags, const s
     for (int j = 1; j <= kZbarExponents; ++j) h += HeaderField(j);
     return h;
   };
-  return Send(ctx, flags, folder, file, header, line, "StanFormCalculateSendBarsToFile");
+  return Send(env, flags, folder, file, header, line, "StanFormCalculateSendBarsToFile");
 }
 
-bool StanFormCalculateSendFracsToFile(Context& ctx, ZbarFileFlags& flags, const std::string& folder,
-                                      ZbarFile file, int n,
+bool StanFormCalculateSendFracsToFile(const ChemEnv& env, ZbarFileFlags& flags,
+                                      const std::string& folder, ZbarFile file, int n,
                                       const std::vector<std::vector<double>>& fractions) {
   std::string line;
   for (int j = 1; j <= kZbarExponents; ++j)
@@ -120,7 +120,7 @@ bool StanFormCalculateSendFracsToFile(Context& ctx, ZbarFileFlags& flags, const 
       for (int i = 1; i <= n; ++i) h += HeaderField(j);
     return h;
   };
-  return Send(ctx, flags, folder, file, header, line, "StanFormCalculateSendFracsToFile");
+  return Send(env, flags, folder, file, header, line, "StanFormCalculateSendFracsToFile");
 }
 
 }  // namespace korvant

@@ -7,11 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "chem/ChemState.h"
 #include "core/Sample.h"
 
 namespace korvant {
-
-struct Context;
 
 inline constexpr int kZbarExponents = 30;  // e_j = 1.5 + 0.1 (j - 16): 0.0 .. 2.9
 
@@ -28,9 +27,10 @@ std::string ZbarFileName(ZbarFile file);
 // Fractions f_i = w_i / S and zbar = sum f_i Z_i with w_i = a_i P_i^e (mode 1: the real
 // property, mode 0: the integer property). S = 0 gives "Bad sum in fraction calculation"
 // (warning "StanFormCalculateZbarFrac") and false.
-bool StanFormCalculateZbarFrac(Context& ctx, int mode, int n, const std::vector<double>& atomic,
-                               const std::vector<int>& z, const std::vector<double>& real,
-                               double exponent, std::vector<double>& fractions, double& zbar);
+bool StanFormCalculateZbarFrac(const ChemEnv& env, int mode, int n,
+                               const std::vector<double>& atomic, const std::vector<int>& z,
+                               const std::vector<double>& real, double exponent,
+                               std::vector<double>& fractions, double& zbar);
 
 // Screened Rutherford elastic cross sections (cm2) of elements z at kiloVolts.
 std::vector<double> StanFormCalculateElastic(const std::vector<int>& z, double kiloVolts);
@@ -42,10 +42,11 @@ double DuncumbZbar(const std::vector<double>& c, const std::vector<int>& z);
 // Append one line to the Zbar file (zbars[j-1], j = 1..30) or the fraction file
 // (fractions[j-1][i-1]); the first write of a run replaces the file and writes its header.
 // The file goes to folder. False after an error box.
-bool StanFormCalculateSendBarsToFile(Context& ctx, ZbarFileFlags& flags, const std::string& folder,
-                                     ZbarFile file, const std::vector<double>& zbars);
-bool StanFormCalculateSendFracsToFile(Context& ctx, ZbarFileFlags& flags, const std::string& folder,
-                                      ZbarFile file, int n,
+bool StanFormCalculateSendBarsToFile(const ChemEnv& env, ZbarFileFlags& flags,
+                                     const std::string& folder, ZbarFile file,
+                                     const std::vector<double>& zbars);
+bool StanFormCalculateSendFracsToFile(const ChemEnv& env, ZbarFileFlags& flags,
+                                      const std::string& folder, ZbarFile file, int n,
                                       const std::vector<std::vector<double>>& fractions);
 
 }  // namespace korvant

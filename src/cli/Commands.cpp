@@ -7,7 +7,10 @@
 #include <functional>
 #include <ostream>
 
+#include "app/Conditions.h"
 #include "app/Config.h"
+#include "app/Context.h"
+#include "app/Log.h"
 #include "app/LogSinks.h"
 #include "app/ProgramFiles.h"
 #include "app/Startup.h"
@@ -17,9 +20,7 @@
 #include "cli/CliTools.h"
 #include "cli/CommandsArgs.h"
 #include "cli/CommandsJson.h"
-#include "core/Context.h"
 #include "core/Format.h"
-#include "core/Log.h"
 #include "core/TerminalUi.h"
 #include "core/TextUtil.h"
 #include "db/FileInfo.h"
@@ -29,7 +30,6 @@
 #include "forms/GetCmp.h"
 #include "forms/StanFormCommands.h"
 #include "forms/ZafDialogs.h"
-#include "matrix/Conditions.h"
 
 namespace korvant {
 

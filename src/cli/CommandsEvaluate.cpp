@@ -6,9 +6,9 @@
 #include <ostream>
 #include <sstream>
 
+#include "app/Context.h"
+#include "app/Log.h"
 #include "cli/CliTools.h"
-#include "core/Context.h"
-#include "core/Log.h"
 #include "core/TextUtil.h"
 #include "db/StandardStore.h"
 #include "forms/FormEvaluate.h"

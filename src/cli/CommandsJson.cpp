@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/Context.h"
 #include "app/LogSinks.h"
-#include "core/Context.h"
 #include "core/Utf8.h"
 #include "forms/StanForm.h"
 
@@ -73,7 +73,9 @@ std::string Numbers(const std::vector<double>& values) {
   return Array(values, [](double v) { return Number(static_cast<float>(v)); });
 }
 
-std::string Texts(const std::vector<std::string>& texts) { return Array(texts, Quoted); }
+std::string Texts(const std::vector<std::string>& texts) {
+  return Array(texts, Quoted);
+}
 
 // A column of the continuum table; the absorption terms are null where the reference edge
 // is not excited.
@@ -95,13 +97,14 @@ std::string OutputTablesJson(const OutputTables& t) {
     const RangeTable& r = *t.Ranges;
     o += ",\n      " + Quoted("ranges") + ": {" + Field("kiloVolts", Number(r.KiloVolts)) + ", " +
          Field("radiusMicrons", Numbers(r.Radius)) + ", " + Quoted("transmission") + ": " +
-         Array(r.Blocks, [](const RangeTable::Block& b) {
-           std::vector<double> depth(b.Thickness.begin(), b.Thickness.end());
-           return "{" + Field("density", std::to_string(b.Density)) + ", " +
-                  Field("symbols", Texts(b.Symbols)) + ", " + Field("lines", Texts(b.Lines)) +
-                  ", " + Field("microns", Numbers(depth)) + ", " +
-                  Field("rows", Array(b.Transmission, Numbers)) + "}";
-         }) +
+         Array(r.Blocks,
+               [](const RangeTable::Block& b) {
+                 std::vector<double> depth(b.Thickness.begin(), b.Thickness.end());
+                 return "{" + Field("density", std::to_string(b.Density)) + ", " +
+                        Field("symbols", Texts(b.Symbols)) + ", " + Field("lines", Texts(b.Lines)) +
+                        ", " + Field("microns", Numbers(depth)) + ", " +
+                        Field("rows", Array(b.Transmission, Numbers)) + "}";
+               }) +
          "}";
   }
   if (t.Continuum) {

@@ -3,11 +3,11 @@
 #include <charconv>
 #include <map>
 
+#include "app/Context.h"
+#include "app/Log.h"
 #include "cli/CliTools.h"
-#include "core/Context.h"
 #include "core/Format.h"
 #include "core/ListInput.h"
-#include "core/Log.h"
 #include "core/TerminalUi.h"
 #include "core/TextUtil.h"
 #include "db/ModalGroupStore.h"

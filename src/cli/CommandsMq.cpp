@@ -3,9 +3,9 @@
 #include <map>
 #include <ostream>
 
+#include "app/Context.h"
+#include "app/Log.h"
 #include "cli/CliTools.h"
-#include "core/Context.h"
-#include "core/Log.h"
 #include "forms/FormMqOptions.h"
 #include "forms/FormMqRun.h"
 #include "forms/StanForm.h"

@@ -6,11 +6,11 @@
 #include <optional>
 #include <ostream>
 
+#include "app/Context.h"
+#include "app/Log.h"
 #include "chem/Element.h"
 #include "chem/Formula.h"
 #include "cli/CliTools.h"
-#include "core/Context.h"
-#include "core/Log.h"
 #include "core/TextUtil.h"
 #include "db/StandardStore.h"
 #include "forms/FormFind.h"

@@ -9,13 +9,14 @@
 #include <ostream>
 #include <sstream>
 
+#include "app/Context.h"
+#include "app/Log.h"
 #include "chem/Element.h"
+#include "chem/ElementLines.h"
 #include "chem/Formula.h"
 #include "chem/SampleDefaults.h"
 #include "cli/CliTools.h"
-#include "core/Context.h"
 #include "core/Format.h"
-#include "core/Log.h"
 #include "core/PrivateProfile.h"
 #include "core/TextUtil.h"
 #include "forms/FormInterf.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/Report.h"
 #include "core/Ui.h"
 
 namespace korvant {
@@ -34,17 +35,18 @@ inline double checkFinite(double value, std::string_view what) {
   return value;
 }
 
-// Run body; on an exception show it in an error box titled procName and return the
-// value-initialised result (false, nullopt, empty text, 0).
-template <class F>
-auto guard(Ui& ui, std::string_view procName, F&& body) -> decltype(body()) {
+// Run body; on an exception show it as an error titled procName through sink (the Ui of a
+// controller, or the report sink of an engine) and return the value-initialised result
+// (false, nullopt, empty text, 0).
+template <class Sink, class F>
+auto guard(Sink& sink, std::string_view procName, F&& body) -> decltype(body()) {
   using R = decltype(body());
   try {
     return body();
   } catch (const std::exception& e) {
-    ui.error(std::string(procName), e.what());
+    sink.error(std::string(procName), e.what());
   } catch (...) {
-    ui.error(std::string(procName), "Unknown run-time error");
+    sink.error(std::string(procName), "Unknown run-time error");
   }
   if constexpr (!std::is_void_v<R>) return R{};
 }

@@ -6,20 +6,27 @@
 
 namespace korvant {
 
-bool InitSample(Ui& ui, Sample& sample) {
+namespace {
+
+template <class Sink>
+bool initElement(Sink& ui, int channel, Sample& s);
+
+template <class Sink>
+bool initSample(Sink& ui, Sample& sample) {
   return guard(ui, "InitSample", [&] {
     // A fresh record is all zeros and empty texts except the tiny positive beam size;
     // OxideOrElemental is left 0 (loaders set it).
     sample = Sample{};
     sample.BeamSize = 1.0e-8f;
     for (int chan = 1; chan <= MaxChannels; ++chan) {
-      if (!InitElement(ui, chan, sample)) return false;
+      if (!initElement(ui, chan, sample)) return false;
     }
     return true;
   });
 }
 
-bool InitElement(Ui& ui, int channel, Sample& s) {
+template <class Sink>
+bool initElement(Sink& ui, int channel, Sample& s) {
   return guard(ui, "InitElement", [&] {
     if (channel < 1 || channel > MaxChannels) {
       ui.warning("InitElement", "Invalid channel number");
@@ -53,6 +60,22 @@ bool InitElement(Ui& ui, int channel, Sample& s) {
     s.Charges[c] = 0;
     return true;
   });
+}
+
+}  // namespace
+
+// A controller resets a record with its window's boxes, an engine with its report sink.
+bool InitSample(Ui& ui, Sample& sample) {
+  return initSample(ui, sample);
+}
+bool InitSample(Report& out, Sample& sample) {
+  return initSample(out, sample);
+}
+bool InitElement(Ui& ui, int channel, Sample& sample) {
+  return initElement(ui, channel, sample);
+}
+bool InitElement(Report& out, int channel, Sample& sample) {
+  return initElement(out, channel, sample);
 }
 
 std::string OxideFormula(const std::string& displaySymbol, int numCations, int numOxygens) {

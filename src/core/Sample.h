@@ -9,6 +9,8 @@
 
 namespace korvant {
 
+class Report;
+
 class Ui;
 
 inline constexpr int MaxChannels = 40;
@@ -73,9 +75,11 @@ struct Sample {
 
 // Reset the whole record (BeamSize becomes 1E-08, everything else 0 or empty).
 bool InitSample(Ui& ui, Sample& sample);
+bool InitSample(Report& out, Sample& sample);
 
 // Reset one channel; a channel outside 1..40 is refused with "Invalid channel number".
 bool InitElement(Ui& ui, int channel, Sample& sample);
+bool InitElement(Report& out, int channel, Sample& sample);
 
 // Oxide formula of a channel from its display symbol and cation/oxygen counts:
 // "Si",1,2 -> "SiO2"; "Al",2,3 -> "Al2O3"; "Fe",1,1 -> "FeO"; 0 oxygens -> bare symbol.

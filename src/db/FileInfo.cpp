@@ -4,7 +4,7 @@
 #include <ctime>
 #include <filesystem>
 
-#include "core/Context.h"
+#include "app/Context.h"
 #include "core/Failure.h"
 #include "core/Format.h"
 #include "core/Sqlite.h"

@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "core/Context.h"
+#include "app/Context.h"
+#include "app/FileDialogs.h"
 #include "core/Failure.h"
-#include "core/FileDialogs.h"
 #include "core/Sqlite.h"
 #include "core/TextUtil.h"
 #include "db/FileInfo.h"

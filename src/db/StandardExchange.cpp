@@ -10,13 +10,13 @@
 #include <utility>
 #include <vector>
 
+#include "app/Context.h"
+#include "app/FileDialogs.h"
+#include "app/Log.h"
 #include "chem/Convert.h"
 #include "chem/SampleDefaults.h"
-#include "core/Context.h"
 #include "core/Failure.h"
-#include "core/FileDialogs.h"
 #include "core/Format.h"
-#include "core/Log.h"
 #include "core/Sample.h"
 #include "core/Sqlite.h"
 #include "core/TextLines.h"

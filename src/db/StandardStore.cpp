@@ -4,9 +4,10 @@
 #include <memory>
 #include <optional>
 
+#include "app/Context.h"
+#include "chem/ChemState.h"
 #include "chem/Convert.h"
 #include "chem/SampleDefaults.h"
-#include "core/Context.h"
 #include "core/Failure.h"
 #include "core/Format.h"
 #include "core/Hourglass.h"
@@ -188,11 +189,11 @@ bool StandardGetMDBStandard(Context& ctx, int16_t number, Sample& sample) {
   });
 }
 
-void StandardPrepareLoaded(Context& ctx, Sample& sample) {
+void StandardPrepareLoaded(const ChemEnv& env, Sample& sample) {
   sample.Type = 1;
   sample.AnalyzedChannelCount = sample.ChannelCount;
   sample.OxideOrElemental = 2;
-  SampleLoadDefaults(ctx, sample);
+  SampleLoadDefaults(env, sample);
 }
 
 bool StandardAddRecord(Context& ctx, const Sample& sample) {

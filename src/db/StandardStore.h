@@ -10,6 +10,7 @@
 
 namespace korvant {
 
+struct ChemEnv;
 struct Context;
 struct Sample;
 class ListModel;
@@ -37,7 +38,7 @@ bool StandardGetMDBStandard(Context& ctx, int16_t number, Sample& sample);
 // Type 1 (standard), every channel analysed, elemental entry mode, and the load defaults of a
 // standard (conditions, lines, crystals, charges): what a standard read from the store
 // carries, and what a composition typed on the command line is given to match it.
-void StandardPrepareLoaded(Context& ctx, Sample& sample);
+void StandardPrepareLoaded(const ChemEnv& env, Sample& sample);
 
 // Insert the sample as a new standard; refused when its number exists or the database
 // already holds MaxStandards standards.

@@ -1,6 +1,6 @@
 #include "db/Transaction.h"
 
-#include "core/Context.h"
+#include "app/Context.h"
 #include "core/Failure.h"
 #include "core/Sqlite.h"
 #include "core/TextUtil.h"

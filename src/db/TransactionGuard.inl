@@ -3,7 +3,7 @@
 
 #include <exception>
 
-#include "core/Context.h"
+#include "app/Context.h"
 
 namespace korvant {
 

@@ -11,16 +11,16 @@
 #include <tuple>
 
 #include "chem/Element.h"
-#include "core/Context.h"
 #include "core/Failure.h"
 #include "core/Format.h"
 #include "core/Sample.h"
 #include "db/StandardStore.h"
-#include "evaluation/CalculationContext.h"
 #include "matrix/MassAbsorption.h"
+#include "matrix/MatrixState.h"
 #include "matrix/ZafSetup.h"
 #include "matrix/ZafState.h"
 #include "matrix/ZafStd.h"
+#include "xray/ElementFiles.h"
 
 namespace korvant {
 
@@ -54,21 +54,31 @@ struct Binaries {
   std::vector<int> TemplateOfRow;
 };
 
-Binaries PrepareBinaries(Context& ctx, const MeasuredKRatioFile& file) {
+// Read the data every calculation needs (line, edge and yield files, McMaster fits) once,
+// so that the calculation threads only read them. False after a box titled procName.
+bool LoadCalculationData(const MatrixEnv& env, const std::string& procName) {
+  return guard(env.Out, procName, [&] {
+    for (ElementFile file : {ElementFile::Edge, ElementFile::Line, ElementFile::Yield})
+      ReadElementRecord(env.Xray.ElementFiles, env.ProgramPath, file, 26);
+    // The McMaster fits: any look-up reads ABSORB.DAT into the cache.
+    return AbsorbGetMAC(env, 26, 6.4f).has_value();
+  });
+}
+
+// The failures of env go to out (whose last box names a refused template).
+Binaries PrepareBinaries(const MatrixEnv& env, FailureReport& out, const MeasuredKRatioFile& file) {
   Binaries b;
   std::map<std::tuple<int, int, int>, int> index;
   for (const MeasuredKRatio& row : file.Rows) {
     const auto key = std::make_tuple(row.EmitterZ, row.XrayLine, row.MatrixZ);
     auto found = index.find(key);
     if (found == index.end()) {
-      const int boxes = ctx.ui.boxesShown();
+      const int boxes = out.Count;
       Sample s;
       const bool ok =
-          MeasuredBinary(ctx, row, s) && ElementCheckElement(ctx, s) && ElementLoadArrays(ctx, s);
+          MeasuredBinary(env, row, s) && ElementCheckElement(env, s) && ElementLoadArrays(env, s);
       b.Templates.push_back(ok ? std::optional<Sample>(std::move(s)) : std::nullopt);
-      b.TemplateRefusals.push_back(ok                            ? ""
-                                   : ctx.ui.boxesShown() > boxes ? ctx.ui.lastBox()
-                                                                 : "refused");
+      b.TemplateRefusals.push_back(ok ? "" : out.Count > boxes ? out.Last : "refused");
       found = index.emplace(key, static_cast<int>(b.Templates.size()) - 1).first;
     }
     b.TemplateOfRow.push_back(found->second);
@@ -79,32 +89,31 @@ Binaries PrepareBinaries(Context& ctx, const MeasuredKRatioFile& file) {
 // The row's record in s (a record of the calculation thread, reused from row to row): the
 // template with the row's fractions, beam energy and take-off angle, then the line check
 // (the line must be excited). False after the check's box.
-bool LoadBinary(Context& ctx, const Sample& binary, const MeasuredKRatio& row, Sample& s) {
+bool LoadBinary(const MatrixEnv& env, const Sample& binary, const MeasuredKRatio& row, Sample& s) {
   s = binary;
   ApplyMeasurement(row, s);
-  return ElementCheckXray(ctx, 1, s);
+  return ElementCheckXray(env, 1, s);
 }
 
-// k of the emitting element of the binary in s on a calculation context, with the
-// normalised fractions of the measurement (the set-up and passes of a standard
-// calculation, refusing by channel).
-EvaluationRow CalculateBinary(Context& ctx, const Sample& binary, const MeasuredKRatio& row,
-                              Sample& s) {
+// k of the emitting element of the binary in s, with the normalised fractions of the
+// measurement (the set-up and passes of a standard calculation, refusing by channel), on
+// the thread's own working record zaf; env reports to out.
+EvaluationRow CalculateBinary(const MatrixEnv& env, FailureReport& out, ZafState& zaf,
+                              const Sample& binary, const MeasuredKRatio& row, Sample& s) {
   EvaluationRow r;
-  ZafState& zaf = ctx.matrix.Zaf;
-  const int boxes = ctx.ui.boxesShown();
+  const int boxes = out.Count;
   bool ok =
-      LoadBinary(ctx, binary, row, s) && ZAFSetupAndPurePass(ctx, zaf, s, ZafVariant::Standard);
+      LoadBinary(env, binary, row, s) && ZAFSetupAndPurePass(env, zaf, s, ZafVariant::Standard);
   if (ok) {
     zaf.Total = 1.0f;
     zaf.Concentration[1] = zaf.MassFraction[1] = row.MassFraction;
     zaf.Concentration[2] = zaf.MassFraction[2] = 1.0f - row.MassFraction;
-    ok = ZAFSamplePass(ctx, zaf) && ZAFCombineFactors(ctx, zaf, 1, kProc);
+    ok = ZAFSamplePass(env, zaf) && ZAFCombineFactors(env, zaf, 1, kProc);
   }
   r.Overvoltage = zaf.Overvoltage[1];
   if (!ok) {
     r.Refused = true;
-    r.Refusal = ctx.ui.boxesShown() > boxes ? ctx.ui.lastBox() : "not calculated";
+    r.Refusal = out.Count > boxes ? out.Last : "not calculated";
   } else if (!zaf.Refusal[1].empty()) {
     r.Refused = true;
     r.Refusal = zaf.Refusal[1];
@@ -112,8 +121,6 @@ EvaluationRow CalculateBinary(Context& ctx, const Sample& binary, const Measured
     r.KCalculated = zaf.KRatio[1];
     r.Ratio = zaf.KRatio[1] / row.KMeasured;
   }
-  // Nothing of a calculation thread goes to a log.
-  ctx.app.LogBuffer.clear();
   return r;
 }
 
@@ -130,13 +137,13 @@ void ApplyMeasurement(const MeasuredKRatio& row, Sample& s) {
   }
 }
 
-bool MeasuredBinary(Context& ctx, const MeasuredKRatio& row, Sample& s) {
-  if (!InitSample(ctx.ui, s)) return false;
+bool MeasuredBinary(const ChemEnv& env, const MeasuredKRatio& row, Sample& s) {
+  if (!InitSample(env.Out, s)) return false;
   s.ChannelCount = 2;
-  s.ElementSymbols[1] = ctx.chem.ElementTable[row.EmitterZ].Symbol;
-  s.ElementSymbols[2] = ctx.chem.ElementTable[row.MatrixZ].Symbol;
+  s.ElementSymbols[1] = env.Chem.ElementTable[row.EmitterZ].Symbol;
+  s.ElementSymbols[2] = env.Chem.ElementTable[row.MatrixZ].Symbol;
   s.XrayLines[1] = ZafLineSymbol(row.XrayLine);
-  StandardPrepareLoaded(ctx, s);
+  StandardPrepareLoaded(env, s);
   s.AnalyzedChannelCount = 1;
   s.XrayLines[2].clear();
   ApplyMeasurement(row, s);
@@ -210,7 +217,7 @@ EvaluationSummary SummariseRatios(const std::vector<EvaluationRow>& rows) {
   return s;
 }
 
-bool EvaluateCorrections(Context& ctx, const MeasuredKRatioFile& file,
+bool EvaluateCorrections(const MatrixEnv& env, const MeasuredKRatioFile& file,
                          const std::vector<EvaluationSelection>& selections,
                          EvaluationResult& result, int threads) {
   result = EvaluationResult{};
@@ -220,28 +227,35 @@ bool EvaluateCorrections(Context& ctx, const MeasuredKRatioFile& file,
   // The data every thread reads: element files and McMaster fits once into the program's
   // context, each MAC table once, the binaries prepared once (they do not depend on the
   // selection).
-  if (!LoadCalculationData(ctx, kProc)) return false;
+  if (!LoadCalculationData(env, kProc)) return false;
   std::map<int, MacTableCache> tables;
-  const bool loaded = guard(ctx.ui, kProc, [&] {
+  const bool loaded = guard(env.Out, kProc, [&] {
     for (const EvaluationSelection& s : selections) {
       const int flag = s.Options.MACTypeFlag;
-      if (!tables.contains(flag)) tables[flag] = ReadMacTable(ctx, flag);
+      if (!tables.contains(flag)) tables[flag] = ReadMacTable(env, flag);
     }
     return true;
   });
   if (!loaded) return false;
+  // Every thread reads the same data and owns its working record, sample and report; the
+  // MAC tables, McMaster fits and element files are loaded, so nothing writes to them.
+  auto macsOf = [&](const ZafOptions& o) {
+    return MacSource{tables.at(o.MACTypeFlag), env.Macs.McMaster, env.Macs.EmpiricalMacs,
+                     env.Macs.OverridesActive};
+  };
   // A refused combination is refused by the program for every calculation.
-  auto check = MakeCalculationContext(ctx);
+  FailureReport checks;
   for (const EvaluationSelection& s : selections) {
-    check->ctx.matrix.Options = s.Options;
-    if (!ZAFCheckOptionCombination(check->ctx, kProc)) {
-      ctx.ui.warning(kProc, s.Label + ": " + check->ui.lastBox());
+    if (!ZAFCheckOptionCombination(CalculationEnv(env, s.Options, macsOf(s.Options), checks, false),
+                                   kProc)) {
+      env.Out.warning(kProc, s.Label + ": " + checks.Last);
       return false;
     }
   }
 
   const int rowCount = static_cast<int>(file.Rows.size());
-  const Binaries binaries = PrepareBinaries(check->ctx, file);
+  const Binaries binaries =
+      PrepareBinaries(CalculationEnv(env, env.Options, env.Macs, checks, false), checks, file);
 
   result.Rows.assign(selections.size(), std::vector<EvaluationRow>(file.Rows.size()));
   const int chunksPerSelection = (rowCount + kChunkRows - 1) / kChunkRows;
@@ -257,28 +271,25 @@ bool EvaluateCorrections(Context& ctx, const MeasuredKRatioFile& file,
   std::condition_variable finished;
   int running = threads;
 
-  auto work = [&](std::unique_ptr<CalculationContext> worker) {
-    Context& w = worker->ctx;
-    Sample binary;  // reused: no allocation per calculation
-    int currentSelection = -1;
+  auto work = [&] {
+    FailureReport out;
+    auto zaf = std::make_unique<ZafState>();  // reused: no allocation per calculation
+    Sample binary;
     for (int chunk = nextChunk++; chunk < chunkCount && !stop; chunk = nextChunk++) {
       const int sel = chunk / chunksPerSelection;
-      if (sel != currentSelection) {
-        currentSelection = sel;
-        w.matrix.Options = selections[sel].Options;
-        w.matrix.MacTable = tables.at(selections[sel].Options.MACTypeFlag);
-      }
+      const ZafOptions& options = selections[sel].Options;
+      const MatrixEnv w = CalculationEnv(env, options, macsOf(options), out, false);
       const int first = (chunk % chunksPerSelection) * kChunkRows;
       const int last = std::min(rowCount, first + kChunkRows);
       for (int r = first; r < last && !stop; ++r) {
-        EvaluationRow& out = result.Rows[sel][r];
         const int t = binaries.TemplateOfRow[r];
         if (!binaries.Templates[t]) {
-          out.Refused = true;
-          out.Refusal = binaries.TemplateRefusals[t];
+          result.Rows[sel][r].Refused = true;
+          result.Rows[sel][r].Refusal = binaries.TemplateRefusals[t];
           continue;
         }
-        out = CalculateBinary(w, *binaries.Templates[t], file.Rows[r], binary);
+        result.Rows[sel][r] =
+            CalculateBinary(w, out, *zaf, *binaries.Templates[t], file.Rows[r], binary);
       }
       ++chunksDone;
     }
@@ -286,11 +297,10 @@ bool EvaluateCorrections(Context& ctx, const MeasuredKRatioFile& file,
     if (--running == 0) finished.notify_all();
   };
 
-  // The contexts are made here, on the thread that owns ctx.
   std::vector<std::thread> pool;
-  for (int t = 0; t < threads; ++t) pool.emplace_back(work, MakeCalculationContext(ctx));
+  for (int t = 0; t < threads; ++t) pool.emplace_back(work);
 
-  ctx.ui.statusShow();
+  env.Out.progressBegin();
   const int total = rowCount * static_cast<int>(selections.size());
   {
     std::unique_lock lock(mutex);
@@ -299,15 +309,14 @@ bool EvaluateCorrections(Context& ctx, const MeasuredKRatioFile& file,
       if (running == 0) break;
       lock.unlock();
       const int done = std::min(total, chunksDone.load() * kChunkRows);
-      ctx.ui.statusSetText("Evaluating " + Format(done, kAlign5) + " of " + Format(total, kAlign5) +
-                           " k-ratios...");
-      ctx.ui.pumpEvents();
-      if (ctx.ui.statusCancelled()) stop = true;
+      env.Out.progress("Evaluating " + Format(done, kAlign5) + " of " + Format(total, kAlign5) +
+                       " k-ratios...");
+      if (env.Out.cancelled()) stop = true;
       lock.lock();
     }
   }
   for (std::thread& t : pool) t.join();
-  ctx.ui.statusHide();
+  env.Out.progressEnd();
   if (stop) return false;
 
   for (const auto& rows : result.Rows) result.Summaries.push_back(SummariseRatios(rows));

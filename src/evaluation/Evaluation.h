@@ -1,9 +1,9 @@
 // Evaluation of the matrix corrections against measured k-ratios: for each correction
 // selection (a preset or the individual selections, with a MAC table) the k-ratio of every
 // measured binary is calculated by the program's own matrix correction, and the ratios
-// k_calc / k_meas are summarised. The calculations run on every core, each thread on a
-// calculation context of its own (CalculationContext.h); the MAC tables are read once per
-// table and shared read-only.
+// k_calc / k_meas are summarised. The calculations run on every core, each thread with a
+// working record and report sink of its own on the program's data, read-only; the MAC
+// tables are read once per table and shared.
 #pragma once
 
 #include <string>
@@ -14,14 +14,15 @@
 
 namespace korvant {
 
-struct Context;
+struct ChemEnv;
+struct MatrixEnv;
 struct Sample;
 
 // The measured binary of row as a standard record: the emitting element analysed with its
 // line, the matrix element an absorber without a line (so a line of it that the beam
 // cannot excite never refuses the row), the measured fractions, beam energy and take-off
 // angle. The element data are not loaded yet. False after InitSample's box.
-bool MeasuredBinary(Context& ctx, const MeasuredKRatio& row, Sample& s);
+bool MeasuredBinary(const ChemEnv& env, const MeasuredKRatio& row, Sample& s);
 // The fractions, beam energy and take-off angle of row into the binary s.
 void ApplyMeasurement(const MeasuredKRatio& row, Sample& s);
 
@@ -68,10 +69,10 @@ struct EvaluationResult {
   int Threads = 0;
 };
 
-// Evaluate every selection on file. Shows the Status window with Cancel; false after a
-// refusal box titled "EvaluateCorrections" (a MAC table that cannot be read, an option
+// Evaluate every selection on file. Reports progress with Cancel; false after a
+// refusal titled "EvaluateCorrections" (a MAC table that cannot be read, an option
 // combination the program refuses) or when cancelled. threads = 0: one per core.
-bool EvaluateCorrections(Context& ctx, const MeasuredKRatioFile& file,
+bool EvaluateCorrections(const MatrixEnv& env, const MeasuredKRatioFile& file,
                          const std::vector<EvaluationSelection>& selections,
                          EvaluationResult& result, int threads = 0);
 

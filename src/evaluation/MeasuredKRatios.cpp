@@ -4,7 +4,6 @@
 #include <sstream>
 
 #include "chem/Element.h"
-#include "core/Context.h"
 #include "core/Failure.h"
 #include "core/ListInput.h"
 #include "core/TextUtil.h"
@@ -17,7 +16,7 @@ namespace {
 constexpr const char* kProc = "EvaluateReadKRatios";
 
 // One measurement line; the text of its refusal in error.
-std::optional<MeasuredKRatio> ParseRow(const Context& ctx, const std::string& text,
+std::optional<MeasuredKRatio> ParseRow(const ChemEnv& env, const std::string& text,
                                        const std::string& source, int lineNumber,
                                        std::string& error) {
   ListInput in(text, source);
@@ -35,8 +34,8 @@ std::optional<MeasuredKRatio> ParseRow(const Context& ctx, const std::string& te
       error = "more than seven fields";
       return std::nullopt;
     }
-    r.EmitterZ = ElementIndex(ctx.chem, emitter);
-    r.MatrixZ = ElementIndex(ctx.chem, matrix);
+    r.EmitterZ = ElementIndex(env.Chem, emitter);
+    r.MatrixZ = ElementIndex(env.Chem, matrix);
     r.XrayLine = ZafLineIndexOf(line);
     if (r.EmitterZ == 0)
       error = "unknown element " + emitter;
@@ -63,11 +62,11 @@ std::optional<MeasuredKRatio> ParseRow(const Context& ctx, const std::string& te
 
 }  // namespace
 
-std::optional<MeasuredKRatioFile> EvaluateReadKRatios(Context& ctx, const std::string& path) {
-  return guard(ctx.ui, kProc, [&]() -> std::optional<MeasuredKRatioFile> {
+std::optional<MeasuredKRatioFile> EvaluateReadKRatios(const ChemEnv& env, const std::string& path) {
+  return guard(env.Out, kProc, [&]() -> std::optional<MeasuredKRatioFile> {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-      ctx.ui.warning(kProc, "File " + path + " was not found");
+      env.Out.warning(kProc, "File " + path + " was not found");
       return std::nullopt;
     }
     MeasuredKRatioFile file;
@@ -87,25 +86,25 @@ std::optional<MeasuredKRatioFile> EvaluateReadKRatios(Context& ctx, const std::s
         continue;
       }
       std::string error;
-      const auto row = ParseRow(ctx, text, path, lineNumber, error);
+      const auto row = ParseRow(env, text, path, lineNumber, error);
       if (!row) {
-        ctx.ui.warning(kProc, "Line " + std::to_string(lineNumber) + " of " + path +
-                                  " is not a measured k-ratio: " + error);
+        env.Out.warning(kProc, "Line " + std::to_string(lineNumber) + " of " + path +
+                                   " is not a measured k-ratio: " + error);
         return std::nullopt;
       }
       file.Rows.push_back(*row);
     }
     if (file.Rows.empty()) {
-      ctx.ui.warning(kProc, "File " + path + " holds no measured k-ratios");
+      env.Out.warning(kProc, "File " + path + " holds no measured k-ratios");
       return std::nullopt;
     }
     return file;
   });
 }
 
-std::string MeasuredKRatioLabel(const Context& ctx, const MeasuredKRatio& row) {
-  return ZafSymbolOfZ(ctx, row.EmitterZ) + " " + ZafLineSymbol(row.XrayLine) + " in " +
-         ZafSymbolOfZ(ctx, row.MatrixZ);
+std::string MeasuredKRatioLabel(const ChemEnv& env, const MeasuredKRatio& row) {
+  return ZafSymbolOfZ(env.Chem.ElementTable, row.EmitterZ) + " " + ZafLineSymbol(row.XrayLine) +
+         " in " + ZafSymbolOfZ(env.Chem.ElementTable, row.MatrixZ);
 }
 
 }  // namespace korvant

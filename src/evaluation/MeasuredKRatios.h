@@ -17,7 +17,7 @@
 
 namespace korvant {
 
-struct Context;
+struct ChemEnv;
 
 struct MeasuredKRatio {
   int FileLine = 0;  // line of the file, for messages
@@ -39,9 +39,9 @@ struct MeasuredKRatioFile {
 // The measured k-ratio file at path. A file that is missing, holds no measurement, or has a
 // line that is not a measurement (unknown element or line, a number out of its range) is
 // refused with a warning titled "EvaluateReadKRatios" naming the line.
-std::optional<MeasuredKRatioFile> EvaluateReadKRatios(Context& ctx, const std::string& path);
+std::optional<MeasuredKRatioFile> EvaluateReadKRatios(const ChemEnv& env, const std::string& path);
 
 // "Fe ka in Al" of row (display symbols).
-std::string MeasuredKRatioLabel(const Context& ctx, const MeasuredKRatio& row);
+std::string MeasuredKRatioLabel(const ChemEnv& env, const MeasuredKRatio& row);
 
 }  // namespace korvant

@@ -7,12 +7,11 @@
 
 #include "chem/Element.h"
 #include "core/AnalysisRecord.h"
-#include "core/Context.h"
 #include "core/Failure.h"
 #include "core/Format.h"
 #include "core/TextUtil.h"
-#include "evaluation/CalculationContext.h"
 #include "matrix/CorrectionModels.h"
+#include "matrix/MatrixState.h"
 #include "matrix/ZafSetup.h"
 #include "matrix/ZafState.h"
 #include "matrix/ZafStd.h"
@@ -26,25 +25,24 @@ namespace {
 
 constexpr int kStandardRow = 1;
 
-// The standard calculation of standard on calc; false after its box (kept in calc's Ui).
-bool CalculateStandard(CalculationContext& calc, const Sample& standard) {
+// The standard calculation of standard into zaf, on env (a calculation of its own, whose
+// sink keeps the refusal); false after its failure.
+bool CalculateStandard(const MatrixEnv& env, const Sample& standard, ZafState& zaf) {
   Sample sample = standard;
   Sample working = standard;
   for (int i = 1; i <= working.ChannelCount; ++i) working.StandardAssignments[i] = working.Number;
   auto tables = std::make_unique<StandardResultTables>();
   InitStandardTables(*tables);
   AnalysisRecord results;
-  const bool ok = ZAFStd(calc.ctx, kStandardRow, results, *tables, working, sample);
-  calc.ctx.app.LogBuffer.clear();
-  return ok;
+  return ZAFStd(env, zaf, kStandardRow, results, *tables, working, sample);
 }
 
 bool IsAnalysedLine(const ZafState& zaf, int i) {
   return zaf.LineIndex[i] >= kZafLineKa && zaf.LineIndex[i] <= kZafLineMb;
 }
 
-std::string LineLabel(const Context& ctx, const ZafState& zaf, int i) {
-  return ZafSymbol(ctx, zaf, i) + " " + ZafLineSymbol(zaf.LineIndex[i]);
+std::string LineLabel(const MatrixEnv& env, const ZafState& zaf, int i) {
+  return ZafSymbol(env, zaf, i) + " " + ZafLineSymbol(zaf.LineIndex[i]);
 }
 
 }  // namespace
@@ -63,11 +61,12 @@ double IntegratePhiRhoZ(const DepthDistribution& d, bool absorption, int interva
   return sum * h / 3.0;
 }
 
-bool StandardDepthCurves(Context& ctx, const Sample& standard, DepthCurves& curves, int points) {
+bool StandardDepthCurves(const MatrixEnv& env, const Sample& standard, DepthCurves& curves,
+                         int points) {
   curves = DepthCurves{};
   curves.Standard = standard.Name;
   curves.KiloVolts = standard.KiloVolts;
-  const int option = ctx.matrix.Options.AbsorptionOption;
+  const int option = env.Options.AbsorptionOption;
   const AbsorptionTraits* model = FindAbsorptionModel(option);
   curves.Model = model ? std::string(model->Caption) : "";
   if (!model || !IsPhiRhoZModel(*model)) {
@@ -78,21 +77,24 @@ bool StandardDepthCurves(Context& ctx, const Sample& standard, DepthCurves& curv
     return true;
   }
   curves.HasDistribution = true;
-  auto calc = MakeCalculationContext(ctx);
+  // A calculation of its own: the depth record asked for, no debug report, the refusal kept.
   DepthRecord record;
-  calc->ctx.matrix.DepthRecording = &record;
-  if (!CalculateStandard(*calc, standard)) {
-    ctx.ui.warning("StandardDepthCurves", calc->ui.lastBox());
+  FailureReport out;
+  MatrixEnv calc = CalculationEnv(env, env.Options, env.Macs, out, false);
+  calc.Depth = &record;
+  auto working = std::make_unique<ZafState>();
+  const ZafState& zaf = *working;
+  if (!CalculateStandard(calc, standard, *working)) {
+    env.Out.warning("StandardDepthCurves", out.Last);
     return false;
   }
-  const ZafState& zaf = calc->ctx.matrix.Zaf;
   double deepest = 0.0;
   for (int i = 1; i <= zaf.ElementCount; ++i) {
     if (!IsAnalysedLine(zaf, i) || !zaf.Refusal[i].empty()) continue;
     const DepthDistribution& d = record.Lines[i][2];
     if (d.Model == DepthModel::None) continue;
     DepthCurve c;
-    c.Label = LineLabel(ctx, zaf, i);
+    c.Label = LineLabel(env, zaf, i);
     c.Distribution = d;
     deepest = std::max(deepest, PhiRhoZRange(d));
     curves.Lines.push_back(std::move(c));
@@ -116,7 +118,7 @@ namespace {
 // line check demands) stay analysed; the others become absorbers without a line after them,
 // so one line below its edge never refuses the lines that are excited. Sets the labels
 // ("Fe ka") of the analysed channels of the result in order.
-Sample ExcitedLines(Context& ctx, const Sample& standard, float kv,
+Sample ExcitedLines(const ChemEnv& env, const Sample& standard, float kv,
                     std::vector<std::string>& labels) {
   Sample s = standard;
   s.KiloVolts = kv;
@@ -124,11 +126,11 @@ Sample ExcitedLines(Context& ctx, const Sample& standard, float kv,
   std::vector<int> excited, absorbers;
   for (int c = 1; c <= standard.ChannelCount; ++c) {
     const int line = XrayLineIndex(standard.XrayLines[c]);
-    const int z = ElementIndex(ctx.chem, standard.ElementSymbols[c]);
+    const int z = ElementIndex(env.Chem, standard.ElementSymbols[c]);
     bool analysed = c <= standard.AnalyzedChannelCount && line > 0 && z > 0;
     if (analysed) {
       const auto edges =
-          ReadElementRecord(ctx.chem.ElementFiles, ctx.app.ProgramPath, ElementFile::Edge, z);
+          ReadElementRecord(env.Xray.ElementFiles, env.ProgramPath, ElementFile::Edge, z);
       const float edge = edges[static_cast<std::size_t>(kLineEdge[line - 1] - 1)] / 1000.0f;
       analysed = edge > 0.0f && kv / edge > 1.0f;
     }
@@ -143,8 +145,9 @@ Sample ExcitedLines(Context& ctx, const Sample& standard, float kv,
     s.NumCations[to] = standard.NumCations[from];
     s.NumOxygens[to] = standard.NumOxygens[from];
     s.ElementTakeOff[to] = standard.ElementTakeOff[from];
-    labels.push_back(ZafSymbolOfZ(ctx, ElementIndex(ctx.chem, standard.ElementSymbols[from])) +
-                     " " + ToLower(Trim(standard.XrayLines[from])));
+    labels.push_back(
+        ZafSymbolOfZ(env.Chem.ElementTable, ElementIndex(env.Chem, standard.ElementSymbols[from])) +
+        " " + ToLower(Trim(standard.XrayLines[from])));
   }
   s.AnalyzedChannelCount = static_cast<int16_t>(to);
   for (int from : absorbers) {
@@ -162,32 +165,34 @@ Sample ExcitedLines(Context& ctx, const Sample& standard, float kv,
 
 }  // namespace
 
-bool StandardKvScan(Context& ctx, const Sample& standard, float from, float to, float step,
+bool StandardKvScan(const MatrixEnv& env, const Sample& standard, float from, float to, float step,
                     std::vector<KvCurve>& curves) {
   curves.clear();
   if (!(from > 0.0f && to >= from && step > 0.0f) || (to - from) / step > 1000.0f) {
-    ctx.ui.warning("StandardKvScan",
-                   "The beam energies must run from a positive energy up to a higher one in "
-                   "at most 1000 positive steps");
+    env.Out.warning("StandardKvScan",
+                    "The beam energies must run from a positive energy up to a higher one in "
+                    "at most 1000 positive steps");
     return false;
   }
   // One curve per analysed line of the standard, in channel order.
   for (int c = 1; c <= standard.AnalyzedChannelCount; ++c) {
-    const int z = ElementIndex(ctx.chem, standard.ElementSymbols[c]);
+    const int z = ElementIndex(env.Chem, standard.ElementSymbols[c]);
     if (z == 0 || XrayLineIndex(standard.XrayLines[c]) == 0) continue;
-    curves.push_back({ZafSymbolOfZ(ctx, z) + " " + ToLower(Trim(standard.XrayLines[c])), {}, {}});
+    curves.push_back({ZafSymbolOfZ(env, z) + " " + ToLower(Trim(standard.XrayLines[c])), {}, {}});
   }
-  auto calc = MakeCalculationContext(ctx);
+  FailureReport out;
+  const MatrixEnv calc = CalculationEnv(env, env.Options, env.Macs, out, false);
+  auto working = std::make_unique<ZafState>();
+  const ZafState& zaf = *working;
   const int count = static_cast<int>(std::floor((to - from) / step + 1e-4f)) + 1;
   std::string refusal;
-  const bool read = guard(ctx.ui, "StandardKvScan", [&] {
+  const bool read = guard(env.Out, "StandardKvScan", [&] {
     for (int n = 0; n < count; ++n) {
       const float kv = from + static_cast<float>(n) * step;
       std::vector<std::string> labels;
-      const Sample s = ExcitedLines(ctx, standard, kv, labels);
-      const bool ok = !labels.empty() && CalculateStandard(*calc, s);
-      if (!ok && !labels.empty()) refusal = calc->ui.lastBox();
-      const ZafState& zaf = calc->ctx.matrix.Zaf;
+      const Sample s = ExcitedLines(env, standard, kv, labels);
+      const bool ok = !labels.empty() && CalculateStandard(calc, s, *working);
+      if (!ok && !labels.empty()) refusal = out.Last;
       for (KvCurve& c : curves) {
         double k = std::numeric_limits<double>::quiet_NaN();
         for (std::size_t l = 0; ok && l < labels.size(); ++l)
@@ -204,10 +209,10 @@ bool StandardKvScan(Context& ctx, const Sample& standard, float from, float to, 
   for (const KvCurve& c : curves)
     for (double k : c.KRatio) any = any || std::isfinite(k);
   if (!any) {
-    ctx.ui.warning("StandardKvScan", refusal.empty()
-                                         ? "No analysed line is excited between " + NumStr(from) +
-                                               " and " + NumStr(to) + " kV"
-                                         : refusal);
+    env.Out.warning("StandardKvScan", refusal.empty()
+                                          ? "No analysed line is excited between " + NumStr(from) +
+                                                " and " + NumStr(to) + " kV"
+                                          : refusal);
     return false;
   }
   return true;

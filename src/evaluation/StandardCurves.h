@@ -1,8 +1,8 @@
 // Curves of one standard under the selections of the run: the depth distribution of the
 // generated and of the emitted X-rays of each analysed line, phi(rho z), as the absorption
 // model integrated it, and the k-ratio of each analysed line against the beam energy. Both
-// are calculated on a private calculation context, so the working record of the standard
-// on display stays as it is.
+// are calculated on working records of their own, so nothing of the standard on display
+// changes.
 #pragma once
 
 #include <string>
@@ -13,7 +13,7 @@
 
 namespace korvant {
 
-struct Context;
+struct MatrixEnv;
 
 struct DepthCurve {
   std::string Label;               // "Fe ka"
@@ -36,7 +36,7 @@ struct DepthCurves {
 // The curves of every analysed line of standard that the calculation did not refuse, with
 // points samples from the surface to the deepest ionisation of the lines. False after a
 // box titled "StandardDepthCurves" (the standard cannot be calculated).
-bool StandardDepthCurves(Context& ctx, const Sample& standard, DepthCurves& curves,
+bool StandardDepthCurves(const MatrixEnv& env, const Sample& standard, DepthCurves& curves,
                          int points = 200);
 
 struct KvCurve {
@@ -48,7 +48,7 @@ struct KvCurve {
 // The k-ratio of every analysed line of standard at from, from + step, ... up to to (keV).
 // False after a box titled "StandardKvScan" (a range that is not from <= to with a positive
 // step, or more than 1000 energies).
-bool StandardKvScan(Context& ctx, const Sample& standard, float from, float to, float step,
+bool StandardKvScan(const MatrixEnv& env, const Sample& standard, float from, float to, float step,
                     std::vector<KvCurve>& curves);
 
 // Simpson's rule over [0, range] of phi(rho z) (absorption = false) or phi(rho z)

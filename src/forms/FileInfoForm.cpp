@@ -1,6 +1,6 @@
 #include "forms/FileInfoForm.h"
 
-#include "core/Context.h"
+#include "app/Context.h"
 #include "core/Failure.h"
 #include "core/Format.h"
 #include "db/FileInfo.h"

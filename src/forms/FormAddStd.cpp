@@ -1,6 +1,6 @@
 #include "forms/FormAddStd.h"
 
-#include "core/Context.h"
+#include "app/Context.h"
 #include "core/Failure.h"
 #include "core/Format.h"
 #include "db/StandardStore.h"

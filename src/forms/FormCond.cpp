@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/Context.h"
+#include "app/Context.h"
 #include "core/Failure.h"
 #include "core/Format.h"
 #include "core/PrivateProfile.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "matrix/Conditions.h"
+#include "app/Conditions.h"
 
 namespace korvant {
 

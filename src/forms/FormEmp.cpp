@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
+#include "app/Context.h"
 #include "chem/Convert.h"
-#include "core/Context.h"
 #include "core/Failure.h"
 #include "core/Format.h"
 #include "core/ListInput.h"

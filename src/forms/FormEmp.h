@@ -9,6 +9,8 @@
 
 namespace korvant {
 
+struct Context;
+
 // A list-box item: its text and the number it remembers (record or slot number).
 struct EmpListItem {
   std::string Text;

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/Context.h"
+#include "app/Context.h"
+#include "app/Log.h"
 #include "core/Failure.h"
 #include "core/Format.h"
-#include "core/Log.h"
 #include "core/TextUtil.h"
 #include "forms/StanForm.h"
 #include "matrix/ZafSetup.h"

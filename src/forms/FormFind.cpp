@@ -1,10 +1,10 @@
 #include "forms/FormFind.h"
 
+#include "app/Context.h"
+#include "app/Log.h"
 #include "chem/Element.h"
-#include "core/Context.h"
 #include "core/Failure.h"
 #include "core/Format.h"
-#include "core/Log.h"
 #include "core/PrivateProfile.h"
 #include "core/TextUtil.h"
 #include "search/FindStandards.h"

@@ -1,10 +1,11 @@
 #include "forms/FormInterf.h"
 
+#include "app/Context.h"
+#include "app/Log.h"
+#include "chem/ElementLines.h"
 #include "chem/Formula.h"
-#include "core/Context.h"
 #include "core/Failure.h"
 #include "core/Format.h"
-#include "core/Log.h"
 #include "core/PrivateProfile.h"
 #include "core/TextUtil.h"
 #include "db/StandardStore.h"

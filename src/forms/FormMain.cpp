@@ -1,11 +1,11 @@
 #include "forms/FormMain.h"
 
 #include "app/Config.h"
+#include "app/Context.h"
+#include "app/Log.h"
 #include "app/ProgramFiles.h"
 #include "app/Startup.h"
-#include "core/Context.h"
 #include "core/Failure.h"
-#include "core/Log.h"
 #include "core/Platform.h"
 #include "db/FileInfo.h"
 #include "db/StandardDatabase.h"
@@ -34,7 +34,7 @@ bool MainInitData(Context& ctx) {
   return guard(ctx.ui, "InitData", [&] {
     InitStandard(ctx);
     InitStandardIndex(ctx);
-    InitZafOptions(ctx);
+    InitZafOptions(ctx.app.MACTypeFlag, ctx.matrix.Options, ctx.matrix.FactorsNeedUpdate);
     InitConditions(ctx);
     return true;
   });
@@ -45,7 +45,6 @@ StartupResult MainStartupChain(Context& ctx, MainWindowState& form,
   if (ctx.app.StartupComplete) return StartupResult::Complete;
   if (!InitFiles(ctx, programFolder) || !InitINI(ctx) || !MainInitData(ctx))
     return StartupResult::Ended;
-  if (!ZAFInitZAF(ctx)) return StartupResult::Incomplete;
   ctx.app.StartupComplete = true;
   ctx.ui.pumpEvents();
   // A cancelled or refused database leaves the program without one; start-up goes on.

@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
+#include "app/Context.h"
+#include "app/FileDialogs.h"
 #include "app/ProgramFiles.h"
-#include "core/Context.h"
 #include "core/Failure.h"
-#include "core/FileDialogs.h"
 #include "core/Format.h"
 #include "core/ListInput.h"
 #include "core/TextUtil.h"

@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "core/Context.h"
+#include "app/Context.h"
+#include "app/Log.h"
 #include "core/Failure.h"
-#include "core/Log.h"
 #include "montecarlo/McBatch.h"
 #include "mq/MqInput.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <fstream>
 
-#include "core/Context.h"
+#include "app/Context.h"
 #include "core/Failure.h"
 #include "core/Format.h"
 #include "core/TextUtil.h"

@@ -2,10 +2,11 @@
 
 #include <cmath>
 
+#include "app/Context.h"
 #include "chem/Convert.h"
 #include "chem/Element.h"
+#include "chem/ElementLines.h"
 #include "chem/Summary.h"
-#include "core/Context.h"
 #include "core/Failure.h"
 #include "core/Format.h"
 #include "core/PrivateProfile.h"
@@ -364,7 +365,7 @@ bool GetCmpSetCmpLoad(Context& ctx, const FormGetCmp& form, int row, FormSetCmp&
     for (const char* line : kXrayLineNames) sub.XrayItems.push_back(line);
     for (int n = 1; n <= 9; ++n) sub.CationItems.push_back(std::to_string(n));
     for (int n = 0; n <= 9; ++n) sub.OxygenItems.push_back(std::to_string(n));
-    for (const CrystalEntry& c : ctx.chem.Crystals)
+    for (const CrystalEntry& c : ctx.xray.Crystals)
       if (!Trim(c.Name).empty()) sub.CrystalItems.push_back(c.Name);
 
     const bool hasElement = !Trim(symbol).empty();
@@ -406,7 +407,7 @@ bool GetCmpSetCmpUpdateCombo(Context& ctx, const FormGetCmp& form, FormSetCmp& s
     if (differs || Trim(sub.ComboOxygens).empty())
       sub.ComboOxygens = std::to_string(e.DefaultOxygens);
     if (differs || BoxValue(sub.TextCharge) == 0.0) sub.TextCharge = Format(e.Charge, kDec3);
-    if (!Trim(e.DefaultCrystal).empty() && CrystalIndex(ctx.chem.Crystals, e.DefaultCrystal) > 0)
+    if (!Trim(e.DefaultCrystal).empty() && CrystalIndex(ctx.xray.Crystals, e.DefaultCrystal) > 0)
       sub.ComboCrystal = e.DefaultCrystal;
     return true;
   });
@@ -460,7 +461,7 @@ bool GetCmpSetCmpSave(Context& ctx, FormGetCmp& form, FormSetCmp& sub) {
     if (oxideDefaults) defaults.DefaultOxygens = w.NumOxygens[r];
 
     const std::string crystal = Trim(sub.ComboCrystal);
-    if (crystal.empty() || CrystalIndex(ctx.chem.Crystals, crystal) == 0)
+    if (crystal.empty() || CrystalIndex(ctx.xray.Crystals, crystal) == 0)
       return refuse("Invalid crystal");
     w.CrystalNames[r] = crystal;
     defaults.DefaultCrystal = crystal;

@@ -1,11 +1,11 @@
 // The 1:1 (atom) binaries of every pair of elements: their alternative Zbars and their MQ
 // input files, from the MQ options window.
+#include "app/Context.h"
+#include "app/Log.h"
 #include "chem/Convert.h"
 #include "chem/Element.h"
-#include "core/Context.h"
 #include "core/Failure.h"
 #include "core/Format.h"
-#include "core/Log.h"
 #include "core/TextUtil.h"
 #include "forms/StanForm.h"
 #include "mq/MqInput.h"

@@ -1,9 +1,11 @@
 // Display of one standard: read, matrix correction against the pure elements, summary
 // values, description block and listing, then the Output-menu calculations.
+#include <memory>
+
+#include "app/Context.h"
+#include "app/Log.h"
 #include "chem/Convert.h"
-#include "core/Context.h"
 #include "core/Failure.h"
-#include "core/Log.h"
 #include "db/StandardStore.h"
 #include "forms/StanForm.h"
 #include "matrix/AlphaFactors.h"
@@ -39,11 +41,11 @@ bool StanFormCalculateSample(Context& ctx, MainWindowState& form, const Sample& 
 
     for (int i = 1; i <= d.WorkingCopy.ChannelCount; ++i)
       d.WorkingCopy.StandardAssignments[i] = d.WorkingCopy.Number;
-    if (!ZAFStd(ctx, kStandardRow, d.Analysis, d.Tables, d.WorkingCopy, d.StandardOnDisplay))
+    // The working record of this calculation; the ranges use the standard's own MACs.
+    auto zaf = std::make_unique<ZafState>();
+    if (!ZAFStd(ctx, *zaf, kStandardRow, d.Analysis, d.Tables, d.WorkingCopy, d.StandardOnDisplay))
       return false;
-    // The ranges use the standard's own MACs: an alpha-factor method reuses the working
-    // record for its binaries.
-    d.StandardMacs = ctx.matrix.Zaf.Mac;
+    d.StandardMacs = zaf->Mac;
     const int method = ctx.matrix.Options.CorrectionMethod;
     if (method >= 1 && method <= 3) {
       if (!AFactorStd(ctx, kStandardRow, d.Analysis, d.Tables, d.WorkingCopy, d.StandardOnDisplay,

@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <vector>
 
-#include "core/Context.h"
+#include "app/Context.h"
+#include "app/Log.h"
 #include "core/Failure.h"
 #include "core/Format.h"
-#include "core/Log.h"
 #include "core/TextUtil.h"
 #include "db/FileInfo.h"
 #include "db/StandardDatabase.h"

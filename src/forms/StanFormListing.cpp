@@ -1,10 +1,10 @@
 // The composition listing and the small listing routines shared with the other subsystems.
 #include <algorithm>
 
-#include "core/Context.h"
+#include "app/Context.h"
+#include "app/Log.h"
 #include "core/Failure.h"
 #include "core/Format.h"
-#include "core/Log.h"
 #include "core/TextUtil.h"
 #include "forms/StanForm.h"
 

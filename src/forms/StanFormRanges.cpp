@@ -5,10 +5,10 @@
 #include <cmath>
 #include <vector>
 
-#include "core/Context.h"
+#include "app/Context.h"
+#include "app/Log.h"
 #include "core/Failure.h"
 #include "core/Format.h"
-#include "core/Log.h"
 #include "forms/StanForm.h"
 #include "matrix/MassAbsorption.h"
 #include "matrix/Ranges.h"
@@ -42,8 +42,7 @@ bool ZAFCalculateRange(Context& ctx, StanFormDisplay& display, const Sample& sam
   return guard(ctx.ui, "ZAFCalculateRange", [&] {
     ctx.ui.setBusy(true);
     RangeTable table;
-    const bool ok =
-        ZAFCalculateRanges(ctx, display.StandardMacs, display.Analysis, sample, &table);
+    const bool ok = ZAFCalculateRanges(ctx, display.StandardMacs, display.Analysis, sample, &table);
     if (ok) display.Output.Ranges = std::move(table);
     ctx.ui.setBusy(false);
     return ok;

@@ -4,11 +4,11 @@
 #include <fstream>
 #include <vector>
 
+#include "app/Context.h"
+#include "app/Log.h"
 #include "chem/Zbars.h"
-#include "core/Context.h"
 #include "core/Failure.h"
 #include "core/Format.h"
-#include "core/Log.h"
 #include "forms/StanForm.h"
 
 namespace korvant {

@@ -3,22 +3,22 @@
 #include <fstream>
 #include <vector>
 
+#include "app/Context.h"
+#include "app/Log.h"
 #include "chem/Element.h"
-#include "core/Context.h"
 #include "core/Failure.h"
 #include "core/Format.h"
 #include "core/Hourglass.h"
-#include "core/Log.h"
 #include "core/TextUtil.h"
 #include "matrix/ZafOptions.h"
 #include "xray/ElementFiles.h"
+#include "xray/XrayLines.h"
 #include "xray/XraySymbols.h"
 
 namespace korvant {
 
 namespace {
 
-constexpr double kHcEvAngstrom = 12398.54;
 constexpr int kMacRecordValues = 600;  // 100 absorbers x 6 lines per emitter record
 
 // One right-aligned cell of 8 characters and a blank.
@@ -45,7 +45,7 @@ std::string ElementFileTable(Context& ctx, ElementFile file, const std::string& 
                              bool energies) {
   std::string text = kCrLf + title + kCrLf + Heading("Element", headings, count);
   for (int z = 1; z <= MaxElm; ++z) {
-    const auto record = ReadElementRecord(ctx.chem.ElementFiles, ctx.app.ProgramPath, file, z);
+    const auto record = ReadElementRecord(ctx.xray.ElementFiles, ctx.app.ProgramPath, file, z);
     std::string line = Cell(ctx.chem.ElementTable[z].DisplaySymbol);
     for (int k = 0; k < count; ++k) {
       const double v = record[static_cast<std::size_t>(k)];

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/Context.h"
+#include "app/Context.h"
+#include "app/Log.h"
 #include "core/Failure.h"
-#include "core/Log.h"
 #include "core/TextUtil.h"
 #include "matrix/CorrectionModels.h"
 

@@ -2,8 +2,9 @@
 
 #include <cmath>
 
+#include "app/Context.h"
 #include "chem/Element.h"
-#include "core/Context.h"
+#include "chem/ElementLines.h"
 #include "core/Failure.h"
 #include "core/Format.h"
 #include "core/Sample.h"
@@ -15,7 +16,6 @@ namespace korvant {
 
 namespace {
 
-constexpr double kHcEvAngstrom = 12398.54;
 constexpr double kPeakWidthExponent = 1.1;  // growth of the peak width with the crystal 2d
 
 float PositionOf(const Sample& s, int i, PositionMode mode) {
@@ -93,7 +93,7 @@ std::optional<std::string> Interf2Calculate(Context& ctx, const InterfParameters
   return guard(ctx.ui, "Interf2Calculate", [&]() -> std::optional<std::string> {
     std::string report;
     const bool offPeak = p.Mode != PositionMode::OnPeak;
-    const double dRef = ctx.chem.Crystals[ReferenceCrystal].TwoD;
+    const double dRef = ctx.xray.Crystals[ReferenceCrystal].TwoD;
     for (int i = 1; i <= s.AnalyzedChannelCount; ++i) {
       if (s.SpectrometerNumbers[i] == 0 || s.XrayLineIndexes[i] < 1 ||
           s.XrayLineIndexes[i] > MaxRay)

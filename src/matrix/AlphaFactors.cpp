@@ -8,11 +8,9 @@
 #include "chem/ChemState.h"
 #include "chem/Element.h"
 #include "chem/Summary.h"
-#include "core/Context.h"
 #include "core/Failure.h"
 #include "core/Format.h"
 #include "core/ListInput.h"
-#include "core/Log.h"
 #include "core/TextUtil.h"
 #include "matrix/MatrixState.h"
 #include "matrix/ZafPrint.h"
@@ -35,8 +33,8 @@ bool SameText(const std::string& a, const std::string& b) {
   return ToLower(Trim(a)) == ToLower(Trim(b));
 }
 
-int ZOf(const Context& ctx, const std::string& symbol) {
-  return ElementIndex(ctx.chem, symbol);
+int ZOf(const MatrixEnv& env, const std::string& symbol) {
+  return ElementIndex(env.Chem, symbol);
 }
 
 std::string Pad2(const std::string& s) {
@@ -57,8 +55,8 @@ void ClearCache(AlphaFactorState& a) {
 
 }  // namespace
 
-std::string AFactorEmpiricalPath(const Context& ctx) {
-  return (std::filesystem::path(ctx.app.ProgramPath) / "EMPFAC.DAT").string();
+std::string AFactorEmpiricalPath(const MatrixEnv& env) {
+  return (std::filesystem::path(env.ProgramPath) / "EMPFAC.DAT").string();
 }
 
 std::vector<double> AlphaLeastSquares(const std::vector<double>& x, const std::vector<double>& y,
@@ -107,26 +105,26 @@ AlphaFit AlphaFitPoints(const std::vector<float>& c, const std::vector<float>& k
   return fit;
 }
 
-bool AFactorInitFactors(Context& ctx) {
-  return guard(ctx.ui, "AFactorInitFactors", [&] {
-    IOWriteLog(ctx, "Initializing alpha-factors...");
-    ClearCache(ctx.matrix.Alpha);
-    ctx.matrix.FactorsNeedUpdate = false;
+bool AFactorInitFactors(const MatrixEnv& env) {
+  return guard(env.Out, "AFactorInitFactors", [&] {
+    env.Out.line("Initializing alpha-factors...");
+    ClearCache(env.Alpha);
+    env.FactorsNeedUpdate = false;
     return true;
   });
 }
 
-bool AFactorReadEmpirical(Context& ctx) {
-  const std::string path = AFactorEmpiricalPath(ctx);
-  return guard(ctx.ui, "AFactorReadEmpirical", [&]() -> bool {
+bool AFactorReadEmpirical(const MatrixEnv& env) {
+  const std::string path = AFactorEmpiricalPath(env);
+  return guard(env.Out, "AFactorReadEmpirical", [&]() -> bool {
     std::optional<ListInput> in = ListInput::open(path);
     if (!in) {
-      ctx.ui.error("AFactorReadEmpirical",
-                   "Empirical alpha-factor file " + path + " was not found");
+      env.Out.error("AFactorReadEmpirical",
+                    "Empirical alpha-factor file " + path + " was not found");
       return false;
     }
-    IOWriteLog(ctx, "Reading file " + path + "...");
-    std::vector<EmpiricalAlpha>& list = ctx.matrix.Alpha.Empirical;
+    env.Out.line("Reading file " + path + "...");
+    std::vector<EmpiricalAlpha>& list = env.Alpha.Empirical;
     list.clear();
     while (!in->atEnd() && static_cast<int>(list.size()) < kMaxEmpiricalAlphas) {
       EmpiricalAlpha e;
@@ -146,13 +144,13 @@ bool AFactorReadEmpirical(Context& ctx) {
   });
 }
 
-bool AFactorLoadEmpirical(Context& ctx, const Sample& standard) {
-  return guard(ctx.ui, "AFactorLoadEmpirical", [&] {
-    IOWriteLog(ctx, "Loading Empirical Alpha-Factors...");
-    AlphaFactorState& a = ctx.matrix.Alpha;
+bool AFactorLoadEmpirical(const MatrixEnv& env, const Sample& standard) {
+  return guard(env.Out, "AFactorLoadEmpirical", [&] {
+    env.Out.line("Loading Empirical Alpha-Factors...");
+    AlphaFactorState& a = env.Alpha;
     for (const EmpiricalAlpha& e : a.Empirical) {
       if (e.TakeOff != standard.TakeOff || e.KiloVolts != standard.KiloVolts) continue;
-      if (e.FitType != ctx.matrix.Options.CorrectionMethod) continue;
+      if (e.FitType != env.Options.CorrectionMethod) continue;
       int emitter = 0, matrix = 0;
       for (int c = 1; c <= standard.AnalyzedChannelCount; ++c)
         if (SameText(standard.ElementSymbols[c], e.Emitter)) emitter = c;
@@ -162,19 +160,18 @@ bool AFactorLoadEmpirical(Context& ctx, const Sample& standard) {
       a.SampleAlpha1[matrix][emitter] = e.A1;
       a.SampleAlpha2[matrix][emitter] = e.FitType >= 2 ? e.A2 : 0.0f;
       a.SampleAlpha3[matrix][emitter] = e.FitType == 3 ? e.A3 : 0.0f;
-      if (ctx.app.DebugMode)
-        IOWriteLog(ctx, "Loading empirical alpha for " + standard.ElementSymbols[emitter] + " " +
-                            standard.XrayLines[emitter] + " in " + standard.ElementSymbols[matrix] +
-                            " " + NumStr(e.A1) + " " + NumStr(e.A2) + " " + NumStr(e.A3));
+      if (env.Debug)
+        env.Out.line("Loading empirical alpha for " + standard.ElementSymbols[emitter] + " " +
+                     standard.XrayLines[emitter] + " in " + standard.ElementSymbols[matrix] + " " +
+                     NumStr(e.A1) + " " + NumStr(e.A2) + " " + NumStr(e.A3));
     }
     return true;
   });
 }
 
-bool ZAFAFactor(Context& ctx, AlphaBinaryPoints& points) {
-  ZafState& zaf = ctx.matrix.Zaf;
+bool ZAFAFactor(const MatrixEnv& env, ZafState& zaf, AlphaBinaryPoints& points) {
   if (zaf.ElementCount != 2) {
-    ctx.ui.warning("ZAFAFactor", "Binary sample does not contain two elements");
+    env.Out.warning("ZAFAFactor", "Binary sample does not contain two elements");
     return false;
   }
   points = AlphaBinaryPoints{};
@@ -186,32 +183,32 @@ bool ZAFAFactor(Context& ctx, AlphaBinaryPoints& points) {
     zaf.Concentration[2] = zaf.MassFraction[2] = 1.0f - f;
     // A composition whose terms are outside their range (the per-channel refusal) gives no
     // k-ratio: the point is left out of the fit.
-    bool ok = ZAFSamplePass(ctx, zaf);
+    bool ok = ZAFSamplePass(env, zaf);
     for (int e = 1; e <= 2; ++e) {
       AlphaBinaryPoint& p = points[static_cast<std::size_t>(2 * n - 2 + e)];
       p.Percent = 100.0f * zaf.MassFraction[e];
-      p.Symbol = ZafSymbol(ctx, zaf, e);
+      p.Symbol = ZafSymbol(env, zaf, e);
       p.Line =
           zaf.LineIndex[e] >= 1 && zaf.LineIndex[e] <= 6 ? ZafLineSymbol(zaf.LineIndex[e]) : "";
       p.Z = static_cast<int>(zaf.AtomicNumber[e]);
       if (!ok || p.Line.empty() || zaf.MassFraction[e] <= 0.0f) continue;
-      if (ZAFCombineFactors(ctx, zaf, e, "ZAFAFactor")) p.KRatio = zaf.KRatio[e];
+      if (ZAFCombineFactors(env, zaf, e, "ZAFAFactor")) p.KRatio = zaf.KRatio[e];
     }
-    if (ok && ctx.app.DebugMode && !ZAFPrintSmp(ctx, zaf)) return false;
+    if (ok && env.Debug && !ZAFPrintSmp(env, zaf)) return false;
   }
   return true;
 }
 
-bool AFactorCalculateFitFactors(Context& ctx, const AlphaBinaryPoints& points) {
-  return guard(ctx.ui, "AFactorCalculateFitFactors", [&] {
-    const int method = ctx.matrix.Options.CorrectionMethod;
-    AlphaFactorState& a = ctx.matrix.Alpha;
-    if (ctx.app.DebugMode) {
-      IOWriteLog(ctx, "");
-      IOWriteLog(ctx, method == 1   ? "                  CONSTANT"
-                      : method == 2 ? "                   LINEAR"
-                                    : "                 NON-LINEAR");
-      IOWriteLog(ctx, "Xray Matrix  Alpha1  Alpha2  Alpha3 %MaxDev");
+bool AFactorCalculateFitFactors(const MatrixEnv& env, const AlphaBinaryPoints& points) {
+  return guard(env.Out, "AFactorCalculateFitFactors", [&] {
+    const int method = env.Options.CorrectionMethod;
+    AlphaFactorState& a = env.Alpha;
+    if (env.Debug) {
+      env.Out.line("");
+      env.Out.line(method == 1   ? "                  CONSTANT"
+                   : method == 2 ? "                   LINEAR"
+                                 : "                 NON-LINEAR");
+      env.Out.line("Xray Matrix  Alpha1  Alpha2  Alpha3 %MaxDev");
     }
     for (int e = 1; e <= 2; ++e) {
       const AlphaBinaryPoint& first = points[static_cast<std::size_t>(e)];
@@ -223,13 +220,12 @@ bool AFactorCalculateFitFactors(Context& ctx, const AlphaBinaryPoints& points) {
         const AlphaBinaryPoint& p = points[static_cast<std::size_t>(2 * n - 2 + e)];
         c.push_back(p.Percent / 100.0f);
         k.push_back(p.KRatio);
-        if (ctx.app.DebugMode && p.KRatio > 0.0f) {
+        if (env.Debug && p.KRatio > 0.0f) {
           const float cc = p.Percent / 100.0f;
           const float alpha = (cc / p.KRatio - cc) / (1.0f - cc);
           if (alpha > 0.0f)
-            IOWriteLog(ctx, "P=" + NumStr(n) + ", Pt#" + NumStr(static_cast<int>(c.size())) +
-                                ", C=" + NumStr(cc) + ", K=" + NumStr(p.KRatio) +
-                                ", Alpha=" + NumStr(alpha));
+            env.Out.line("P=" + NumStr(n) + ", Pt#" + NumStr(static_cast<int>(c.size())) + ", C=" +
+                         NumStr(cc) + ", K=" + NumStr(p.KRatio) + ", Alpha=" + NumStr(alpha));
         }
       }
       const AlphaFit fit = AlphaFitPoints(c, k, method);
@@ -240,15 +236,15 @@ bool AFactorCalculateFitFactors(Context& ctx, const AlphaBinaryPoints& points) {
         a.AlphaLine[mz][ez] = "";
         a.Alpha1[mz][ez] = 1.0f;
         a.Alpha2[mz][ez] = a.Alpha3[mz][ez] = 0.0f;
-        if (ctx.app.DebugMode)
-          IOWriteLog(ctx, first.Symbol + " " + first.Line + " in " + other.Symbol +
-                              ": fewer than two usable binary points, alpha kept at 1, 0, 0");
+        if (env.Debug)
+          env.Out.line(first.Symbol + " " + first.Line + " in " + other.Symbol +
+                       ": fewer than two usable binary points, alpha kept at 1, 0, 0");
         continue;
       }
-      if (ctx.app.DebugMode)
-        IOWriteLog(ctx, first.Symbol + " " + first.Line + "  " + other.Symbol + "  " +
-                            FormatColumn(fit.A1, kDec4) + FormatColumn(fit.A2, kDec4) +
-                            FormatColumn(fit.A3, kDec4) + FormatColumn(fit.MaxDeviation, kDec2));
+      if (env.Debug)
+        env.Out.line(first.Symbol + " " + first.Line + "  " + other.Symbol + "  " +
+                     FormatColumn(fit.A1, kDec4) + FormatColumn(fit.A2, kDec4) +
+                     FormatColumn(fit.A3, kDec4) + FormatColumn(fit.MaxDeviation, kDec2));
       a.Alpha1[mz][ez] = fit.A1;
       a.Alpha2[mz][ez] = fit.A2;
       a.Alpha3[mz][ez] = fit.A3;
@@ -258,15 +254,15 @@ bool AFactorCalculateFitFactors(Context& ctx, const AlphaBinaryPoints& points) {
   });
 }
 
-bool AFactorCalculateKFactors(Context& ctx, int j, int i, const Sample& standard) {
+bool AFactorCalculateKFactors(const MatrixEnv& env, int j, int i, const Sample& standard) {
   const bool lineJ = HasLine(standard.XrayLines[j]);
   const bool lineI = i <= standard.AnalyzedChannelCount && HasLine(standard.XrayLines[i]);
   if (SameText(standard.ElementSymbols[j], standard.ElementSymbols[i])) return true;
   if (!lineJ && !lineI) return true;
   Sample binary = standard;
-  const bool ok = guard(ctx.ui, "AFactorCalculateKFactors", [&] {
-    IOWriteLog(ctx, "Calculating alpha-factor binary " + Pad2(standard.ElementSymbols[j]) + " " +
-                        standard.XrayLines[j] + " in " + Pad2(standard.ElementSymbols[i]));
+  const bool ok = guard(env.Out, "AFactorCalculateKFactors", [&] {
+    env.Out.line("Calculating alpha-factor binary " + Pad2(standard.ElementSymbols[j]) + " " +
+                 standard.XrayLines[j] + " in " + Pad2(standard.ElementSymbols[i]));
     const int first = lineJ ? j : i, second = lineJ ? i : j;
     binary.ChannelCount = 2;
     binary.OxideOrElemental = 2;
@@ -282,72 +278,68 @@ bool AFactorCalculateKFactors(Context& ctx, int j, int i, const Sample& standard
     return true;
   });
   if (!ok) return false;
-  ++ctx.matrix.Alpha.BinariesCalculated;
-  if (!ElementGetData(ctx, binary) || !ZAFSetZAF(ctx, binary)) return false;
+  ++env.Alpha.BinariesCalculated;
+  ZafState zaf;
+  if (!ElementGetData(env, binary) || !ZAFSetZAF(env, zaf, binary)) return false;
   AlphaBinaryPoints points;
-  if (!ZAFAFactor(ctx, points)) return false;
-  return AFactorCalculateFitFactors(ctx, points);
+  if (!ZAFAFactor(env, zaf, points)) return false;
+  return AFactorCalculateFitFactors(env, points);
 }
 
-bool AFactorCalculateFactor(Context& ctx, int j, int i, Sample& standard) {
+bool AFactorCalculateFactor(const MatrixEnv& env, int j, int i, Sample& standard) {
   if (j != 0 || i != 0) {
-    ctx.ui.setBusy(true);
-    const bool ok = AFactorCalculateKFactors(ctx, j, i, standard);
-    ctx.ui.setBusy(false);
+    const bool ok = AFactorCalculateKFactors(env, j, i, standard);
     return ok;
   }
   int count = 0;
   for (int a = 1; a <= standard.AnalyzedChannelCount; ++a) count += standard.ChannelCount - a;
-  IOWriteLog(ctx, "Number of alpha-factor binaries to be calculated = " + NumStr(count));
-  ctx.ui.statusShow();
-  ctx.ui.setBusy(true);
+  env.Out.line("Number of alpha-factor binaries to be calculated = " + NumStr(count));
+  env.Out.progressBegin();
   bool ok = true;
   int n = 0;
   for (int a = 1; ok && a <= standard.AnalyzedChannelCount; ++a) {
     for (int b = a + 1; ok && b <= standard.ChannelCount; ++b) {
       ++n;
-      ctx.ui.statusSetText("Calculating alpha-factor binary " + Format(n, kAlign5) + " of " +
-                           Format(count, kAlign5) + "...");
-      ctx.ui.pumpEvents();
-      if (ctx.ui.statusCancelled()) {
+      env.Out.progress("Calculating alpha-factor binary " + Format(n, kAlign5) + " of " +
+                       Format(count, kAlign5) + "...");
+      if (env.Out.cancelled()) {
         ok = false;
         break;
       }
-      ok = AFactorCalculateKFactors(ctx, a, b, standard);
+      ok = AFactorCalculateKFactors(env, a, b, standard);
     }
   }
-  ctx.ui.setBusy(false);
-  ctx.ui.statusHide();
+  env.Out.progressEnd();
   if (!ok) return false;
-  ctx.matrix.Alpha.AlphaKiloVolts = standard.KiloVolts;
-  ctx.matrix.Alpha.AlphaTakeOff = standard.TakeOff;
+  env.Alpha.AlphaKiloVolts = standard.KiloVolts;
+  env.Alpha.AlphaTakeOff = standard.TakeOff;
   return true;
 }
 
-bool AFactorLoadFactors(Context& ctx, Sample& standard) {
-  AlphaFactorState& a = ctx.matrix.Alpha;
-  if (ctx.matrix.FactorsNeedUpdate || !a.Initialised) {
-    if (!AFactorInitFactors(ctx)) return false;
-    if (ctx.matrix.Options.EmpiricalAlphaFlag == 2 && !AFactorReadEmpirical(ctx)) return false;
+bool AFactorLoadFactors(const MatrixEnv& env, Sample& standard) {
+  AlphaFactorState& a = env.Alpha;
+  if (env.FactorsNeedUpdate || !a.Initialised) {
+    if (!AFactorInitFactors(env)) return false;
+    if (env.Options.EmpiricalAlphaFlag == 2 && !AFactorReadEmpirical(env)) return false;
   }
   if (standard.KiloVolts != a.AlphaKiloVolts || standard.TakeOff != a.AlphaTakeOff) {
     // Nothing fitted under other conditions may be used at these: the whole cache goes,
     // not only the pairs of this standard.
     ClearCache(a);
-    if (!AFactorCalculateFactor(ctx, 0, 0, standard)) return false;
+    if (!AFactorCalculateFactor(env, 0, 0, standard)) return false;
   }
   // Atomic numbers of the channels, looked up once.
   ChannelArray<int> z{};
-  for (int c = 1; c <= standard.ChannelCount; ++c) z[c] = ZOf(ctx, standard.ElementSymbols[c]);
+  for (int c = 1; c <= standard.ChannelCount; ++c) z[c] = ZOf(env, standard.ElementSymbols[c]);
   for (int j = 1; j <= standard.AnalyzedChannelCount; ++j) {
     const std::string line = ToLower(Trim(standard.XrayLines[j]));
     for (int i = 1; i <= standard.ChannelCount; ++i) {
       if (z[i] < 1 || z[j] < 1 || z[i] == z[j]) continue;
-      if (a.AlphaLine[z[i]][z[j]] != line && !AFactorCalculateFactor(ctx, j, i, standard))
+      if (a.AlphaLine[z[i]][z[j]] != line && !AFactorCalculateFactor(env, j, i, standard))
         return false;
     }
   }
-  return guard(ctx.ui, "AFactorLoadFactors", [&]() -> bool {
+  return guard(env.Out, "AFactorLoadFactors", [&]() -> bool {
     for (int i = 1; i <= standard.ChannelCount; ++i) {
       for (int j = 1; j <= standard.ChannelCount; ++j) {
         const bool fitted =
@@ -357,18 +349,18 @@ bool AFactorLoadFactors(Context& ctx, Sample& standard) {
         a.SampleAlpha3[i][j] = fitted ? a.Alpha3[z[i]][z[j]] : 0.0f;
       }
     }
-    if (ctx.matrix.Options.EmpiricalAlphaFlag == 2) return AFactorLoadEmpirical(ctx, standard);
+    if (env.Options.EmpiricalAlphaFlag == 2) return AFactorLoadEmpirical(env, standard);
     return true;
   });
 }
 
-bool AFactorBeta(Context& ctx, const AnalysisRecord& results, const Sample& standard,
+bool AFactorBeta(const MatrixEnv& env, const AnalysisRecord& results, const Sample& standard,
                  ChannelArray<float>& standardBetas) {
   if (results.TotalPercent == 0.0f) {
-    ctx.ui.warning("AFactorBeta", "Total percent equals zero, cannot calculate beta factors");
+    env.Out.warning("AFactorBeta", "Total percent equals zero, cannot calculate beta factors");
     return false;
   }
-  const AlphaFactorState& a = ctx.matrix.Alpha;
+  const AlphaFactorState& a = env.Alpha;
   // The fit is a function of the emitter's concentration (x = C of the emitter), so alpha_ji
   // is evaluated at c_i: beta_i = sum_j c_j (a1 + a2 c_i + a3 c_i^2), alpha_ii = 1.
   for (int i = 1; i <= standard.AnalyzedChannelCount; ++i) {
@@ -385,13 +377,13 @@ bool AFactorBeta(Context& ctx, const AnalysisRecord& results, const Sample& stan
   return true;
 }
 
-bool AFactorTypeStandard(Context& ctx, const AnalysisRecord& results, const Sample& standard,
-                         const ChannelArray<float>& standardBetas) {
-  return guard(ctx.ui, "AFactorTypeStandard", [&] {
-    IOWriteLog(ctx, "");
-    IOWriteLog(ctx, TypeLoadDescription(standard));
-    IOWriteLog(ctx, "Standard Z-bar: " + NumStr(results.Zbar));
-    IOWriteLog(ctx, "");
+bool AFactorTypeStandard(const MatrixEnv& env, const AnalysisRecord& results,
+                         const Sample& standard, const ChannelArray<float>& standardBetas) {
+  return guard(env.Out, "AFactorTypeStandard", [&] {
+    env.Out.line("");
+    env.Out.line(TypeLoadDescription(standard));
+    env.Out.line("Standard Z-bar: " + NumStr(results.Zbar));
+    env.Out.line("");
     std::string elem = "ELEM: ", elwt = "ELWT: ", nrwt = "NRWT: ", beta = "BETA: ";
     for (int c = 1; c <= standard.ChannelCount; ++c) {
       elem += FormatText(standard.ElementSymbols[c], kAlign8);
@@ -399,39 +391,38 @@ bool AFactorTypeStandard(Context& ctx, const AnalysisRecord& results, const Samp
       nrwt += FormatColumn(results.ElementPercents[c], kDec3);
       beta += FormatColumn(c <= standard.AnalyzedChannelCount ? standardBetas[c] : 0.0f, kDec4);
     }
-    for (const std::string* s : {&elem, &elwt, &nrwt, &beta}) IOWriteLog(ctx, *s);
-    IOWriteLog(ctx, "");
+    for (const std::string* s : {&elem, &elwt, &nrwt, &beta}) env.Out.line(*s);
+    env.Out.line("");
     return true;
   });
 }
 
-bool AFactorStd(Context& ctx, int row, AnalysisRecord& results, StandardResultTables& tables,
-                Sample& sample, Sample& standard, ChannelArray<float>& standardBetas) {
-  if (!AFactorLoadFactors(ctx, standard) || !ElementGetData(ctx, standard)) return false;
+bool AFactorStd(const MatrixEnv& env, int row, AnalysisRecord& results,
+                StandardResultTables& tables, Sample& sample, Sample& standard,
+                ChannelArray<float>& standardBetas) {
+  if (!AFactorLoadFactors(env, standard) || !ElementGetData(env, standard)) return false;
   float total = 0.0f;
-  const bool ok = guard(ctx.ui, "AFactorStd", [&]() -> bool {
+  const bool ok = guard(env.Out, "AFactorStd", [&]() -> bool {
     for (int c = 1; c <= standard.ChannelCount; ++c) total += standard.WeightPercents[c];
     if (total <= 0.0f) {
-      ctx.ui.warning("AFactorStd",
-                     "Standard " + NumStr(standard.Number) + " has a zero or less total sum");
+      env.Out.warning("AFactorStd",
+                      "Standard " + NumStr(standard.Number) + " has a zero or less total sum");
       return false;
     }
     if (total < 98.0f)
-      IOWriteLog(ctx,
-                 "WARNING- standard " + NumStr(standard.Number) + " total is " + NumStr(total));
+      env.Out.line("WARNING- standard " + NumStr(standard.Number) + " total is " + NumStr(total));
     for (int c = 1; c <= standard.ChannelCount; ++c)
       results.ElementPercents[c] = 100.0f * standard.WeightPercents[c] / total;
     results.TotalPercent = 100.0f;
     return true;
   });
-  if (!ok || !AFactorBeta(ctx, results, standard, standardBetas)) return false;
-  if (ctx.app.DebugMode && !AFactorTypeStandard(ctx, results, standard, standardBetas))
-    return false;
-  return guard(ctx.ui, "AFactorStd", [&]() -> bool {
+  if (!ok || !AFactorBeta(env, results, standard, standardBetas)) return false;
+  if (env.Debug && !AFactorTypeStandard(env, results, standard, standardBetas)) return false;
+  return guard(env.Out, "AFactorStd", [&]() -> bool {
     for (int c = 1; c <= standard.ChannelCount; ++c)
       results.ElementPercents[c] = results.ElementPercents[c] * total / 100.0f;
     results.TotalPercent = total;
-    if (!ZAFCalZbar(ctx, 0.0f, results, standard)) return false;
+    if (!ZAFCalZbar(env, 0.0f, results, standard)) return false;
     for (int c = 1; c <= sample.ChannelCount; ++c) {
       int e = 0;
       for (int s = 1; s <= standard.ChannelCount && e == 0; ++s)

@@ -18,7 +18,8 @@
 
 namespace korvant {
 
-struct Context;
+struct MatrixEnv;
+
 struct ZafState;
 
 inline constexpr int kAlphaElements = 100;
@@ -90,25 +91,26 @@ inline float AlphaAt(float a1, float a2, float a3, float ci) {
 // Entry point of the standard calculation for methods 1..3: betas of every analysed channel
 // of standard (standardBetas), copied to the tables of the channels of sample that it
 // matches (StdBetaFactors[c][row]). False after a box.
-bool AFactorStd(Context& ctx, int row, AnalysisRecord& results, StandardResultTables& tables,
-                Sample& sample, Sample& standard, ChannelArray<float>& standardBetas);
+bool AFactorStd(const MatrixEnv& env, int row, AnalysisRecord& results,
+                StandardResultTables& tables, Sample& sample, Sample& standard,
+                ChannelArray<float>& standardBetas);
 
-bool AFactorLoadFactors(Context& ctx, Sample& standard);
-bool AFactorInitFactors(Context& ctx);
-bool AFactorReadEmpirical(Context& ctx);
-bool AFactorLoadEmpirical(Context& ctx, const Sample& standard);
+bool AFactorLoadFactors(const MatrixEnv& env, Sample& standard);
+bool AFactorInitFactors(const MatrixEnv& env);
+bool AFactorReadEmpirical(const MatrixEnv& env);
+bool AFactorLoadEmpirical(const MatrixEnv& env, const Sample& standard);
 // (0, 0): every pair of the standard under the status window with Cancel.
-bool AFactorCalculateFactor(Context& ctx, int j, int i, Sample& standard);
-bool AFactorCalculateKFactors(Context& ctx, int j, int i, const Sample& standard);
-// Five binary compositions of the set-up in ctx.matrix.Zaf (after ZAFSetZAF).
-bool ZAFAFactor(Context& ctx, AlphaBinaryPoints& points);
-bool AFactorCalculateFitFactors(Context& ctx, const AlphaBinaryPoints& points);
+bool AFactorCalculateFactor(const MatrixEnv& env, int j, int i, Sample& standard);
+bool AFactorCalculateKFactors(const MatrixEnv& env, int j, int i, const Sample& standard);
+// Five binary compositions of the set-up in the working record zaf (after ZAFSetZAF).
+bool ZAFAFactor(const MatrixEnv& env, ZafState& zaf, AlphaBinaryPoints& points);
+bool AFactorCalculateFitFactors(const MatrixEnv& env, const AlphaBinaryPoints& points);
 // beta_i = sum_j c_j alpha_ji(c_i) over the normalised ElementPercents of results.
-bool AFactorBeta(Context& ctx, const AnalysisRecord& results, const Sample& standard,
+bool AFactorBeta(const MatrixEnv& env, const AnalysisRecord& results, const Sample& standard,
                  ChannelArray<float>& standardBetas);
-bool AFactorTypeStandard(Context& ctx, const AnalysisRecord& results, const Sample& standard,
-                         const ChannelArray<float>& standardBetas);
+bool AFactorTypeStandard(const MatrixEnv& env, const AnalysisRecord& results,
+                         const Sample& standard, const ChannelArray<float>& standardBetas);
 
-std::string AFactorEmpiricalPath(const Context& ctx);
+std::string AFactorEmpiricalPath(const MatrixEnv& env);
 
 }  // namespace korvant

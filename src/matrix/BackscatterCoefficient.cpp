@@ -6,6 +6,7 @@
 
 #include "core/Failure.h"
 #include "matrix/CorrectionModels.h"
+#include "matrix/MatrixState.h"
 #include "matrix/ZafPrint.h"
 #include "matrix/ZafState.h"
 #include "matrix/ZafTerms.h"
@@ -56,8 +57,8 @@ double BackscatterCoefficient(int option, double z, double e0) {
   fault("Unknown backscatter coefficient option " + std::to_string(option));
 }
 
-bool ZAFBsc(const TermEnv& env, ZafState& zaf, int mode) {
-  return guard(env.ui, "ZAFBsc", [&]() -> bool {
+bool ZAFBsc(const MatrixEnv& env, ZafState& zaf, int mode) {
+  return guard(env.Out, "ZAFBsc", [&]() -> bool {
     const int option = env.Options.BackscatterCoefficientOption;
     const int n = zaf.ElementCount;
     if (mode == 0) {

@@ -7,6 +7,7 @@
 
 #include "core/Failure.h"
 #include "matrix/CorrectionModels.h"
+#include "matrix/MatrixState.h"
 #include "matrix/ZafPrint.h"
 #include "matrix/ZafState.h"
 #include "matrix/ZafTerms.h"
@@ -81,7 +82,7 @@ double SpringerR(double w, double z) {
 // The weights of the composition sum R = sum w R[i][j]: the mass fractions or, on request,
 // the electron fractions Z^0.85 c/A / sum Z^0.85 c/A. nullopt after the warning of a zero
 // sum.
-std::optional<ZafVector<float>> SumWeights(const TermEnv& env, const ZafState& zaf,
+std::optional<ZafVector<float>> SumWeights(const MatrixEnv& env, const ZafState& zaf,
                                            bool electronFractions) {
   const int n = zaf.ElementCount;
   ZafVector<float> weights;
@@ -96,7 +97,7 @@ std::optional<ZafVector<float>> SumWeights(const TermEnv& env, const ZafState& z
     sum += weights[j];
   }
   if (sum == 0.0f) {
-    env.ui.warning("ConvertWeightToElectron2", "Sum of concentrations is zero");
+    env.Out.warning("ConvertWeightToElectron2", "Sum of concentrations is zero");
     return std::nullopt;
   }
   for (int j = 1; j <= n; ++j) weights[j] /= sum;
@@ -163,8 +164,8 @@ double BackscatterFactorFromEta(int option, double eta, double u0) {
   }
 }
 
-bool ZAFBks(const TermEnv& env, ZafState& zaf, int mode) {
-  return guard(env.ui, "ZAFBks", [&]() -> bool {
+bool ZAFBks(const MatrixEnv& env, ZafState& zaf, int mode) {
+  return guard(env.Out, "ZAFBks", [&]() -> bool {
     const ZafOptions& options = env.Options;
     const int option = options.BackscatterOption;
     const BackscatterTraits* model = FindBackscatterModel(option);

@@ -10,6 +10,7 @@
 #include "matrix/CorrectionModels.h"
 #include "matrix/DepthDistribution.h"
 #include "matrix/GaussianPhiRhoZ.h"
+#include "matrix/MatrixState.h"
 #include "matrix/PouchouPichoir.h"
 #include "matrix/StoppingPower.h"
 #include "matrix/ZafPrint.h"
@@ -60,7 +61,7 @@ CompositionSums SumComposition(const ZafState& zaf) {
 
 // The scalars of Pouchou and Pichoir's models for element i (pure element or composition),
 // then ZAFPap; 1/f(chi) in invF. False after ZAFPap's box.
-bool PapAbsorption(const TermEnv& env, ZafState& zaf, const AbsorptionTraits& model, int i,
+bool PapAbsorption(const MatrixEnv& env, ZafState& zaf, const AbsorptionTraits& model, int i,
                    int mode, const CompositionSums& sums, double chi, double eta, double& invF) {
   PapScalars& s = zaf.Pap;
   const double zi = zaf.AtomicNumber[i], ai = zaf.AtomicWeight[i];
@@ -85,12 +86,12 @@ bool PapAbsorption(const TermEnv& env, ZafState& zaf, const AbsorptionTraits& mo
   if (env.Depth) {
     DepthDistribution& d = env.Depth->Lines[i][mode + 1];
     d = DepthDistribution{};
-    d.Model = model.Model == AbsorptionModel::PapFull ? DepthModel::PapFull
-                                                      : DepthModel::PapSimplified;
+    d.Model =
+        model.Model == AbsorptionModel::PapFull ? DepthModel::PapFull : DepthModel::PapSimplified;
     d.Pap = PapInputsOf(zaf, i);
     d.Chi = chi;
-    d.Generated = PapGeneratedIntensity(d.Pap.RoverS, d.Pap.A, d.Pap.Ec, d.Pap.U0, d.Pap.m,
-                                        d.Pap.Q);
+    d.Generated =
+        PapGeneratedIntensity(d.Pap.RoverS, d.Pap.A, d.Pap.Ec, d.Pap.U0, d.Pap.m, d.Pap.Q);
     d.Emitted = s.FChi * d.Generated;
   }
   return true;
@@ -98,7 +99,7 @@ bool PapAbsorption(const TermEnv& env, ZafState& zaf, const AbsorptionTraits& mo
 
 // The inputs of a closed-form expression for element i (pure element or composition), the
 // expression of the model's row, and its energy term kept in PhilibertSigma. Returns 1/f.
-double ClosedFormInverseF(const TermEnv& env, ZafState& zaf, const AbsorptionTraits& model, int i,
+double ClosedFormInverseF(const MatrixEnv& env, ZafState& zaf, const AbsorptionTraits& model, int i,
                           int mode, const CompositionSums& sums, double chi, double eta) {
   const double e0 = zaf.BeamEnergy[i], ec = zaf.CriticalEnergy[i];
   const double zi = zaf.AtomicNumber[i], ai = zaf.AtomicWeight[i];
@@ -133,7 +134,7 @@ ClosedFormResult PhilibertAbsorption(const ClosedFormInputs& in) {
   return {(1.0 + (h / (1.0 + h)) * chi / sigma) * (1.0 + chi / sigma), sigma, "sigma"};
 }
 
-void PhilibertHTable(const TermEnv& env, ZafState& zaf) {
+void PhilibertHTable(const MatrixEnv& env, ZafState& zaf) {
   for (int j = 1; j <= zaf.ElementCount; ++j)
     zaf.PhilibertH[j] = ZafChecked(
         env, zaf, 1.2 * zaf.AtomicWeight[j] / (zaf.AtomicNumber[j] * zaf.AtomicNumber[j]),
@@ -161,7 +162,7 @@ ClosedFormResult LoveScottAbsorption(const ClosedFormInputs& in) {
   return {1.0 / MeanDepthF(in.Chi, rhoZ)};
 }
 
-void SewellLoveScottDepths(const TermEnv& env, ZafState& zaf) {
+void SewellLoveScottDepths(const MatrixEnv& env, ZafState& zaf) {
   const int n = zaf.ElementCount;
   for (int i = 1; i <= n; ++i) {
     if (!IsAnalysed(zaf, i)) continue;
@@ -197,7 +198,7 @@ ClosedFormResult SewellLoveScottIIAbsorption(const ClosedFormInputs& in) {
   return {1.0 / (2.0 * s / ((b - rhoZm) * (rhoZm + phi0 * b) * chi * chi))};
 }
 
-bool ZAFAbs(const TermEnv& env, ZafState& zaf, int mode) {
+bool ZAFAbs(const MatrixEnv& env, ZafState& zaf, int mode) {
   const int option = env.Options.AbsorptionOption;
   const AbsorptionTraits* model = FindAbsorptionModel(option);
   if (model && model->NeedsPapConstants && mode == 0) {
@@ -207,7 +208,7 @@ bool ZAFAbs(const TermEnv& env, ZafState& zaf, int mode) {
   }
   if (model && model->Family == ModelFamily::GaussianPhiRhoZ) return ZAFPhiCal(env, zaf, mode);
 
-  return guard(env.ui, "ZAFAbs", [&]() -> bool {
+  return guard(env.Out, "ZAFAbs", [&]() -> bool {
     if (mode == 0 && model && model->Prepare) model->Prepare(env, zaf);
     const CompositionSums sums = mode == 1 ? SumComposition(zaf) : CompositionSums{};
     if (model && model->Family == ModelFamily::PouchouPichoir) {

@@ -9,7 +9,7 @@
 
 namespace korvant {
 
-struct TermEnv;
+struct MatrixEnv;
 struct ZafState;
 
 // What a closed-form expression reads for one analysed line: the pure element (mode 0) or
@@ -39,7 +39,7 @@ using ClosedFormExpression = ClosedFormResult (*)(const ClosedFormInputs& in);
 // sigma is kept in single precision, as PhilibertSigma holds it.
 ClosedFormResult PhilibertAbsorption(const ClosedFormInputs& in);
 // h(j) = 1.2 Aj / Zj^2 of every element (pure pass of option 1).
-void PhilibertHTable(const TermEnv& env, ZafState& zaf);
+void PhilibertHTable(const MatrixEnv& env, ZafState& zaf);
 
 // Heinrich's quadratic model: gamma = 1.2e-6 (E0^1.65 - Ec^1.65), 1/f = (1 + gamma chi)^2.
 ClosedFormResult HeinrichQuadraticAbsorption(const ClosedFormInputs& in);
@@ -58,7 +58,7 @@ ClosedFormResult LoveScottAbsorption(const ClosedFormInputs& in);
 // depth of the line of i in every pure element j, MeanDepth[j][i] = ((7.870001e-6 sqrt(Jj)
 // E0^1.5 + 7.35e-7 E0^2) / (Zj/Aj)) ln U0 / ((2.4 + 0.07 Zj) ln U0 + 1.04 + 0.48 etaj),
 // mass-weighted for a composition (pure pass of options 5 and 6).
-void SewellLoveScottDepths(const TermEnv& env, ZafState& zaf);
+void SewellLoveScottDepths(const MatrixEnv& env, ZafState& zaf);
 // Option 5: the mean depth with the uniform f of LoveScottAbsorption.
 ClosedFormResult SewellLoveScottIAbsorption(const ClosedFormInputs& in);
 // Option 6: the quadrilateral phi(rho z) of the same work, peak depth rho zm = rho z (0.29 +

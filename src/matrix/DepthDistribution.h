@@ -1,6 +1,6 @@
 // The depth distribution of the generated X-rays, phi(rho z), as a phi(rho z) absorption
 // model integrated it for one analysed line: recorded by the absorption term when a
-// calculation asks for it (TermEnv::Depth), so that the curves drawn for a standard are
+// calculation asks for it (MatrixEnv::Depth), so that the curves drawn for a standard are
 // the very curves whose integrals gave its k-ratios. Mass depth rho z in g/cm2.
 #pragma once
 
@@ -12,6 +12,8 @@
 #include "matrix/ZafState.h"
 
 namespace korvant {
+
+struct MatrixEnv;
 
 enum class DepthModel {
   None,           // a closed-form absorption model: no depth distribution

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "core/Context.h"
 #include "core/Failure.h"
+#include "matrix/MatrixState.h"
 
 namespace korvant {
 
@@ -18,16 +18,16 @@ EmpiricalMacValue EmpLookup(const EmpiricalMacList& list, int emitterZ, int line
   return result;
 }
 
-std::optional<EmpiricalMacValue> EmpLoadMACAPF(Context& ctx, int kind, int emitterZ, int line,
-                                               int absorberZ) {
-  return guard(ctx.ui, "EmpLoadMACAPF", [&]() -> std::optional<EmpiricalMacValue> {
+std::optional<EmpiricalMacValue> EmpLoadMACAPF(const MatrixEnv& env, int kind, int emitterZ,
+                                               int line, int absorberZ) {
+  return guard(env.Out, "EmpLoadMACAPF", [&]() -> std::optional<EmpiricalMacValue> {
     if (kind != 1) return EmpiricalMacValue{};
-    return EmpLookup(ctx.matrix.EmpiricalMacs, emitterZ, line, absorberZ);
+    return EmpLookup(env.Macs.EmpiricalMacs, emitterZ, line, absorberZ);
   });
 }
 
-std::string EmpMacPath(const Context& ctx) {
-  return (std::filesystem::path(ctx.app.ProgramPath) / "EMPMAC.DAT").string();
+std::string EmpMacPath(const MatrixEnv& env) {
+  return (std::filesystem::path(env.ProgramPath) / "EMPMAC.DAT").string();
 }
 
 }  // namespace korvant

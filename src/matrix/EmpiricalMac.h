@@ -10,7 +10,7 @@
 
 namespace korvant {
 
-struct Context;
+struct MatrixEnv;
 
 inline constexpr int MaxEmpiricalMacs = 20;
 
@@ -36,10 +36,10 @@ EmpiricalMacValue EmpLookup(const EmpiricalMacList& list, int emitterZ, int line
 
 // Empirical coefficient of the run: kind 1 = MAC (the only kind of this program; any other
 // kind matches nothing). nullopt after an error box titled "EmpLoadMACAPF".
-std::optional<EmpiricalMacValue> EmpLoadMACAPF(Context& ctx, int kind, int emitterZ, int line,
-                                               int absorberZ);
+std::optional<EmpiricalMacValue> EmpLoadMACAPF(const MatrixEnv& env, int kind, int emitterZ,
+                                               int line, int absorberZ);
 
 // Path of EMPMAC.DAT in the program folder.
-std::string EmpMacPath(const Context& ctx);
+std::string EmpMacPath(const MatrixEnv& env);
 
 }  // namespace korvant

@@ -3,11 +3,10 @@
 #include <cmath>
 #include <string>
 
-#include "core/Context.h"
 #include "core/Failure.h"
 #include "core/Format.h"
-#include "core/Log.h"
 #include "matrix/MassAbsorption.h"
+#include "matrix/MatrixState.h"
 #include "matrix/ZafPrint.h"
 #include "matrix/ZafSetup.h"
 #include "matrix/ZafTerms.h"
@@ -26,9 +25,9 @@ bool IsBetaLine(int line) {
   return line == kZafLineKb || line == kZafLineLb || line == kZafLineMb;
 }
 
-bool FluorescenceSetup(Context& ctx, ZafState& zaf, FluorescenceState& fl) {
-  const ZafOptions& options = ctx.matrix.Options;
-  const bool debug = ctx.app.DebugMode;
+bool FluorescenceSetup(const MatrixEnv& env, ZafState& zaf, FluorescenceState& fl) {
+  const ZafOptions& options = env.Options;
+  const bool debug = env.Debug;
   const int n = zaf.ElementCount;
   // The MACs of line l of fluorescer k in every element depend on k and l only: they are
   // filled the first time that line excites another, and after that only their outcome (a
@@ -56,19 +55,19 @@ bool FluorescenceSetup(Context& ctx, ZafState& zaf, FluorescenceState& fl) {
         const float edgeEnergy = zaf.EdgeEnergies[k][edge];
         if (!(edgeEnergy < e0J)) continue;
         if (edgeEnergy == 0.0f) {
-          IOWriteLog(ctx, "WARNING in ZAFFlu- " + ZafSymbol(ctx, zaf, k) + " " +
-                              ZafEdgeSymbol(edge) + " absorption edge is zero");
+          env.Out.line("WARNING in ZAFFlu- " + ZafSymbol(env, zaf, k) + " " + ZafEdgeSymbol(edge) +
+                       " absorption edge is zero");
           continue;
         }
         if (static_cast<int>(zaf.AtomicNumber[k]) == static_cast<int>(zaf.AtomicNumber[j]))
           continue;
         fl.FluorescenceType[k][j] = static_cast<int16_t>((lineJ - 1) * 6 + l);
         if (debug)
-          IOWriteLog(ctx, "WARNING in ZAFFLU- the " + ZafLineSymbol(lineJ) + " line of " +
-                              ZafSymbol(ctx, zaf, j) + " is excited by the " + ZafLineSymbol(l) +
-                              " line of " + ZafSymbol(ctx, zaf, k));
+          env.Out.line("WARNING in ZAFFLU- the " + ZafLineSymbol(lineJ) + " line of " +
+                       ZafSymbol(env, zaf, j) + " is excited by the " + ZafLineSymbol(l) +
+                       " line of " + ZafSymbol(env, zaf, k));
         fl.FluorescerOvervoltage[k][j] =
-            ZafChecked(ctx, zaf, e0J / edgeEnergy, "fluorescer overvoltage", j);
+            ZafChecked(env, zaf, e0J / edgeEnergy, "fluorescer overvoltage", j);
         MacFill& fill = fills[k][l];
         if (!fill.done || debug) {
           fill = {true, false};
@@ -81,7 +80,7 @@ bool FluorescenceSetup(Context& ctx, ZafState& zaf, FluorescenceState& fl) {
             if (primary) {
               mac = macOfK[i];
             } else {
-              const std::optional<float> loaded = ZAFLoadMac(ctx, zaf, k, l, i);
+              const std::optional<float> loaded = ZAFLoadMac(env, zaf, k, l, i);
               if (!loaded) return false;
               mac = *loaded;
             }
@@ -89,10 +88,9 @@ bool FluorescenceSetup(Context& ctx, ZafState& zaf, FluorescenceState& fl) {
               mac = 1.0f;
               fill.missing = true;
               if (debug)
-                IOWriteLog(ctx,
-                           "WARNING in ZAFFlu- MAC not loaded for " + ZafSymbol(ctx, zaf, k) + " " +
-                               ZafLineSymbol(l) + " in " + ZafSymbol(ctx, zaf, i) +
-                               ", fluorescence contribution will not be calculated for this line.");
+                env.Out.line("WARNING in ZAFFlu- MAC not loaded for " + ZafSymbol(env, zaf, k) +
+                             " " + ZafLineSymbol(l) + " in " + ZafSymbol(env, zaf, i) +
+                             ", fluorescence contribution will not be calculated for this line.");
             }
             fluorescerMacOfK[i][l] = mac;
           }
@@ -123,9 +121,9 @@ bool FluorescenceSetup(Context& ctx, ZafState& zaf, FluorescenceState& fl) {
   return true;
 }
 
-bool FluorescenceRatios(Context& ctx, ZafState& zaf, FluorescenceState& fl) {
-  const int option = ctx.matrix.Options.FluorescenceOption;
-  const bool debug = ctx.app.DebugMode;
+bool FluorescenceRatios(const MatrixEnv& env, ZafState& zaf, FluorescenceState& fl) {
+  const int option = env.Options.FluorescenceOption;
+  const bool debug = env.Debug;
   const int n = zaf.ElementCount;
   for (int j = 1; j <= n; ++j) zaf.FluorescenceRatio[j] = 0.0f;
   // Mass absorption of line l of fluorescer k in the composition, sum c_i mu_i: the same
@@ -146,11 +144,11 @@ bool FluorescenceRatios(Context& ctx, ZafState& zaf, FluorescenceState& fl) {
     if (!IsAlphaLine(lineJ) || !(zaf.MassFraction[j] > 0.0f)) continue;
     const float muJ = ZAFSampleMac(zaf, j);
     if (muJ < 0.0f) {
-      ctx.ui.warning("ZAFFlu", "Average MAC for " + ZafSymbol(ctx, zaf, j) +
-                                   " in this matrix is negative for line " +
-                                   NumStr(zaf.StandardNumber) +
-                                   ", and is probably a bad data point (epoxy, etc.). Delete the "
-                                   "analysis line and try again.");
+      env.Out.warning("ZAFFlu", "Average MAC for " + ZafSymbol(env, zaf, j) +
+                                    " in this matrix is negative for line " +
+                                    NumStr(zaf.StandardNumber) +
+                                    ", and is probably a bad data point (epoxy, etc.). Delete the "
+                                    "analysis line and try again.");
       return false;
     }
     const double e0 = zaf.BeamEnergy[j], ec = zaf.CriticalEnergy[j];
@@ -188,47 +186,47 @@ bool FluorescenceRatios(Context& ctx, ZafState& zaf, FluorescenceState& fl) {
       }
       const double contribution =
           term * (zaf.AtomicWeight[j] / zaf.AtomicWeight[k]) * q * fl.FluorescerMac[k][j][l] / muK;
-      ratio += ZafChecked(ctx, zaf, contribution, "fluorescence", j);
+      ratio += ZafChecked(env, zaf, contribution, "fluorescence", j);
       if (debug) fl.Terms.push_back({j, k, type, l, muJ, muK});
     }
-    zaf.FluorescenceRatio[j] = ZafChecked(ctx, zaf, ratio, "fluorescence", j);
+    zaf.FluorescenceRatio[j] = ZafChecked(env, zaf, ratio, "fluorescence", j);
   }
   return true;
 }
 
 // The debug report of the sample pass: a header, then one line per recorded term.
-void PrintFluorescenceTerms(Context& ctx, const ZafState& zaf, const FluorescenceState& fl) {
+void PrintFluorescenceTerms(const MatrixEnv& env, const ZafState& zaf,
+                            const FluorescenceState& fl) {
   // A "#.00e+00" value fills its eight characters: a blank keeps it apart from the column
   // before.
-  IOWriteLog(ctx, FormatText("", kAlign8) + "    " + FormatText("", kAlign2) +
-                      FormatText("FluTyp", kAlign8) + FormatText("LinWt", kAlign8) +
-                      FormatText("FluYld", kAlign8) + FormatText("JmpFac", kAlign8) + " " +
-                      FormatText("MACSmp", kAlign8) + FormatText("FluRay", kAlign8) + " " +
-                      FormatText("MACFlu", kAlign8));
+  env.Out.line(FormatText("", kAlign8) + "    " + FormatText("", kAlign2) +
+               FormatText("FluTyp", kAlign8) + FormatText("LinWt", kAlign8) +
+               FormatText("FluYld", kAlign8) + FormatText("JmpFac", kAlign8) + " " +
+               FormatText("MACSmp", kAlign8) + FormatText("FluRay", kAlign8) + " " +
+               FormatText("MACFlu", kAlign8));
   for (const FluorescenceState::Term& t : fl.Terms)
-    IOWriteLog(ctx, FormatText(ZafElementLine(ctx, zaf, t.J), kAlign8) + " by " +
-                        FormatText(ZafSymbol(ctx, zaf, t.K), kAlign2) +
-                        FormatText(std::to_string(t.Type), kAlign8) +
-                        FormatColumn(fl.ShellFactor[t.K][t.J], kDec4) +
-                        FormatColumn(fl.FluorescerYield[t.K][t.J], kDec4) +
-                        FormatColumn(fl.JumpFactor[t.J], kDec4) + " " + FormatColumn(t.MuJ, kSci2) +
-                        FormatText(std::to_string(t.Line), kAlign8) + " " +
-                        FormatColumn(t.MuK, kSci2));
+    env.Out.line(FormatText(ZafElementLine(env, zaf, t.J), kAlign8) + " by " +
+                 FormatText(ZafSymbol(env, zaf, t.K), kAlign2) +
+                 FormatText(std::to_string(t.Type), kAlign8) +
+                 FormatColumn(fl.ShellFactor[t.K][t.J], kDec4) +
+                 FormatColumn(fl.FluorescerYield[t.K][t.J], kDec4) +
+                 FormatColumn(fl.JumpFactor[t.J], kDec4) + " " + FormatColumn(t.MuJ, kSci2) +
+                 FormatText(std::to_string(t.Line), kAlign8) + " " + FormatColumn(t.MuK, kSci2));
 }
 
 // The sample pass with its debug report, which also shows the terms computed before a term
 // stopped the calculation.
-bool FluorescenceRatiosReported(Context& ctx, ZafState& zaf, FluorescenceState& fl) {
+bool FluorescenceRatiosReported(const MatrixEnv& env, ZafState& zaf, FluorescenceState& fl) {
   fl.Terms.clear();
-  if (!ctx.app.DebugMode) return FluorescenceRatios(ctx, zaf, fl);
+  if (!env.Debug) return FluorescenceRatios(env, zaf, fl);
   bool ok = false;
   try {
-    ok = FluorescenceRatios(ctx, zaf, fl);
+    ok = FluorescenceRatios(env, zaf, fl);
   } catch (...) {
-    PrintFluorescenceTerms(ctx, zaf, fl);
+    PrintFluorescenceTerms(env, zaf, fl);
     throw;
   }
-  PrintFluorescenceTerms(ctx, zaf, fl);
+  PrintFluorescenceTerms(env, zaf, fl);
   return ok;
 }
 
@@ -252,15 +250,16 @@ float FluorescenceShellFactor(int type) {
   }
 }
 
-bool ZAFFlu(Context& ctx, ZafState& zaf, int mode) {
-  return guard(ctx.ui, "ZAFFlu", [&]() -> bool {
-    FluorescenceState& fl = ctx.matrix.Fluorescence;
-    return mode == 0 ? FluorescenceSetup(ctx, zaf, fl) : FluorescenceRatiosReported(ctx, zaf, fl);
+bool ZAFFlu(const MatrixEnv& env, ZafState& zaf, int mode) {
+  return guard(env.Out, "ZAFFlu", [&]() -> bool {
+    FluorescenceState& fl = zaf.Fluorescence;
+    return mode == 0 ? FluorescenceSetup(env, zaf, fl) : FluorescenceRatiosReported(env, zaf, fl);
   });
 }
 
-std::optional<ZafVector<float>> ZAFGetContinuumAbsorption(Context& ctx, const ZafState& zaf) {
-  return guard(ctx.ui, "ZAFGetContinuumAbsorption", [&]() -> std::optional<ZafVector<float>> {
+std::optional<ZafVector<float>> ZAFGetContinuumAbsorption(const MatrixEnv& env,
+                                                          const ZafState& zaf) {
+  return guard(env.Out, "ZAFGetContinuumAbsorption", [&]() -> std::optional<ZafVector<float>> {
     ZafVector<float> result;
     for (int i = 1; i <= zaf.ElementCount; ++i) {
       const int line = zaf.LineIndex[i];
@@ -269,7 +268,7 @@ std::optional<ZafVector<float>> ZAFGetContinuumAbsorption(Context& ctx, const Za
       const double gamma = 1.2e-6 * (std::pow(e0, 1.65) - std::pow(el, 1.65));
       const double p = std::pow(1.0 + gamma * zaf.Mac[i][i] * zaf.Cosecant[i], 2);
       const double s = std::pow(1.0 + gamma * ZAFSampleMac(zaf, i) * zaf.Cosecant[i], 2);
-      result[i] = ZafChecked(ctx, zaf, (1.15 * s - 0.15 / s) / (1.15 * p - 0.15 / p),
+      result[i] = ZafChecked(env, zaf, (1.15 * s - 0.15 / s) / (1.15 * p - 0.15 / p),
                              "continuum absorption", i);
     }
     return result;

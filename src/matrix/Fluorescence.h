@@ -9,13 +9,14 @@
 
 namespace korvant {
 
-struct Context;
+struct MatrixEnv;
 
 // Continuum-absorption ratio S'/P' of every analysed element (1 / f of Heinrich's
 // quadratic model for the line energy, with the 1.15 P - 0.15/P continuum form) between
 // the composition and the pure element; 0 for the other positions. nullopt after an error
 // box titled "ZAFGetContinuumAbsorption".
-std::optional<ZafVector<float>> ZAFGetContinuumAbsorption(Context& ctx, const ZafState& zaf);
+std::optional<ZafVector<float>> ZAFGetContinuumAbsorption(const MatrixEnv& env,
+                                                          const ZafState& zaf);
 
 // Reed's shell factor of a fluorescence type T = (line of j - 1) * 6 + line of k.
 float FluorescenceShellFactor(int type);

@@ -6,6 +6,7 @@
 #include "core/Failure.h"
 #include "matrix/CorrectionModels.h"
 #include "matrix/DepthDistribution.h"
+#include "matrix/MatrixState.h"
 #include "matrix/MeanIonization.h"
 #include "matrix/PouchouPichoir.h"
 #include "matrix/StoppingPower.h"
@@ -91,9 +92,9 @@ double PhiSurfaceIonization(int option, double u0, double eta, double zbar, doub
   }
 }
 
-std::optional<float> ZAFPhi(const TermEnv& env, const ZafState& zaf, int i, float u0, float eta,
+std::optional<float> ZAFPhi(const MatrixEnv& env, const ZafState& zaf, int i, float u0, float eta,
                             float zbar, float ec) {
-  return guard(env.ui, "ZAFPhi", [&]() -> std::optional<float> {
+  return guard(env.Out, "ZAFPhi", [&]() -> std::optional<float> {
     const double phi0 = PhiSurfaceIonization(env.Options.PhiEquationOption, u0, eta, zbar, ec,
                                              zaf.LineIndex[i], zaf.AtomicNumber[i]);
     return ZafChecked(env, zaf, phi0, "phi(0)", i);
@@ -197,7 +198,7 @@ GaussianShape Packwood1986Shape(const GaussianInputs& in) {
           zPhi};
 }
 
-void ProzaAlphaTable(const TermEnv& env, ZafState& zaf) {
+void ProzaAlphaTable(const MatrixEnv& env, ZafState& zaf) {
   // The powers of Z once per element, the beam terms once per line.
   const int n = zaf.ElementCount;
   ZafVector<double> zPower;
@@ -274,7 +275,7 @@ CompositionSums SumComposition(const ZafState& zaf) {
 // Steps 1 and 2 for analysed element i: the pure element's or the composition's values
 // (the composition's J from ZAFMip2 at its mean Z), the overvoltage and the default gamma0.
 // nullopt after ZAFMip2's box.
-std::optional<GaussianInputs> InputsOf(const TermEnv& env, const ZafState& zaf, int i, int mode,
+std::optional<GaussianInputs> InputsOf(const MatrixEnv& env, const ZafState& zaf, int i, int mode,
                                        const CompositionSums& sums) {
   GaussianInputs in{};
   in.E0 = zaf.BeamEnergy[i];
@@ -310,8 +311,8 @@ std::optional<GaussianInputs> InputsOf(const TermEnv& env, const ZafState& zaf, 
 
 }  // namespace
 
-bool ZAFPhiCal(const TermEnv& env, ZafState& zaf, int mode) {
-  return guard(env.ui, "ZAFPhiCal", [&]() -> bool {
+bool ZAFPhiCal(const MatrixEnv& env, ZafState& zaf, int mode) {
+  return guard(env.Out, "ZAFPhiCal", [&]() -> bool {
     const int option = env.Options.AbsorptionOption;
     const AbsorptionTraits* model = FindAbsorptionModel(option);
     if (mode == 0 && model && model->Family == ModelFamily::GaussianPhiRhoZ && model->Prepare)

@@ -12,7 +12,7 @@
 
 namespace korvant {
 
-struct TermEnv;
+struct MatrixEnv;
 struct ZafState;
 
 // What a Gaussian model reads for analysed element I (mode 0 pure, 1 composition).
@@ -70,7 +70,7 @@ GaussianShape Packwood1986Shape(const GaussianInputs& in);
 GaussianShape ProzaModelShape(const GaussianInputs& in);
 // MeanDepth[j][i] = 216140 Zj^1.163 / (sqrt(U0 - 1) E0^1.25 Aj) sqrt(ln(1.166 E0 / Ji) /
 // Ec): the PROZA alpha of every pure element j for the line of i (pure pass).
-void ProzaAlphaTable(const TermEnv& env, ZafState& zaf);
+void ProzaAlphaTable(const MatrixEnv& env, ZafState& zaf);
 // The total generated intensity F from R/S in Pouchou and Pichoir's normalisation (R and S
 // of PROZA's own stopping term ZAFPapStopping, whatever the stopping option), then
 // ProzaAlphaBeta.
@@ -80,12 +80,12 @@ GaussianShape ProzaNormalise(const GaussianInputs& in, const GaussianShape& shap
 // AbsorptionOption: fills PhiIntegral (the integral without absorption) and PureAbsorption
 // or SampleAbsorption (1/f(chi)); PROZA fills MeanDepth in mode 0. Errors: box titled
 // "ZAFPhiCal", false.
-bool ZAFPhiCal(const TermEnv& env, ZafState& zaf, int mode);
+bool ZAFPhiCal(const MatrixEnv& env, ZafState& zaf, int mode);
 
 // phi(0) of element position i by PhiEquationOption 1..7 (Reuter 1972, Love and Scott
 // 1978, Riveros 1987, Pouchou and Pichoir 1991, Karduck and Rehbach 1983, August and
 // Wernisch 1989, Packwood 1986). nullopt after an error box titled "ZAFPhi".
-std::optional<float> ZAFPhi(const TermEnv& env, const ZafState& zaf, int i, float u0, float eta,
+std::optional<float> ZAFPhi(const MatrixEnv& env, const ZafState& zaf, int i, float u0, float eta,
                             float zbar, float ec);
 
 // The same without the box: throws Fault. lineIndex and zi are the analysed line and the

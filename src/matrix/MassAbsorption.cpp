@@ -6,12 +6,11 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/Context.h"
 #include "core/Failure.h"
 #include "core/Format.h"
 #include "core/ListInput.h"
-#include "core/Log.h"
 #include "matrix/EmpiricalMac.h"
+#include "matrix/MatrixState.h"
 #include "matrix/ZafSetup.h"
 #include "xray/ElementFiles.h"
 
@@ -25,18 +24,18 @@ constexpr std::size_t kMacRecordBytes = kMacRecordValues * sizeof(float);
 // The whole MAC table, read-only data of the program folder: read once and kept until the
 // table choice or the program folder changes, so a look-up costs no file-system call and
 // no path building.
-const std::vector<float>& MacTable(Context& ctx) {
-  const int flag = ctx.matrix.Options.MACTypeFlag;
-  MacTableCache& cache = ctx.matrix.MacTable;
-  if (!cache.Values || cache.TypeFlag != flag || cache.ProgramPath != ctx.app.ProgramPath)
-    cache = ReadMacTable(ctx, flag);
+const std::vector<float>& MacTable(const MatrixEnv& env) {
+  const int flag = env.Options.MACTypeFlag;
+  MacTableCache& cache = env.Macs.MacTable;
+  if (!cache.Values || cache.TypeFlag != flag || cache.ProgramPath != env.ProgramPath)
+    cache = ReadMacTable(env, flag);
   return *cache.Values;
 }
 
-const McMasterCache& McMaster(Context& ctx) {
-  McMasterCache& cache = ctx.matrix.McMaster;
-  if (cache.Loaded && cache.ProgramPath == ctx.app.ProgramPath) return cache;
-  const std::string path = (std::filesystem::path(ctx.app.ProgramPath) / "ABSORB.DAT").string();
+const McMasterCache& McMaster(const MatrixEnv& env) {
+  McMasterCache& cache = env.Macs.McMaster;
+  if (cache.Loaded && cache.ProgramPath == env.ProgramPath) return cache;
+  const std::string path = (std::filesystem::path(env.ProgramPath) / "ABSORB.DAT").string();
   auto input = ListInput::open(path);
   if (!input) fault("File not found: " + path);
   McMasterCache fresh;
@@ -69,7 +68,7 @@ const McMasterCache& McMaster(Context& ctx) {
     e.Coherent[4] = input->readSingle();
     for (int k = 1; k <= 4; ++k) e.Incoherent[k] = input->readSingle();
   }
-  fresh.ProgramPath = ctx.app.ProgramPath;
+  fresh.ProgramPath = env.ProgramPath;
   fresh.Loaded = true;
   cache = std::move(fresh);
   return cache;
@@ -82,17 +81,17 @@ bool HasNoFit(int z) {
   return false;
 }
 
-AbsorbResult AbsorbCalculate(Context& ctx, int absorberZ, float energy);
+AbsorbResult AbsorbCalculate(const MatrixEnv& env, int absorberZ, float energy);
 
-std::string Symbol2(const Context& ctx, const ZafState& zaf, int i) {
-  return FormatText(ZafSymbol(ctx, zaf, i), kAlign2);
+std::string Symbol2(const MatrixEnv& env, const ZafState& zaf, int i) {
+  return FormatText(ZafSymbol(env, zaf, i), kAlign2);
 }
 
 int IntegerZ(const ZafState& zaf, int i) {
   return static_cast<int>(zaf.AtomicNumber[i]);
 }
 
-float LoadMac(Context& ctx, const ZafState& zaf, int emitter, int line, int absorber) {
+float LoadMac(const MatrixEnv& env, const ZafState& zaf, int emitter, int line, int absorber) {
   const int emitterZ = IntegerZ(zaf, emitter);
   const int absorberZ = IntegerZ(zaf, absorber);
   if (emitterZ < 1 || emitterZ > 100 || absorberZ < 1 || absorberZ > 100 || line < 1 || line > 6)
@@ -100,50 +99,49 @@ float LoadMac(Context& ctx, const ZafState& zaf, int emitter, int line, int abso
           std::to_string(line) + ", " + std::to_string(absorberZ) + ")");
   // The pair as the debug lines name it, built only for them.
   auto label = [&] {
-    return Symbol2(ctx, zaf, emitter) + " " + ZafLineSymbol(line) + " in " +
-           Symbol2(ctx, zaf, absorber);
+    return Symbol2(env, zaf, emitter) + " " + ZafLineSymbol(line) + " in " +
+           Symbol2(env, zaf, absorber);
   };
 
-  if (ctx.matrix.MacOverridesActive) {
-    EmpiricalMacValue empirical = EmpLookup(ctx.matrix.EmpiricalMacs, emitterZ, line, absorberZ);
+  if (env.Macs.OverridesActive) {
+    EmpiricalMacValue empirical = EmpLookup(env.Macs.EmpiricalMacs, emitterZ, line, absorberZ);
     if (empirical.Value > 0.0f) {
-      if (ctx.app.DebugMode)
-        IOWriteLog(ctx, "WARNING in ZAFLoadMac- Loading empirical MAC for " + label());
+      if (env.Debug) env.Out.line("WARNING in ZAFLoadMac- Loading empirical MAC for " + label());
       return empirical.Value;
     }
   }
 
-  const std::vector<float>& table = MacTable(ctx);
+  const std::vector<float>& table = MacTable(env);
   float tabulated = table[static_cast<std::size_t>((emitterZ - 1) * kMacRecordValues +
                                                    (absorberZ - 1) * 6 + (line - 1))];
   if (tabulated > 0.0f) return tabulated;
 
-  const AbsorbResult calculated = AbsorbCalculate(ctx, absorberZ, zaf.LineEnergies[emitter][line]);
-  if (ctx.app.DebugMode && calculated.Total > 0.0f)
-    IOWriteLog(ctx, "WARNING in ZAFLoadMac- MAC calculated for " + label() +
-                        " using McMaster expressions.");
+  const AbsorbResult calculated = AbsorbCalculate(env, absorberZ, zaf.LineEnergies[emitter][line]);
+  if (env.Debug && calculated.Total > 0.0f)
+    env.Out.line("WARNING in ZAFLoadMac- MAC calculated for " + label() +
+                 " using McMaster expressions.");
   return calculated.Total;
 }
 
-AbsorbResult AbsorbCalculate(Context& ctx, int absorberZ, float energy) {
+AbsorbResult AbsorbCalculate(const MatrixEnv& env, int absorberZ, float energy) {
   AbsorbResult result;
   if (absorberZ < 1 || absorberZ > 100)
     fault("Invalid absorber atomic number " + std::to_string(absorberZ));
   if (energy < 1.0f) {
-    if (ctx.app.DebugMode)
-      IOWriteLog(ctx,
-                 "WARNING in AbsorbGetMAC- energy " + FormatColumn(energy, kDec3) + " is too low.");
+    if (env.Debug)
+      env.Out.line("WARNING in AbsorbGetMAC- energy " + FormatColumn(energy, kDec3) +
+                   " is too low.");
     return result;
   }
   if (HasNoFit(absorberZ)) {
-    if (ctx.app.DebugMode) {
-      const ElementEntry& e = ctx.chem.ElementTable[absorberZ];
-      IOWriteLog(ctx, "WARNING in AbsorbGetMAC- unable to fit " +
-                          (e.DisplaySymbol.empty() ? e.Symbol : e.DisplaySymbol) + " as absorber.");
+    if (env.Debug) {
+      const ElementEntry& e = env.Chem.ElementTable[absorberZ];
+      env.Out.line("WARNING in AbsorbGetMAC- unable to fit " +
+                   (e.DisplaySymbol.empty() ? e.Symbol : e.DisplaySymbol) + " as absorber.");
     }
     return result;
   }
-  const McMasterCoefficients& c = McMaster(ctx).Elements[absorberZ];
+  const McMasterCoefficients& c = McMaster(env).Elements[absorberZ];
 
   // McMaster et al. (1969): the photo-absorption fit of the edge interval holding E;
   // an energy equal to an edge counts as above it.
@@ -188,9 +186,9 @@ AbsorbResult AbsorbCalculate(Context& ctx, int absorberZ, float energy) {
 
 }  // namespace
 
-MacTableCache ReadMacTable(const Context& ctx, int macTypeFlag) {
+MacTableCache ReadMacTable(const MatrixEnv& env, int macTypeFlag) {
   // Records beyond the end of a short file hold no tabulated values.
-  const std::string path = MacTablePath(ctx, macTypeFlag);
+  const std::string path = MacTablePath(env, macTypeFlag);
   std::ifstream in(path, std::ios::binary);
   if (!in) fault("File not found: " + path);
   std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -199,28 +197,28 @@ MacTableCache ReadMacTable(const Context& ctx, int macTypeFlag) {
   for (std::size_t v = 0; v < whole; ++v)
     (*values)[v] =
         LittleEndianFloat(reinterpret_cast<const unsigned char*>(bytes.data()) + v * sizeof(float));
-  return {ctx.app.ProgramPath, macTypeFlag, std::move(values)};
+  return {env.ProgramPath, macTypeFlag, std::move(values)};
 }
 
-std::optional<float> ZAFLoadMac(Context& ctx, const ZafState& zaf, int emitter, int line,
+std::optional<float> ZAFLoadMac(const MatrixEnv& env, const ZafState& zaf, int emitter, int line,
                                 int absorber) {
-  return guard(ctx.ui, "ZAFLoadMac", [&]() -> std::optional<float> {
-    return LoadMac(ctx, zaf, emitter, line, absorber);
+  return guard(env.Out, "ZAFLoadMac", [&]() -> std::optional<float> {
+    return LoadMac(env, zaf, emitter, line, absorber);
   });
 }
 
-std::optional<AbsorbResult> AbsorbGetMAC(Context& ctx, int absorberZ, float energy) {
-  return guard(ctx.ui, "AbsorbGetMAC", [&]() -> std::optional<AbsorbResult> {
-    return AbsorbCalculate(ctx, absorberZ, energy);
+std::optional<AbsorbResult> AbsorbGetMAC(const MatrixEnv& env, int absorberZ, float energy) {
+  return guard(env.Out, "AbsorbGetMAC", [&]() -> std::optional<AbsorbResult> {
+    return AbsorbCalculate(env, absorberZ, energy);
   });
 }
 
-bool ZAFReadMu(Context& ctx, ZafState& zaf) {
-  return guard(ctx.ui, "ZAFReadMu", [&] {
+bool ZAFReadMu(const MatrixEnv& env, ZafState& zaf) {
+  return guard(env.Out, "ZAFReadMu", [&] {
     auto analysedLine = [&](int i) {
       return zaf.LineIndex[i] >= kZafLineKa && zaf.LineIndex[i] <= kZafLineMb;
     };
-    if (ctx.app.DebugMode) {
+    if (env.Debug) {
       // Edges of an absorber just below or just above the emitted line make the
       // tabulated MAC least reliable.
       for (int i = 1; i <= zaf.AnalyzedCount; ++i) {
@@ -232,27 +230,26 @@ bool ZAFReadMu(Context& ctx, ZafState& zaf) {
             const float edge = zaf.EdgeEnergies[j][k];
             if (edge == 0.0f) continue;
             if (edge > energy - 0.1f && edge < energy + 0.03f)
-              IOWriteLog(ctx, "WARNING in ZAFReadMu- " + ZafSymbol(ctx, zaf, i) + " " +
-                                  ZafLineSymbol(line) + " is close to the " + ZafEdgeSymbol(k) +
-                                  " edge of " + ZafSymbol(ctx, zaf, j));
+              env.Out.line("WARNING in ZAFReadMu- " + ZafSymbol(env, zaf, i) + " " +
+                           ZafLineSymbol(line) + " is close to the " + ZafEdgeSymbol(k) +
+                           " edge of " + ZafSymbol(env, zaf, j));
           }
         }
       }
-      IOWriteLog(ctx, "Now loading MACs for primary lines...");
+      env.Out.line("Now loading MACs for primary lines...");
     }
     for (int i = 1; i <= zaf.AnalyzedCount; ++i) {
       if (!analysedLine(i)) continue;
       for (int j = 1; j <= zaf.ElementCount; ++j) {
-        auto loaded = ZAFLoadMac(ctx, zaf, i, zaf.LineIndex[i], j);
+        auto loaded = ZAFLoadMac(env, zaf, i, zaf.LineIndex[i], j);
         if (!loaded) return false;
         float mac = *loaded;
         if (mac == 0.0f) {
           mac = 1.0f;
           zaf.MacSubstituted[i] = true;
-          IOWriteLog(ctx, "WARNING in ZAFReadMu- MAC not loaded for " + ZafSymbol(ctx, zaf, i) +
-                              " " + ZafLineSymbol(zaf.LineIndex[i]) + " in " +
-                              ZafSymbol(ctx, zaf, j) +
-                              ", will assume a MAC value of 1.0 for this line.");
+          env.Out.line("WARNING in ZAFReadMu- MAC not loaded for " + ZafSymbol(env, zaf, i) + " " +
+                       ZafLineSymbol(zaf.LineIndex[i]) + " in " + ZafSymbol(env, zaf, j) +
+                       ", will assume a MAC value of 1.0 for this line.");
         }
         zaf.Mac[i][j] = mac;
       }

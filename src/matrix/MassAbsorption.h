@@ -8,7 +8,8 @@
 
 namespace korvant {
 
-struct Context;
+struct MatrixEnv;
+
 struct ZafState;
 
 struct AbsorbResult {
@@ -20,18 +21,18 @@ struct AbsorbResult {
 
 // MAC of line 1..6 of element position emitter in element position absorber of zaf.
 // nullopt after an error box titled "ZAFLoadMac" (missing or unreadable table file).
-std::optional<float> ZAFLoadMac(Context& ctx, const ZafState& zaf, int emitter, int line,
+std::optional<float> ZAFLoadMac(const MatrixEnv& env, const ZafState& zaf, int emitter, int line,
                                 int absorber);
 
 // McMaster cross sections of absorber atomic number at energy (keV), cm2/g; zeros below
 // 1 keV and for the elements without fits. nullopt after an error box titled "AbsorbGetMAC".
-std::optional<AbsorbResult> AbsorbGetMAC(Context& ctx, int absorberZ, float energy);
+std::optional<AbsorbResult> AbsorbGetMAC(const MatrixEnv& env, int absorberZ, float energy);
 
 // The MAC table file of table choice 1..5 of the program folder, read whole. Throws Fault
 // when the file is missing.
-MacTableCache ReadMacTable(const Context& ctx, int macTypeFlag);
+MacTableCache ReadMacTable(const MatrixEnv& env, int macTypeFlag);
 
 // Fill zaf.Mac for every analysed element and every element of the composition.
-bool ZAFReadMu(Context& ctx, ZafState& zaf);
+bool ZAFReadMu(const MatrixEnv& env, ZafState& zaf);
 
 }  // namespace korvant

@@ -5,6 +5,7 @@
 
 #include "core/Failure.h"
 #include "matrix/CorrectionModels.h"
+#include "matrix/MatrixState.h"
 #include "matrix/ZafPrint.h"
 #include "matrix/ZafState.h"
 #include "matrix/ZafTerms.h"
@@ -52,8 +53,8 @@ double MeanIonizationPotential(int option, double z) {
   fault("Unknown mean ionization option " + std::to_string(option));
 }
 
-bool ZAFMip(const TermEnv& env, ZafState& zaf, int mode) {
-  return guard(env.ui, "ZAFMip", [&]() -> bool {
+bool ZAFMip(const MatrixEnv& env, ZafState& zaf, int mode) {
+  return guard(env.Out, "ZAFMip", [&]() -> bool {
     const int option = env.Options.MeanIonizationOption;
     const int n = zaf.ElementCount;
     if (mode == 0) {
@@ -75,8 +76,8 @@ bool ZAFMip(const TermEnv& env, ZafState& zaf, int mode) {
   });
 }
 
-std::optional<float> ZAFMip2(const TermEnv& env, const ZafState& zaf, int i, float z) {
-  return guard(env.ui, "ZAFMip2", [&]() -> std::optional<float> {
+std::optional<float> ZAFMip2(const MatrixEnv& env, const ZafState& zaf, int i, float z) {
+  return guard(env.Out, "ZAFMip2", [&]() -> std::optional<float> {
     return ZafChecked(env, zaf, MeanIonizationPotential(env.Options.MeanIonizationOption, z), "J",
                       i);
   });

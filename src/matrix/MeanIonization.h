@@ -7,7 +7,7 @@
 
 namespace korvant {
 
-struct TermEnv;
+struct MatrixEnv;
 struct ZafState;
 
 // J in keV of atomic number z (possibly a non-integer mean Z) by MeanIonizationOption 1..9:
@@ -20,6 +20,6 @@ double MeanIonizationPotential(int option, double z);
 // ZAFMip's expression of the current option at atomic number z (a mean Z of a composition
 // for the Gaussian phi(rho z) models) for element position i. nullopt after an error box
 // titled "ZAFMip2".
-std::optional<float> ZAFMip2(const TermEnv& env, const ZafState& zaf, int i, float z);
+std::optional<float> ZAFMip2(const MatrixEnv& env, const ZafState& zaf, int i, float z);
 
 }  // namespace korvant

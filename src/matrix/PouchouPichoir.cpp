@@ -6,6 +6,7 @@
 
 #include "core/Failure.h"
 #include "matrix/CorrectionModels.h"
+#include "matrix/MatrixState.h"
 #include "matrix/StoppingPower.h"
 #include "matrix/ZafPrint.h"
 #include "matrix/ZafState.h"
@@ -142,8 +143,8 @@ PapInputs PapInputsOf(const ZafState& zaf, int i) {
           s.M};
 }
 
-bool ZAFPap(const TermEnv& env, ZafState& zaf, const AbsorptionTraits& model, int i) {
-  return guard(env.ui, "ZAFPap", [&]() -> bool {
+bool ZAFPap(const MatrixEnv& env, ZafState& zaf, const AbsorptionTraits& model, int i) {
+  return guard(env.Out, "ZAFPap", [&]() -> bool {
     PapScalars& s = zaf.Pap;
     const PapDeceleration law = PapDecelerationLaw(s.J);
     s.D[2] = static_cast<float>(law.D[1]);

@@ -10,13 +10,13 @@
 namespace korvant {
 
 struct AbsorptionTraits;
-struct TermEnv;
+struct MatrixEnv;
 struct ZafState;
 
 // f(chi) of analysed element i by the model's PAP function (full or simplified) from the
 // composition scalars in zaf.Pap (set by the absorption term); the result goes to
 // zaf.Pap.FChi (D2, D3 and P3 of zaf.Pap are set too). Errors: box titled "ZAFPap", false.
-bool ZAFPap(const TermEnv& env, ZafState& zaf, const AbsorptionTraits& model, int i);
+bool ZAFPap(const MatrixEnv& env, ZafState& zaf, const AbsorptionTraits& model, int i);
 
 // Surface ionisation phi(0) of Pouchou and Pichoir (1991), from the overvoltage u0 and the
 // backscatter coefficient eta; also option 4 of the Gaussian models' phi(0).

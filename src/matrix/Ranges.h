@@ -8,8 +8,6 @@
 
 namespace korvant {
 
-struct Context;
-
 // Kanaya and Okayama (J. Phys. D 5 (1972) 43) electron range in micrometres:
 // R = 0.0276 A E0^1.67 / (rho Z^0.89), A and Z mass-fraction means, E0 in keV, rho g/cm3.
 double KanayaOkayamaRange(double meanA, double meanZ, double kiloVolts, double density);

@@ -7,6 +7,7 @@
 
 #include "core/Failure.h"
 #include "matrix/CorrectionModels.h"
+#include "matrix/MatrixState.h"
 #include "matrix/ZafPrint.h"
 #include "matrix/ZafSetup.h"
 #include "matrix/ZafState.h"
@@ -130,8 +131,8 @@ double StoppingPouchouPichoir(double e0, double u0, double a, double zOverA, dou
   return 1.0 / (66892.0 * (pap.IonizationFactor / a) * (u0 / v0 / zOverA) * sum);
 }
 
-bool ZAFStp(const TermEnv& env, ZafState& zaf, int mode) {
-  return guard(env.ui, "ZAFStp", [&]() -> bool {
+bool ZAFStp(const MatrixEnv& env, ZafState& zaf, int mode) {
+  return guard(env.Out, "ZAFStp", [&]() -> bool {
     const int option = env.Options.StoppingPowerOption;
     const StoppingTraits* model = FindStoppingModel(option);
     const int n = zaf.ElementCount;

@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <vector>
 
-#include "core/Context.h"
 #include "core/Failure.h"
 #include "matrix/CorrectionModels.h"
 #include "matrix/MacTableCaptions.h"
+#include "matrix/MatrixState.h"
 
 namespace korvant {
 
@@ -116,8 +116,8 @@ const std::string& MacTableFileName(int macTypeFlag) {
   return kFiles[static_cast<std::size_t>(macTypeFlag - 1)];
 }
 
-std::string MacTablePath(const Context& ctx, int macTypeFlag) {
-  return (std::filesystem::path(ctx.app.ProgramPath) / MacTableFileName(macTypeFlag)).string();
+std::string MacTablePath(const MatrixEnv& env, int macTypeFlag) {
+  return (std::filesystem::path(env.ProgramPath) / MacTableFileName(macTypeFlag)).string();
 }
 
 const ZafPreset& ZafPresetOptions(int selection) {
@@ -148,9 +148,10 @@ ZafOptions DefaultZafOptions(int16_t macTypeFlagFromConfiguration) {
   return options;
 }
 
-void InitZafOptions(Context& ctx) {
-  ctx.matrix.Options = DefaultZafOptions(ctx.app.MACTypeFlag);
-  ctx.matrix.FactorsNeedUpdate = true;
+void InitZafOptions(int16_t macTypeFlagFromConfiguration, ZafOptions& options,
+                    bool& factorsNeedUpdate) {
+  options = DefaultZafOptions(macTypeFlagFromConfiguration);
+  factorsNeedUpdate = true;
 }
 
 }  // namespace korvant

@@ -10,7 +10,7 @@
 
 namespace korvant {
 
-struct Context;
+struct MatrixEnv;
 
 struct ZafOptions {
   int16_t CorrectionMethod = 0;     // 0..4, caption list Method
@@ -54,7 +54,7 @@ const std::string& ZafCaption(ZafList list, int value);
 // File name of a MAC table ("LINEMU.DAT" ... "MACJTA.DAT") for MACTypeFlag 1..5.
 const std::string& MacTableFileName(int macTypeFlag);
 // Program folder + that file name.
-std::string MacTablePath(const Context& ctx, int macTypeFlag);
+std::string MacTablePath(const MatrixEnv& env, int macTypeFlag);
 
 // The six individual options a preset sets (fluorescence is never set by a preset).
 struct ZafPreset {
@@ -73,8 +73,9 @@ void ApplyZafPreset(ZafOptions& options, int selection);
 // Defaults of every selection; the MAC table index comes from the configuration.
 ZafOptions DefaultZafOptions(int16_t macTypeFlagFromConfiguration);
 
-// Set ctx.matrix.Options to the defaults (MACTypeFlag from the configuration record) and
-// FactorsNeedUpdate to true. Called by data initialisation at start-up and at File Close.
-void InitZafOptions(Context& ctx);
+// Set options to the defaults (MACTypeFlag from the configuration record) and
+// factorsNeedUpdate to true. Called by data initialisation at start-up and at File Close.
+void InitZafOptions(int16_t macTypeFlagFromConfiguration, ZafOptions& options,
+                    bool& factorsNeedUpdate);
 
 }  // namespace korvant

@@ -3,11 +3,10 @@
 #include <array>
 
 #include "chem/Summary.h"
-#include "core/Context.h"
 #include "core/Failure.h"
 #include "core/Format.h"
-#include "core/Log.h"
 #include "matrix/CorrectionModels.h"
+#include "matrix/MatrixState.h"
 #include "matrix/ZafPrint.h"
 #include "matrix/ZafSetup.h"
 #include "matrix/ZafState.h"
@@ -17,7 +16,7 @@ namespace korvant {
 
 namespace {
 
-using Term = bool (*)(const TermEnv&, ZafState&, int);
+using Term = bool (*)(const MatrixEnv&, ZafState&, int);
 
 // Absorption, stopping power and backscatter in the order the stopping-power model needs:
 // the phi(rho z) integration takes the generated intensity from the phi(rho z) integral of
@@ -28,68 +27,66 @@ std::array<Term, 3> ThreeTerms(const ZafOptions& options) {
   return {ZAFStp, ZAFBks, ZAFAbs};
 }
 
-bool RunPass(Context& ctx, ZafState& zaf, int mode, Term first, Term second) {
-  const TermEnv env = MakeTermEnv(ctx);
+bool RunPass(const MatrixEnv& env, ZafState& zaf, int mode, Term first, Term second) {
   if (!first(env, zaf, mode) || !second(env, zaf, mode)) return false;
   for (Term term : ThreeTerms(env.Options))
     if (!term(env, zaf, mode)) return false;
-  return ZAFFlu(ctx, zaf, mode);
+  return ZAFFlu(env, zaf, mode);
 }
 
 }  // namespace
 
-bool ZAFPurePass(Context& ctx, ZafState& zaf) {
-  return RunPass(ctx, zaf, 0, ZAFBsc, ZAFMip);
+bool ZAFPurePass(const MatrixEnv& env, ZafState& zaf) {
+  return RunPass(env, zaf, 0, ZAFBsc, ZAFMip);
 }
 
-bool ZAFSamplePass(Context& ctx, ZafState& zaf) {
-  return RunPass(ctx, zaf, 1, ZAFMip, ZAFBsc);
+bool ZAFSamplePass(const MatrixEnv& env, ZafState& zaf) {
+  return RunPass(env, zaf, 1, ZAFMip, ZAFBsc);
 }
 
-bool ZAFSetupAndPurePass(Context& ctx, ZafState& zaf, Sample& sample, ZafVariant variant) {
+bool ZAFSetupAndPurePass(const MatrixEnv& env, ZafState& zaf, Sample& sample, ZafVariant variant) {
   // Every calculation starts from a cleared working record, so that no value of an earlier
   // calculation can stand in for one this calculation does not compute.
   zaf = ZafState{};
   zaf.RefuseByChannel = variant == ZafVariant::Standard;
-  ctx.matrix.Fluorescence = FluorescenceState{};
   const bool binary = variant == ZafVariant::Binary;
   if (binary) {
-    const bool prepared = guard(ctx.ui, "ZAFSetZAF", [&] {
-      if (ctx.app.DebugMode) {
-        IOWriteLog(ctx, "");
-        IOWriteLog(ctx, "Loading element correction parameters...");
+    const bool prepared = guard(env.Out, "ZAFSetZAF", [&] {
+      if (env.Debug) {
+        env.Out.line("");
+        env.Out.line("Loading element correction parameters...");
       }
-      if (sample.TakeOff == 0.0f) sample.TakeOff = ctx.matrix.Conditions.Takeoff;
-      if (ctx.app.DebugMode) {
-        IOWriteLog(ctx, "TakeOff = " + NumStr(sample.TakeOff) +
-                            ", kilovolts = " + NumStr(sample.KiloVolts));
-        IOWriteLog(ctx, "OxideOrElemental = " + NumStr(sample.OxideOrElemental));
+      if (sample.TakeOff == 0.0f) sample.TakeOff = env.Conditions.Takeoff;
+      if (env.Debug) {
+        env.Out.line("TakeOff = " + NumStr(sample.TakeOff) +
+                     ", kilovolts = " + NumStr(sample.KiloVolts));
+        env.Out.line("OxideOrElemental = " + NumStr(sample.OxideOrElemental));
       }
       return true;
     });
-    if (!prepared || !ZAFGetOxygenChannel(ctx, sample)) return false;
+    if (!prepared || !ZAFGetOxygenChannel(env, sample)) return false;
   }
-  if (!ZAFSetupComposition(ctx, zaf, sample, variant)) return false;
-  if (!ZAFPurePass(ctx, zaf)) return false;
+  if (!ZAFSetupComposition(env, zaf, sample, variant)) return false;
+  if (!ZAFPurePass(env, zaf)) return false;
   if (binary) {
-    const bool warned = guard(ctx.ui, "ZAFSetZAF", [&] {
+    const bool warned = guard(env.Out, "ZAFSetZAF", [&] {
       for (int i = 1; i <= zaf.AnalyzedCount; ++i) {
         if (zaf.LineIndex[i] < kZafLineKa || zaf.LineIndex[i] > kZafLineMb) continue;
         const float fx = 1.0f / zaf.PureAbsorption[i];
         if (fx < 0.4f)
-          IOWriteLog(ctx, "WARNING in ZAFSetZAF- the f(x) of " +
-                              FormatText(ZafSymbol(ctx, zaf, i), kAlign2) + " is " +
-                              FormatColumn(fx, kDec4));
+          env.Out.line("WARNING in ZAFSetZAF- the f(x) of " +
+                       FormatText(ZafSymbol(env, zaf, i), kAlign2) + " is " +
+                       FormatColumn(fx, kDec4));
       }
       return true;
     });
     if (!warned) return false;
   }
-  return ZAFPrintStd(ctx, zaf);
+  return ZAFPrintStd(env, zaf);
 }
 
-bool ZAFSetZAF(Context& ctx, Sample& binary) {
-  return ZAFSetupAndPurePass(ctx, ctx.matrix.Zaf, binary, ZafVariant::Binary);
+bool ZAFSetZAF(const MatrixEnv& env, ZafState& zaf, Sample& binary) {
+  return ZAFSetupAndPurePass(env, zaf, binary, ZafVariant::Binary);
 }
 
 }  // namespace korvant

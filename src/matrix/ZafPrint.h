@@ -9,36 +9,24 @@
 #include <string_view>
 
 #include "chem/ChemState.h"
+#include "matrix/MatrixState.h"
 #include "matrix/ZafOptions.h"
 
 namespace korvant {
 
-struct Context;
+struct MatrixEnv;
+
 struct ZafState;
 class Ui;
 
 using ElementTableArray = Array1<ElementEntry, MaxElm>;
 
-// What a physical term reads besides its working record: the selections it follows, the
-// element table that names the elements in its messages, and the Ui that shows its boxes.
-// Built from the Context by the caller of the passes; the terms see nothing else of it.
-struct DepthRecord;
-struct TermEnv {
-  const ZafOptions& Options;
-  const ElementTableArray& Elements;
-  Ui& ui;
-  // When set, the phi(rho z) absorption terms record the depth distribution of every
-  // analysed line they integrate (pictures of a standard); null in every other calculation.
-  DepthRecord* Depth = nullptr;
-};
-TermEnv MakeTermEnv(Context& ctx);
-
 // Pure-element MAC report: the MAC of every analysed line in every element of the
 // composition, then the empirical MACs in use. Debug mode only; box "ZAFPrintMAC2".
-bool ZAFPrintMAC2(Context& ctx, const ZafState& zaf);
+bool ZAFPrintMAC2(const MatrixEnv& env, const ZafState& zaf);
 // Composition report after a standard calculation: k-ratios, element, oxide and atomic
 // percents, then the six factors. Debug mode only; box "ZAFPrintSmp".
-bool ZAFPrintSmp(Context& ctx, const ZafState& zaf);
+bool ZAFPrintSmp(const MatrixEnv& env, const ZafState& zaf);
 
 // The six factors of analysed element i after a standard calculation, in report order:
 // absorption A = f(chi) pure / f(chi) composition, fluorescence 1/(1 + ratio), atomic
@@ -47,7 +35,7 @@ std::array<float, 6> ZafSixFactors(const ZafState& zaf, int i);
 
 // "Fe ka": symbol of element position i, a space, its line symbol (no alignment).
 std::string ZafElementLine(const ElementTableArray& elements, const ZafState& zaf, int i);
-std::string ZafElementLine(const Context& ctx, const ZafState& zaf, int i);
+std::string ZafElementLine(const MatrixEnv& env, const ZafState& zaf, int i);
 
 // A physically meaningless term (R, S, f(chi) or k not positive or not finite, R outside
 // 0.3..1.05, f(chi) above 1.01). The text names the quantity, element and line (in pure
@@ -56,10 +44,7 @@ std::string ZafElementLine(const Context& ctx, const ZafState& zaf, int i);
 // refusal is kept in zaf.Refusal[i] and true is returned, so the caller stores a neutral 1
 // in the slot and goes on. Otherwise the warning box titled procName is shown and false
 // returned.
-bool ZafNonPhysical(const TermEnv& env, ZafState& zaf, std::string_view procName,
-                    std::string_view quantity, int i, int j, double value, ZafList list,
-                    int option);
-bool ZafNonPhysical(Context& ctx, ZafState& zaf, std::string_view procName,
+bool ZafNonPhysical(const MatrixEnv& env, ZafState& zaf, std::string_view procName,
                     std::string_view quantity, int i, int j, double value, ZafList list,
                     int option);
 
@@ -69,28 +54,22 @@ bool ZafNonPhysical(Context& ctx, ZafState& zaf, std::string_view procName,
 // positive and, in a standard calculation, one that is not finite or lies outside [low, high]; in
 // other calculations a non-finite value throws the Fault of ZafChecked and the range is not
 // applied. False when the calculation stops.
-bool ZafStoreTerm(const TermEnv& env, ZafState& zaf, float& slot, double value,
+bool ZafStoreTerm(const MatrixEnv& env, ZafState& zaf, float& slot, double value,
                   std::string_view procName, std::string_view quantity, std::string_view faultName,
                   int i, int j, ZafList list, int option, double low = 0.0, double high = HUGE_VAL,
                   std::optional<double> shown = std::nullopt);
 
 [[noreturn]] void ZafNonFiniteFault(const ElementTableArray& elements, const ZafState& zaf,
                                     std::string_view quantity, int i);
-[[noreturn]] void ZafNonFiniteFault(const Context& ctx, const ZafState& zaf,
+[[noreturn]] void ZafNonFiniteFault(const MatrixEnv& env, const ZafState& zaf,
                                     std::string_view quantity, int i);
 
 // value as a single-precision field; a non-finite value (division by zero, logarithm of a
 // non-positive number, overflow) throws Fault naming the quantity and element i's line.
-inline float ZafChecked(const Context& ctx, const ZafState& zaf, double value,
+inline float ZafChecked(const MatrixEnv& env, const ZafState& zaf, double value,
                         std::string_view quantity, int i) {
   const float v = static_cast<float>(value);
-  if (!std::isfinite(v)) ZafNonFiniteFault(ctx, zaf, quantity, i);
-  return v;
-}
-inline float ZafChecked(const TermEnv& env, const ZafState& zaf, double value,
-                        std::string_view quantity, int i) {
-  const float v = static_cast<float>(value);
-  if (!std::isfinite(v)) ZafNonFiniteFault(env.Elements, zaf, quantity, i);
+  if (!std::isfinite(v)) ZafNonFiniteFault(env.Chem.ElementTable, zaf, quantity, i);
   return v;
 }
 

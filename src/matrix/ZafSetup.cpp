@@ -4,12 +4,11 @@
 #include <cmath>
 
 #include "chem/Convert.h"
-#include "core/Context.h"
 #include "core/Failure.h"
 #include "core/Format.h"
-#include "core/Log.h"
 #include "core/TextUtil.h"
 #include "matrix/MassAbsorption.h"
+#include "matrix/MatrixState.h"
 #include "xray/ElementFiles.h"
 
 namespace korvant {
@@ -59,16 +58,16 @@ std::string ZafSymbolOfZ(const Array1<ElementEntry, MaxElm>& elements, int z) {
   return e.DisplaySymbol.empty() ? e.Symbol : e.DisplaySymbol;
 }
 
-std::string ZafSymbolOfZ(const Context& ctx, int z) {
-  return ZafSymbolOfZ(ctx.chem.ElementTable, z);
+std::string ZafSymbolOfZ(const MatrixEnv& env, int z) {
+  return ZafSymbolOfZ(env.Chem.ElementTable, z);
 }
 
 std::string ZafSymbol(const Array1<ElementEntry, MaxElm>& elements, const ZafState& zaf, int i) {
   return ZafSymbolOfZ(elements, static_cast<int>(zaf.AtomicNumber[i]));
 }
 
-std::string ZafSymbol(const Context& ctx, const ZafState& zaf, int i) {
-  return ZafSymbol(ctx.chem.ElementTable, zaf, i);
+std::string ZafSymbol(const MatrixEnv& env, const ZafState& zaf, int i) {
+  return ZafSymbol(env.Chem.ElementTable, zaf, i);
 }
 
 std::string ZafLineSymbol(int line) {
@@ -88,14 +87,6 @@ std::string ZafEdgeSymbol(int edge) {
 int ZafEdgeOfLine(int line) {
   if (line < 1 || line > MaxRay) fault("Invalid X-ray line " + std::to_string(line));
   return kLineEdge[static_cast<std::size_t>(line - 1)];
-}
-
-bool ZAFInitZAF(Context& ctx) {
-  return guard(ctx.ui, "ZAFInitZAF", [&] {
-    ctx.matrix.Zaf = ZafState{};
-    ctx.matrix.Fluorescence = FluorescenceState{};
-    return true;
-  });
 }
 
 float ZAFCalculateFlurYield(int z, int line) {
@@ -137,21 +128,20 @@ namespace {
 
 // The low-overvoltage warnings of the analysed lines among positions 1..count, from the
 // overvoltages the set-up recorded.
-void ReportLowOvervoltages(Context& ctx, const ZafState& zaf, int count) {
+void ReportLowOvervoltages(const MatrixEnv& env, const ZafState& zaf, int count) {
   for (int i = 1; i <= count; ++i)
     if (zaf.LineIndex[i] >= kZafLineKa && zaf.LineIndex[i] <= kZafLineMb &&
         zaf.Overvoltage[i] < 1.1f)
-      IOWriteLog(ctx, "Warning: Overvoltage of " + ZafSymbol(ctx, zaf, i) + " " +
-                          ZafLineSymbol(zaf.LineIndex[i]) + " is only " +
-                          NumStr(zaf.Overvoltage[i]));
+      env.Out.line("Warning: Overvoltage of " + ZafSymbol(env, zaf, i) + " " +
+                   ZafLineSymbol(zaf.LineIndex[i]) + " is only " + NumStr(zaf.Overvoltage[i]));
 }
 
 // Line, edge and yield data, critical energy and overvoltage of every position; read counts
 // the positions done. False after the box titled "ZAFReadLn".
-bool ReadLineData(Context& ctx, ZafState& zaf, int& read) {
-  return guard(ctx.ui, "ZAFReadLn", [&] {
+bool ReadLineData(const MatrixEnv& env, ZafState& zaf, int& read) {
+  return guard(env.Out, "ZAFReadLn", [&] {
     auto record = [&](ElementFile file, int z) {
-      return ReadElementRecord(ctx.chem.ElementFiles, ctx.app.ProgramPath, file, z);
+      return ReadElementRecord(env.Xray.ElementFiles, env.ProgramPath, file, z);
     };
     // Every element, stoichiometric oxygen included: oxygen absorbs and fluoresces with
     // its own energies and yields, not with those its slot held in an earlier calculation.
@@ -174,14 +164,14 @@ bool ReadLineData(Context& ctx, ZafState& zaf, int& read) {
       int used = zaf.LineIndex[i];
       if (used == kZafLineAddedOxygen) used = kZafLineKa;
       if (used > kZafLineMb) {
-        used = ZafLineIndexOf(ctx.chem.ElementTable[z].DefaultXray);
+        used = ZafLineIndexOf(env.Chem.ElementTable[z].DefaultXray);
         if (used == 0) used = kZafLineKa;
       }
       zaf.CriticalEnergy[i] = zaf.EdgeEnergies[i][ZafEdgeOfLine(used)];
       zaf.CriticalLineEnergy[i] = zaf.LineEnergies[i][used];
       if (zaf.CriticalEnergy[i] == 0.0f)
         fault("Division by zero (no " + ZafEdgeSymbol(ZafEdgeOfLine(used)) + " edge energy for " +
-              ZafSymbolOfZ(ctx, z) + ")");
+              ZafSymbolOfZ(env, z) + ")");
       zaf.Overvoltage[i] = zaf.BeamEnergy[i] / zaf.CriticalEnergy[i];
       read = i;
     }
@@ -191,20 +181,20 @@ bool ReadLineData(Context& ctx, ZafState& zaf, int& read) {
 
 }  // namespace
 
-bool ZAFReadLn(Context& ctx, ZafState& zaf) {
+bool ZAFReadLn(const MatrixEnv& env, ZafState& zaf) {
   // The warnings follow the data of every position read, also when a later one failed.
   int read = 0;
-  const bool ok = ReadLineData(ctx, zaf, read);
-  const bool reported = guard(ctx.ui, "ZAFReadLn", [&] {
-    ReportLowOvervoltages(ctx, zaf, read);
+  const bool ok = ReadLineData(env, zaf, read);
+  const bool reported = guard(env.Out, "ZAFReadLn", [&] {
+    ReportLowOvervoltages(env, zaf, read);
     return true;
   });
   return ok && reported;
 }
 
-bool ZAFSetupComposition(Context& ctx, ZafState& zaf, Sample& sample, ZafVariant variant) {
+bool ZAFSetupComposition(const MatrixEnv& env, ZafState& zaf, Sample& sample, ZafVariant variant) {
   const char* title = variant == ZafVariant::Standard ? "ZAFStd" : "ZAFSetZAF";
-  const bool ok = guard(ctx.ui, title, [&] {
+  const bool ok = guard(env.Out, title, [&] {
     const bool binary = variant == ZafVariant::Binary;
     for (int i = 1; i <= MaxZafElements; ++i) {
       zaf.LineIndex[i] = 0;
@@ -224,16 +214,16 @@ bool ZAFSetupComposition(Context& ctx, ZafState& zaf, Sample& sample, ZafVariant
           kilovolts = sample.KiloVolts;
         }
         if (takeoff == 0.0f) {
-          ctx.ui.warning(title, "Takeoff array is not loaded properly");
+          env.Out.warning(title, "Takeoff array is not loaded properly");
           return false;
         }
         if (kilovolts == 0.0f) {
-          ctx.ui.warning(title, "Kilovolt array is not loaded properly");
+          env.Out.warning(title, "Kilovolt array is not loaded properly");
           return false;
         }
       } else {
         if (i <= sample.AnalyzedChannelCount && kilovolts == 0.0f) {
-          ctx.ui.warning(title, "Kilovolt array is not loaded properly");
+          env.Out.warning(title, "Kilovolt array is not loaded properly");
           return false;
         }
         if (takeoff == 0.0f) takeoff = sample.TakeOff;
@@ -250,8 +240,8 @@ bool ZAFSetupComposition(Context& ctx, ZafState& zaf, Sample& sample, ZafVariant
       if (needsRatio) {
         if (sample.NumCations[i] < 1) {
           if (binary) {
-            ctx.ui.error(title,
-                         "Element " + sample.ElementSymbols[i] + " has no cations specified");
+            env.Out.error(title,
+                          "Element " + sample.ElementSymbols[i] + " has no cations specified");
             return false;
           }
           fault("Division by zero (element " + sample.ElementSymbols[i] + " has 0 cations)");
@@ -262,7 +252,7 @@ bool ZAFSetupComposition(Context& ctx, ZafState& zaf, Sample& sample, ZafVariant
     }
 
     zaf.ElementCount = zaf.AnalyzedCount = sample.ChannelCount;
-    const float oxygenWeight = ctx.chem.ElementTable[kOxygenEntry].AtomicWeight;
+    const float oxygenWeight = env.Chem.ElementTable[kOxygenEntry].AtomicWeight;
     if (sample.OxideOrElemental == 1) {
       const int o = zaf.ElementCount + 1;
       zaf.BeamEnergy[o] = sample.KiloVolts;
@@ -276,8 +266,8 @@ bool ZAFSetupComposition(Context& ctx, ZafState& zaf, Sample& sample, ZafVariant
       for (int i = 1; i <= zaf.ElementCount; ++i) {
         if (zaf.AtomicWeight[i] == 0.0f) {
           const std::string symbol =
-              i <= sample.ChannelCount ? sample.ElementSymbols[i] : ZafSymbol(ctx, zaf, i);
-          ctx.ui.warning(title, "Element " + symbol + " has no atomic weight");
+              i <= sample.ChannelCount ? sample.ElementSymbols[i] : ZafSymbol(env, zaf, i);
+          env.Out.warning(title, "Element " + symbol + " has no atomic weight");
           return false;
         }
       }
@@ -298,8 +288,8 @@ bool ZAFSetupComposition(Context& ctx, ZafState& zaf, Sample& sample, ZafVariant
     return true;
   });
   if (!ok) return false;
-  if (!ZAFReadLn(ctx, zaf)) return false;
-  return ZAFReadMu(ctx, zaf);
+  if (!ZAFReadLn(env, zaf)) return false;
+  return ZAFReadMu(env, zaf);
 }
 
 }  // namespace korvant

@@ -11,7 +11,8 @@
 
 namespace korvant {
 
-struct Context;
+struct MatrixEnv;
+
 struct Sample;
 struct ZafState;
 
@@ -19,35 +20,32 @@ struct ZafState;
 // in the checks of the set-up, the take-off fall-back and the messages' title.
 enum class ZafVariant { Standard, Binary };
 
-// Clear the counters, per-element arrays and matrices of ctx.matrix.Zaf (once at start-up).
-bool ZAFInitZAF(Context& ctx);
-
 // Set-up steps up to the MAC matrix: copy the composition, append oxygen for an oxide
 // composition, oxygen ratios, ZAFReadLn, ZAFReadMu. The binary variant expects the sample
 // after ZAFGetOxygenChannel with its take-off already defaulted. Refusals are warnings
 // titled "ZAFStd" (standard) or "ZAFSetZAF" (binary).
-bool ZAFSetupComposition(Context& ctx, ZafState& zaf, Sample& sample, ZafVariant variant);
+bool ZAFSetupComposition(const MatrixEnv& env, ZafState& zaf, Sample& sample, ZafVariant variant);
 
 // The pure pass (mode 0): backscatter coefficients, mean ionisation, then absorption,
 // stopping power, backscatter for stopping-power option 6 (it needs the phi(rho z) integral
 // of the absorption term) or stopping power, backscatter, absorption otherwise, then
 // fluorescence.
-bool ZAFPurePass(Context& ctx, ZafState& zaf);
+bool ZAFPurePass(const MatrixEnv& env, ZafState& zaf);
 // The sample pass (mode 1): mean ionisation, backscatter coefficients, the same three-term
 // order as the pure pass, fluorescence.
-bool ZAFSamplePass(Context& ctx, ZafState& zaf);
+bool ZAFSamplePass(const MatrixEnv& env, ZafState& zaf);
 
 // The whole set-up through the pure-element report, on a cleared working record and
 // fluorescence record, for either variant (binary: the debug
 // lines, the take-off default and ZAFGetOxygenChannel first, the f(x) warnings after the
 // pure pass).
-bool ZAFSetupAndPurePass(Context& ctx, ZafState& zaf, Sample& sample, ZafVariant variant);
-// Binary variant on ctx.matrix.Zaf.
-bool ZAFSetZAF(Context& ctx, Sample& binary);
+bool ZAFSetupAndPurePass(const MatrixEnv& env, ZafState& zaf, Sample& sample, ZafVariant variant);
+// Binary variant (alpha-factor binaries) on the working record zaf.
+bool ZAFSetZAF(const MatrixEnv& env, ZafState& zaf, Sample& binary);
 
 // Line, edge and yield data of positions 1..ElementCount (added oxygen included) from
 // XEDGE.DAT, XLINE.DAT and XFLUR.DAT; critical energy and overvoltage.
-bool ZAFReadLn(Context& ctx, ZafState& zaf);
+bool ZAFReadLn(const MatrixEnv& env, ZafState& zaf);
 
 // Fluorescent yield of line 1..6 (Ka..Mb) of element z from the fits (may be negative).
 float ZAFCalculateFlurYield(int z, int line);
@@ -60,9 +58,9 @@ float ZAFSampleMac(const ZafState& zaf, int i);
 
 // Symbol of element position i as written in messages and reports (from the element table
 // by the integer part of AtomicNumber), and the line symbols "ka" .. "mb" (1..6).
-std::string ZafSymbol(const Context& ctx, const ZafState& zaf, int i);
+std::string ZafSymbol(const MatrixEnv& env, const ZafState& zaf, int i);
 std::string ZafSymbol(const Array1<ElementEntry, MaxElm>& elements, const ZafState& zaf, int i);
-std::string ZafSymbolOfZ(const Context& ctx, int z);
+std::string ZafSymbolOfZ(const MatrixEnv& env, int z);
 std::string ZafSymbolOfZ(const Array1<ElementEntry, MaxElm>& elements, int z);
 std::string ZafLineSymbol(int line);
 // Position 1..6 of a line symbol (case and surrounding blanks ignored), 0 when unknown.

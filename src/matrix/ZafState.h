@@ -53,6 +53,27 @@ struct PapScalars {
   float FChi = 0.0f;     // result: f(chi)
 };
 
+// Reed's characteristic fluorescence: which element k excites the analysed line of j, and
+// the constants of that pair. Indexed [k][j] by element positions of the working record.
+struct FluorescenceState {
+  ZafPair<int16_t> FluorescenceType;  // 0 none, else (line of j - 1) * 6 + line of k
+  ZafPair<float> ShellFactor;
+  ZafPair<float> FluorescerYield;
+  ZafPair<float> FluorescerOvervoltage;
+  // [k][i][l]: MAC of line l of element k in element i.
+  ZafVector<ZafVector<Array1<float, MaxRay>>> FluorescerMac;
+  ZafVector<float> JumpFactor;
+  float FluorescerMacSum = 0.0f;
+
+  // One term of the sample pass, recorded for the debug report: line of j excited by
+  // line l of k, with the composition's MACs of both lines (cm2/g).
+  struct Term {
+    int J, K, Type, Line;
+    float MuJ, MuK;
+  };
+  std::vector<Term> Terms;  // debug mode only
+};
+
 struct ZafState {
   int16_t StandardNumber = 0;
   int16_t AnalyzedCount = 0;  // composition elements without added oxygen
@@ -110,27 +131,9 @@ struct ZafState {
   ZafVector<float> PhilibertSigma;
   ZafPair<float> MeanDepth;  // [j][i]: mean depth (or alpha) of the line of i in pure j
   PapScalars Pap;
-};
 
-// Reed's characteristic fluorescence: which element k excites the analysed line of j, and
-// the constants of that pair. Indexed [k][j] by element positions of ZafState.
-struct FluorescenceState {
-  ZafPair<int16_t> FluorescenceType;  // 0 none, else (line of j - 1) * 6 + line of k
-  ZafPair<float> ShellFactor;
-  ZafPair<float> FluorescerYield;
-  ZafPair<float> FluorescerOvervoltage;
-  // [k][i][l]: MAC of line l of element k in element i.
-  ZafVector<ZafVector<Array1<float, MaxRay>>> FluorescerMac;
-  ZafVector<float> JumpFactor;
-  float FluorescerMacSum = 0.0f;
-
-  // One term of the sample pass, recorded for the debug report: line of j excited by
-  // line l of k, with the composition's MACs of both lines (cm2/g).
-  struct Term {
-    int J, K, Type, Line;
-    float MuJ, MuK;
-  };
-  std::vector<Term> Terms;  // debug mode only
+  // The characteristic-fluorescence record of this calculation (ZAFFlu).
+  FluorescenceState Fluorescence;
 };
 
 }  // namespace korvant

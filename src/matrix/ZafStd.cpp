@@ -7,13 +7,12 @@
 #include "chem/Convert.h"
 #include "chem/Element.h"
 #include "chem/Summary.h"
-#include "core/Context.h"
 #include "core/Failure.h"
 #include "core/Format.h"
-#include "core/Log.h"
 #include "core/TextUtil.h"
 #include "matrix/CorrectionModels.h"
 #include "matrix/Fluorescence.h"
+#include "matrix/MatrixState.h"
 #include "matrix/ZafPrint.h"
 #include "matrix/ZafSetup.h"
 #include "matrix/ZafState.h"
@@ -46,28 +45,28 @@ void InitStandardTables(StandardResultTables& tables) {
   for (auto& channel : tables.StdBetaFactors) channel.fill(1.0f);
 }
 
-bool ZAFCheckOptionCombination(Context& ctx, const std::string& procName) {
-  const ZafOptions& o = ctx.matrix.Options;
+bool ZAFCheckOptionCombination(const MatrixEnv& env, const std::string& procName) {
+  const ZafOptions& o = env.Options;
   const StoppingTraits* stopping = FindStoppingModel(o.StoppingPowerOption);
   if (!stopping || !stopping->UsesPhiIntegral) return true;
   const AbsorptionTraits* absorption = FindAbsorptionModel(o.AbsorptionOption);
   if (!absorption || absorption->Family != ModelFamily::GaussianPhiRhoZ) {
-    ctx.ui.warning(procName, "Stopping power option " +
-                                 Quoted(ZafList::StoppingPower, o.StoppingPowerOption) +
-                                 " needs the phi(pz) integral of a Gaussian phi(pz) absorption "
-                                 "model, which absorption option " +
-                                 Quoted(ZafList::Absorption, o.AbsorptionOption) +
-                                 " does not compute. Please choose another combination.");
+    env.Out.warning(procName, "Stopping power option " +
+                                  Quoted(ZafList::StoppingPower, o.StoppingPowerOption) +
+                                  " needs the phi(pz) integral of a Gaussian phi(pz) absorption "
+                                  "model, which absorption option " +
+                                  Quoted(ZafList::Absorption, o.AbsorptionOption) +
+                                  " does not compute. Please choose another combination.");
     return false;
   }
   if (absorption->NeedsBackscatterFirst) {
-    ctx.ui.warning(procName, "Absorption option " +
-                                 Quoted(ZafList::Absorption, o.AbsorptionOption) +
-                                 " needs the backscatter and stopping power terms before it runs, "
-                                 "which stopping power option " +
-                                 Quoted(ZafList::StoppingPower, o.StoppingPowerOption) +
-                                 " computes only after the absorption term. Please choose another "
-                                 "combination.");
+    env.Out.warning(procName, "Absorption option " +
+                                  Quoted(ZafList::Absorption, o.AbsorptionOption) +
+                                  " needs the backscatter and stopping power terms before it runs, "
+                                  "which stopping power option " +
+                                  Quoted(ZafList::StoppingPower, o.StoppingPowerOption) +
+                                  " computes only after the absorption term. Please choose another "
+                                  "combination.");
     return false;
   }
   return true;
@@ -78,7 +77,7 @@ namespace {
 // The factors of channel i in a standard calculation: a channel refused by one of its
 // terms keeps neutral factors (it is not listed); a k-ratio that is not positive or not
 // finite refuses the channel here.
-bool CombineChannel(Context& ctx, ZafState& zaf, int i, const std::string& procName) {
+bool CombineChannel(const MatrixEnv& env, ZafState& zaf, int i, const std::string& procName) {
   auto neutral = [&] {
     zaf.SampleStopping[i] = zaf.SampleBackscatter[i] = zaf.AtomicNumberFactor[i] = 1.0f;
     zaf.PureAbsorption[i] = zaf.SampleAbsorption[i] = 1.0f;
@@ -99,8 +98,8 @@ bool CombineChannel(Context& ctx, ZafState& zaf, int i, const std::string& procN
                       std::isfinite(static_cast<float>(backscatter)) &&
                       std::isfinite(static_cast<float>(z)) && std::isfinite(static_cast<float>(k));
   if (!finite || (zaf.MassFraction[i] > 0.0f && static_cast<float>(k) <= 0.0f)) {
-    ZafNonPhysical(ctx, zaf, procName, "k-ratio", i, 0, finite ? k : HUGE_VAL, ZafList::Preset,
-                   ctx.matrix.Options.ZafSelection);
+    ZafNonPhysical(env, zaf, procName, "k-ratio", i, 0, finite ? k : HUGE_VAL, ZafList::Preset,
+                   env.Options.ZafSelection);
     neutral();
     return true;
   }
@@ -113,22 +112,22 @@ bool CombineChannel(Context& ctx, ZafState& zaf, int i, const std::string& procN
 
 }  // namespace
 
-bool ZAFCombineFactors(Context& ctx, ZafState& zaf, int i, const std::string& procName) {
-  return guard(ctx.ui, procName, [&]() -> bool {
-    if (zaf.RefuseByChannel) return CombineChannel(ctx, zaf, i, procName);
+bool ZAFCombineFactors(const MatrixEnv& env, ZafState& zaf, int i, const std::string& procName) {
+  return guard(env.Out, procName, [&]() -> bool {
+    if (zaf.RefuseByChannel) return CombineChannel(env, zaf, i, procName);
     zaf.SampleStopping[i] =
-        ZafChecked(ctx, zaf, zaf.SampleStopping[i] / zaf.StoppingPower[i][i], "stopping ratio", i);
+        ZafChecked(env, zaf, zaf.SampleStopping[i] / zaf.StoppingPower[i][i], "stopping ratio", i);
     zaf.SampleBackscatter[i] = ZafChecked(
-        ctx, zaf, zaf.Backscatter[i][i] / zaf.SampleBackscatter[i], "backscatter ratio", i);
+        env, zaf, zaf.Backscatter[i][i] / zaf.SampleBackscatter[i], "backscatter ratio", i);
     zaf.AtomicNumberFactor[i] = ZafChecked(
-        ctx, zaf, zaf.SampleStopping[i] * zaf.SampleBackscatter[i], "atomic number factor", i);
+        env, zaf, zaf.SampleStopping[i] * zaf.SampleBackscatter[i], "atomic number factor", i);
     const double k = static_cast<double>(zaf.MassFraction[i]) / zaf.AtomicNumberFactor[i] *
                      (1.0 + zaf.FluorescenceRatio[i]) * zaf.PureAbsorption[i] /
                      zaf.SampleAbsorption[i];
-    zaf.KRatio[i] = ZafChecked(ctx, zaf, k, "k-ratio", i);
+    zaf.KRatio[i] = ZafChecked(env, zaf, k, "k-ratio", i);
     if (zaf.MassFraction[i] > 0.0f && zaf.KRatio[i] <= 0.0f)
-      return ZafNonPhysical(ctx, zaf, procName, "k-ratio", i, 0, zaf.KRatio[i], ZafList::Preset,
-                            ctx.matrix.Options.ZafSelection);
+      return ZafNonPhysical(env, zaf, procName, "k-ratio", i, 0, zaf.KRatio[i], ZafList::Preset,
+                            env.Options.ZafSelection);
     return true;
   });
 }
@@ -137,9 +136,9 @@ namespace {
 
 // Steps 3-8: the concentrations of the standard, its total with the stoichiometric oxygen,
 // and the normalised mass fractions. False after a box titled "ZAFStd".
-bool LoadConcentrations(Context& ctx, ZafState& zaf, AnalysisRecord& results,
+bool LoadConcentrations(const MatrixEnv& env, ZafState& zaf, AnalysisRecord& results,
                         const Sample& standard) {
-  return guard(ctx.ui, "ZAFStd", [&]() -> bool {
+  return guard(env.Out, "ZAFStd", [&]() -> bool {
     // 3-6. Concentrations, total and stoichiometric oxygen.
     zaf.StandardNumber = standard.Number;
     zaf.IterationCount = 0;
@@ -159,7 +158,7 @@ bool LoadConcentrations(Context& ctx, ZafState& zaf, AnalysisRecord& results,
       ChannelArray<float> fractions;
       for (int i = 1; i <= standard.ChannelCount; ++i) fractions[i] = zaf.Concentration[i];
       const std::optional<float> halogens =
-          ConvertHalogensToOxygen(ctx, standard.ChannelCount, standard.ElementSymbols, fractions);
+          ConvertHalogensToOxygen(env, standard.ChannelCount, standard.ElementSymbols, fractions);
       if (!halogens) return false;
       results.OxygenFromHalogens = 100.0f * *halogens;
       zaf.Total += oxygen;
@@ -167,13 +166,13 @@ bool LoadConcentrations(Context& ctx, ZafState& zaf, AnalysisRecord& results,
 
     // 7. The total.
     if (zaf.Total <= 0.0f) {
-      ctx.ui.warning("ZAFStd", "Sum of standard " + NumStr(zaf.StandardNumber) + " is " +
-                                   NumStr(100.0f * zaf.Total));
+      env.Out.warning("ZAFStd", "Sum of standard " + NumStr(zaf.StandardNumber) + " is " +
+                                    NumStr(100.0f * zaf.Total));
       return false;
     }
     if (100.0f * zaf.Total < 98.0f)
-      IOWriteLog(ctx, "WARNING in ZAFSTD- Std # " + NumStr(zaf.StandardNumber) + " total is " +
-                          NumStr(100.0f * zaf.Total));
+      env.Out.line("WARNING in ZAFSTD- Std # " + NumStr(zaf.StandardNumber) + " total is " +
+                   NumStr(100.0f * zaf.Total));
 
     // 8. Normalised fractions.
     for (int i = 1; i <= zaf.ElementCount; ++i)
@@ -184,10 +183,10 @@ bool LoadConcentrations(Context& ctx, ZafState& zaf, AnalysisRecord& results,
 
 // Steps 9-10: the factors and k-ratio of every analysed line, then back to the
 // un-normalised analysis. False after a box titled "ZAFStd".
-bool CombineAndScaleBack(Context& ctx, ZafState& zaf) {
-  return guard(ctx.ui, "ZAFStd", [&]() -> bool {
+bool CombineAndScaleBack(const MatrixEnv& env, ZafState& zaf) {
+  return guard(env.Out, "ZAFStd", [&]() -> bool {
     for (int i = 1; i <= zaf.ElementCount; ++i)
-      if (IsAnalysed(zaf, i) && !ZAFCombineFactors(ctx, zaf, i, "ZAFStd")) return false;
+      if (IsAnalysed(zaf, i) && !ZAFCombineFactors(env, zaf, i, "ZAFStd")) return false;
     for (int i = 1; i <= zaf.ElementCount; ++i) {
       zaf.MassFraction[i] *= zaf.Total;
       zaf.KRatio[i] *= zaf.Total;
@@ -198,10 +197,10 @@ bool CombineAndScaleBack(Context& ctx, ZafState& zaf) {
 
 // Steps 13-15: the tables of the channels of the analysis that the standard matches.
 // False after a box titled "ZAFStd" or when the continuum absorption failed.
-bool FillTables(Context& ctx, const ZafState& zaf, int row, const AnalysisRecord& results,
+bool FillTables(const MatrixEnv& env, const ZafState& zaf, int row, const AnalysisRecord& results,
                 StandardResultTables& tables, const Sample& sample, const Sample& standard,
                 const std::optional<ZafVector<float>>& continuum) {
-  return guard(ctx.ui, "ZAFStd", [&]() -> bool {
+  return guard(env.Out, "ZAFStd", [&]() -> bool {
     // The standard's channel of every channel of the analysis, looked up once for both steps.
     Array1<int, MaxChannels> matching;
     const int channels = std::max<int>(sample.AnalyzedChannelCount, sample.ChannelCount);
@@ -243,39 +242,48 @@ bool FillTables(Context& ctx, const ZafState& zaf, int row, const AnalysisRecord
 
 }  // namespace
 
-bool ZAFStd(Context& ctx, int row, AnalysisRecord& results, StandardResultTables& tables,
-            Sample& sample, Sample& standard) {
-  ZafState& zaf = ctx.matrix.Zaf;
-  if (!ZAFCheckOptionCombination(ctx, "ZAFStd")) return false;
+bool ZAFStd(const MatrixEnv& env, ZafState& zaf, int row, AnalysisRecord& results,
+            StandardResultTables& tables, const Sample& sample, Sample& standard) {
+  if (!ZAFCheckOptionCombination(env, "ZAFStd")) return false;
 
   // 1-2. Element data, set-up and pure pass.
-  if (!ElementGetData(ctx, standard)) return false;
-  const bool started = guard(ctx.ui, "ZAFStd", [&]() -> bool {
-    if (ctx.app.DebugMode) {
-      IOWriteLog(ctx, "Entering ZAFStd...");
-      IOWriteLog(ctx, "Standard " + NumStr(standard.Number));
-      IOWriteLog(ctx, "DisplayAsOxideFlag = " + NumStr(standard.DisplayAsOxide));
+  if (!ElementGetData(env, standard)) return false;
+  const bool started = guard(env.Out, "ZAFStd", [&]() -> bool {
+    if (env.Debug) {
+      env.Out.line("Entering ZAFStd...");
+      env.Out.line("Standard " + NumStr(standard.Number));
+      env.Out.line("DisplayAsOxideFlag = " + NumStr(standard.DisplayAsOxide));
     }
     return true;
   });
-  if (!started || !ZAFSetupAndPurePass(ctx, zaf, standard, ZafVariant::Standard)) return false;
+  if (!started || !ZAFSetupAndPurePass(env, zaf, standard, ZafVariant::Standard)) return false;
 
   // 3-8. Concentrations, then the sample pass; 9-10. factors and k-ratios.
-  if (!LoadConcentrations(ctx, zaf, results, standard) || !ZAFSamplePass(ctx, zaf) ||
-      !CombineAndScaleBack(ctx, zaf))
+  if (!LoadConcentrations(env, zaf, results, standard) || !ZAFSamplePass(env, zaf) ||
+      !CombineAndScaleBack(env, zaf))
     return false;
   // One WARNING line per refused channel; the others are listed as usual.
   for (int i = 1; i <= zaf.ElementCount; ++i)
-    if (!zaf.Refusal[i].empty()) IOWriteLog(ctx, zaf.Refusal[i]);
+    if (!zaf.Refusal[i].empty()) env.Out.line(zaf.Refusal[i]);
 
   // 11-12. Report and summary quantities.
-  if (ctx.app.DebugMode && !ZAFPrintSmp(ctx, zaf)) return false;
-  if (!ZAFCalZbar(ctx, 0.0f, results, standard)) return false;
+  if (env.Debug && !ZAFPrintSmp(env, zaf)) return false;
+  if (!ZAFCalZbar(env, 0.0f, results, standard)) return false;
   tables.ZafIterations = 0.0f;
 
   // 13-15. The tables of the channels, with the continuum absorption.
-  const std::optional<ZafVector<float>> continuum = ZAFGetContinuumAbsorption(ctx, zaf);
-  return FillTables(ctx, zaf, row, results, tables, sample, standard, continuum);
+  const std::optional<ZafVector<float>> continuum = ZAFGetContinuumAbsorption(env, zaf);
+  return FillTables(env, zaf, row, results, tables, sample, standard, continuum);
+}
+
+ZafStdResult ZAFStd(const MatrixEnv& env, Sample standard) {
+  ZafStdResult r;
+  InitStandardTables(r.Tables);
+  for (int c = 1; c <= standard.AnalyzedChannelCount; ++c)
+    standard.StandardAssignments[c] = standard.Number;
+  const Sample sample = standard;
+  r.Ok = ZAFStd(env, r.Zaf, 1, r.Summary, r.Tables, sample, standard);
+  return r;
 }
 
 }  // namespace korvant

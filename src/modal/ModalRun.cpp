@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <ctime>
 
+#include "app/Context.h"
+#include "app/Log.h"
 #include "chem/Convert.h"
 #include "chem/Element.h"
 #include "chem/Formula.h"
-#include "core/Context.h"
 #include "core/Failure.h"
 #include "core/Format.h"
-#include "core/Log.h"
 #include "core/TextUtil.h"
 #include "db/StandardStore.h"
 

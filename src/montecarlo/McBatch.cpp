@@ -8,7 +8,7 @@
 #include <set>
 #include <sstream>
 
-#include "core/Context.h"
+#include "app/Context.h"
 #include "core/TextUtil.h"
 #include "montecarlo/McOutput.h"
 #include "montecarlo/McSetup.h"

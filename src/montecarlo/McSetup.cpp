@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/Context.h"
 #include "chem/Element.h"
-#include "core/Context.h"
 #include "core/Failure.h"
 #include "core/ListInput.h"
 #include "matrix/MassAbsorption.h"
@@ -37,7 +37,7 @@ bool McLoadProgramData(Context& ctx, const std::string& programFolder, std::stri
     error = "File " + folder + kCrystalsFileName + " was not found";
     return false;
   }
-  if (!InitCrystals(ctx.ui, *crystals, ctx.chem.Crystals)) {
+  if (!InitCrystals(ctx.ui, *crystals, ctx.xray.Crystals)) {
     error = "Unreadable " + folder + kCrystalsFileName;
     return false;
   }
@@ -46,7 +46,7 @@ bool McLoadProgramData(Context& ctx, const std::string& programFolder, std::stri
     error = "File " + folder + kElementsFileName + " was not found";
     return false;
   }
-  if (!InitElements(ctx.ui, *elements, ctx.chem)) {
+  if (!InitElements(ctx.ui, *elements, ctx.xray.Crystals, ctx.chem)) {
     error = "Unreadable " + folder + kElementsFileName;
     return false;
   }
@@ -82,11 +82,11 @@ bool McPrepare(Context& ctx, const McInputFile& input, McSetup& setup, std::stri
         r.MeanIonization = MeanIonizationPotential(ctx.matrix.Options.MeanIonizationOption, e.Z);
         const int line = LineOfFamily(e.Family);
         const auto edges =
-            ReadElementRecord(ctx.chem.ElementFiles, ctx.app.ProgramPath, ElementFile::Edge, e.Z);
+            ReadElementRecord(ctx.xray.ElementFiles, ctx.app.ProgramPath, ElementFile::Edge, e.Z);
         const auto lines =
-            ReadElementRecord(ctx.chem.ElementFiles, ctx.app.ProgramPath, ElementFile::Line, e.Z);
+            ReadElementRecord(ctx.xray.ElementFiles, ctx.app.ProgramPath, ElementFile::Line, e.Z);
         const auto yields =
-            ReadElementRecord(ctx.chem.ElementFiles, ctx.app.ProgramPath, ElementFile::Yield, e.Z);
+            ReadElementRecord(ctx.xray.ElementFiles, ctx.app.ProgramPath, ElementFile::Yield, e.Z);
         r.EdgeEnergy = edges[ZafEdgeOfLine(line) - 1] / 1000.0;
         r.LineEnergy = lines[line - 1] / 1000.0;
         double w = yields[line - 1];

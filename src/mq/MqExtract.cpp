@@ -6,13 +6,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/Context.h"
+#include "app/FileDialogs.h"
+#include "app/Log.h"
 #include "chem/Convert.h"
 #include "chem/Zbars.h"
-#include "core/Context.h"
 #include "core/Failure.h"
-#include "core/FileDialogs.h"
 #include "core/Format.h"
-#include "core/Log.h"
 #include "core/PrivateProfile.h"
 #include "core/TextUtil.h"
 #include "mq/MqInput.h"

@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/Context.h"
+#include "app/Log.h"
 #include "chem/Element.h"
-#include "core/Context.h"
 #include "core/Failure.h"
 #include "core/Format.h"
-#include "core/Log.h"
 #include "core/Sample.h"
 #include "core/TextUtil.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/Context.h"
+#include "app/Context.h"
 #include "core/Format.h"
 #include "core/ListModel.h"
 #include "core/TextUtil.h"

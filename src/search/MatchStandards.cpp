@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/Context.h"
+#include "app/Context.h"
 #include "core/Failure.h"
 #include "core/Format.h"
 #include "core/ListModel.h"

@@ -14,8 +14,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "app/Context.h"
 #include "chem/Formula.h"
-#include "core/Context.h"
 #include "forms/GetCmp.h"
 #include "ui/WindowUtil.h"
 

@@ -27,7 +27,7 @@
 #include <QtCharts/QValueAxis>
 #include <cmath>
 
-#include "core/Context.h"
+#include "app/Context.h"
 #include "core/Failure.h"
 #include "forms/StanForm.h"
 #include "ui/ToolWindows.h"

@@ -21,11 +21,11 @@
 #include <set>
 
 #include "app/Config.h"
+#include "app/Context.h"
+#include "app/Log.h"
 #include "app/ProgramFiles.h"
 #include "app/Startup.h"
 #include "chem/Element.h"
-#include "core/Context.h"
-#include "core/Log.h"
 #include "db/StandardDatabase.h"
 #include "db/StandardStore.h"
 #include "db/Transaction.h"

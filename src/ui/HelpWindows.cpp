@@ -13,7 +13,7 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-#include "core/Context.h"
+#include "app/Context.h"
 #include "core/Platform.h"
 #include "ui/WindowUtil.h"
 

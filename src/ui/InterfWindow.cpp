@@ -15,8 +15,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/Context.h"
 #include "chem/Formula.h"
-#include "core/Context.h"
 #include "forms/FormXray.h"
 #include "ui/CompositionDialogs.h"
 #include "ui/WindowUtil.h"

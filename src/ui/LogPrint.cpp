@@ -17,8 +17,8 @@
 #include <QTextLayout>
 #include <algorithm>
 
+#include "app/Context.h"
 #include "app/Startup.h"
-#include "core/Context.h"
 #include "core/Failure.h"
 #include "core/Format.h"
 #include "core/TextUtil.h"

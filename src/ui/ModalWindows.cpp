@@ -15,7 +15,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "core/Context.h"
+#include "app/Context.h"
 #include "ui/ToolWindows.h"
 #include "ui/WindowUtil.h"
 

@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/Context.h"
+#include "app/Context.h"
 #include "forms/FormMqRun.h"
 #include "forms/StanForm.h"
 #include "mq/MqExtract.h"

@@ -14,9 +14,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/Context.h"
+#include "app/Log.h"
 #include "chem/Formula.h"
-#include "core/Context.h"
-#include "core/Log.h"
 #include "ui/CompositionDialogs.h"
 #include "ui/ToolWindows.h"
 #include "ui/WindowUtil.h"

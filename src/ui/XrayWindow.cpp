@@ -14,7 +14,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "core/Context.h"
+#include "app/Context.h"
 #include "ui/WindowUtil.h"
 
 namespace korvant {

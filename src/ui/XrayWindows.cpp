@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QListWidget>
 
-#include "core/Context.h"
-#include "core/Log.h"
+#include "app/Context.h"
+#include "app/Log.h"
 #include "forms/FormInterf.h"
 #include "forms/FormXray.h"
 #include "forms/XrayTables.h"

@@ -14,7 +14,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "core/Context.h"
+#include "app/Context.h"
 #include "matrix/CorrectionModels.h"
 #include "ui/WindowUtil.h"
 

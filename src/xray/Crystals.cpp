@@ -1,9 +1,10 @@
 #include "xray/Crystals.h"
 
-#include "core/Context.h"
 #include "core/Failure.h"
 #include "core/ListRecord.h"
 #include "core/TextUtil.h"
+#include "xray/XrayState.h"
+#include "xray/XraySymbols.h"
 
 namespace korvant {
 
@@ -46,15 +47,15 @@ bool InitCrystals(Ui& ui, ListInput& in, CrystalList& crystals) {
   });
 }
 
-std::optional<CrystalEntry> MiscGetCrystalParameters(Context& ctx, const std::string& name) {
-  return guard(ctx.ui, "MiscGetCrystalParameters", [&]() -> std::optional<CrystalEntry> {
-    const int index = CrystalIndex(ctx.chem.Crystals, name);
+std::optional<CrystalEntry> MiscGetCrystalParameters(const XrayEnv& env, const std::string& name) {
+  return guard(env.Out, "MiscGetCrystalParameters", [&]() -> std::optional<CrystalEntry> {
+    const int index = CrystalIndex(env.Xray.Crystals, name);
     if (index == 0) {
-      ctx.ui.warning("MiscGetCrystalParameters", "Crystal name not found in crystal list from " +
-                                                     ctx.app.ProgramPath + kCrystalsFileName);
+      env.Out.warning("MiscGetCrystalParameters", "Crystal name not found in crystal list from " +
+                                                      env.ProgramPath + kCrystalsFileName);
       return std::nullopt;
     }
-    return ctx.chem.Crystals[index];
+    return env.Xray.Crystals[index];
   });
 }
 

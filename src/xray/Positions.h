@@ -14,9 +14,10 @@
 #include <optional>
 #include <string>
 
+#include "xray/XrayState.h"
+
 namespace korvant {
 
-struct Context;
 struct Sample;
 
 enum class PositionMode { OnPeak = 0, HighOffPeak = 1, LowOffPeak = 2 };
@@ -24,35 +25,33 @@ enum class ConvertMode { ToAngstroms = 1, ToPosition = 2 };
 
 // Position 1..6 of a crystal among the crystals of spectrometer s (the last match, trimmed,
 // case ignored), 0 when it is not there; "Invalid scaler number" for s out of range.
-std::optional<int> MiscGetCrystalIndex(Context& ctx, int spectrometer, const std::string& name);
+std::optional<int> MiscGetCrystalIndex(const XrayEnv& env, int spectrometer,
+                                       const std::string& name);
 
 // Whether a position lies within the motor's limits (inclusive); motor 0 and motors that
 // are not driven are always in bounds; "Invalid motor number" for a motor out of range.
-std::optional<bool> MiscMotorInBounds(Context& ctx, int motor, float position);
+std::optional<bool> MiscMotorInBounds(const XrayEnv& env, int motor, float position);
 
 // Mode OnPeak: the on-peak position of a wavelength (angstroms) in the given order. Modes
 // HighOffPeak / LowOffPeak: the background positions beside an on-peak position value:
 // offset = |high - low| / F_s x (2d / d_ref)^0.3333 (doubled for 2d > 30) x sqrt(high /
 // P0), a result outside the motor's limits replaced by the nearer limit.
-std::optional<float> XrayCalculatePositions(Context& ctx, PositionMode mode, int spectrometer,
+std::optional<float> XrayCalculatePositions(const XrayEnv& env, PositionMode mode, int spectrometer,
                                             int order, float twoD, float k, float value);
-
-// Angstroms from a spectrometer position of the sample's channel (ToAngstroms), or the
-// position of a wavelength (ToPosition), with the channel's spectrometer, Crystal2d,
-// CrystalK and SpectrometerOffsets; with multiple peak calibration the offset varies with
-// the position (a' + b P + c P^2, the intercept moved so that the channel's on-peak
-// position stays where it was set).
-std::optional<float> XrayConvertSpecAng(Context& ctx, ConvertMode mode, int channel, float value,
-                                        const Sample& sample);
-
-// Theoretical on-peak position of the channel's line (its energy from XLINE.DAT); the
-// stored on-peak position when the spectrometer scale or the crystal 2d is 0.
-std::optional<float> XrayGetTheoritical(Context& ctx, int channel, const Sample& sample);
 
 // The theoretical position corrected by the peak calibration of the spectrometer, crystal
 // and line (1 ka, 2 kb, 3 la): P - (a + b P + c P^2); unchanged for other lines or without
 // coefficients.
-std::optional<float> XrayCalculateActualPosition(Context& ctx, int lineIndex, int spectrometer,
-                                                 const std::string& crystal, float theoretical);
+std::optional<float> XrayCalculateActualPosition(const XrayEnv& env, int lineIndex,
+                                                 int spectrometer, const std::string& crystal,
+                                                 float theoretical);
+
+// Spectrometer s is one of the tunable spectrometers of the instrument.
+bool XrayTunableSpectrometer(const XrayEnv& env, int s);
+// 2d of the reference crystal, angstroms.
+float XrayReferenceTwoD(const XrayEnv& env);
+// The peak-calibration coefficients of a spectrometer, crystal and line; zero when none.
+PeakCoefficients XrayPeakCoefficients(const XrayEnv& env, int lineIndex, int spectrometer,
+                                      const std::string& crystal);
 
 }  // namespace korvant

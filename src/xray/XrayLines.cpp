@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "core/Context.h"
 #include "core/Failure.h"
 #include "core/Format.h"
 #include "core/PrivateProfile.h"
@@ -15,8 +14,6 @@
 namespace korvant {
 
 namespace {
-
-constexpr double kHcEvAngstrom = 12398.54;
 
 // The energy and wavelength limits shared by both statements: ?1 kilovolts, ?2 low, ?3 high.
 const std::string kInRange =
@@ -38,8 +35,8 @@ float PieceNumber(const std::string& entry, std::size_t from, std::size_t length
 
 }  // namespace
 
-std::string XrayDatabasePath(const Context& ctx) {
-  return (std::filesystem::path(ctx.app.ProgramPath) / kXrayDatabaseName).string();
+std::string XrayDatabasePath(const XrayEnv& env) {
+  return (std::filesystem::path(env.ProgramPath) / kXrayDatabaseName).string();
 }
 
 XrayQueryResult XrayQueryDatabase(const std::string& path, const XrayQuery& query) {
@@ -129,9 +126,9 @@ XrayQueryResult XrayQueryDatabase(const std::string& path, const XrayQuery& quer
   return result;
 }
 
-std::optional<XrayQueryResult> XrayLoadRows(Context& ctx, const XrayQuery& query) {
-  return guard(ctx.ui, "XrayLoadDatabase", [&]() -> std::optional<XrayQueryResult> {
-    return XrayQueryDatabase(XrayDatabasePath(ctx), query);
+std::optional<XrayQueryResult> XrayLoadRows(const XrayEnv& env, const XrayQuery& query) {
+  return guard(env.Out, "XrayLoadDatabase", [&]() -> std::optional<XrayQueryResult> {
+    return XrayQueryDatabase(XrayDatabasePath(env), query);
   });
 }
 
@@ -166,37 +163,6 @@ std::optional<XrayEntryFields> XrayParseEntry(const std::string& entry) {
   f.Intensity = PieceNumber(entry, 36, 8);
   f.Edge = Trim(entry.substr(44, 3)) == "ABS";
   return f;
-}
-
-std::optional<KevLambda> XrayGetKevLambda(Context& ctx, const std::string& symbol,
-                                          const std::string& line) {
-  return guard(ctx.ui, "XrayGetKevLambda", [&]() -> std::optional<KevLambda> {
-    const std::string wanted = ToLower(Trim(symbol));
-    int z = 0;
-    for (int i = 1; i <= static_cast<int>(ctx.chem.ElementTable.size()) && z == 0; ++i)
-      if (!wanted.empty() && ctx.chem.ElementTable[i].Symbol == wanted) z = i;
-    if (z == 0) {
-      ctx.ui.warning("XrayGetKevLambda", "Invalid element symbol");
-      return std::nullopt;
-    }
-    std::string lineSymbol = ToLower(Trim(line));
-    if (lineSymbol.empty()) lineSymbol = ToLower(Trim(ctx.chem.ElementTable[z].DefaultXray));
-    const auto index = std::find(kXrayLineNames.begin(), kXrayLineNames.end(), lineSymbol);
-    if (index == kXrayLineNames.end()) {
-      ctx.ui.warning("XrayGetKevLambda", "Invalid xray symbol");
-      return std::nullopt;
-    }
-    const auto record =
-        ReadElementRecord(ctx.chem.ElementFiles, ctx.app.ProgramPath, ElementFile::Line, z);
-    const float ev = record[static_cast<std::size_t>(index - kXrayLineNames.begin())];
-    if (!(ev > 0.0f)) {
-      ctx.ui.warning("XrayGetKevLambda", "No x-ray data found in " + ctx.app.ProgramPath +
-                                             ElementFileName(ElementFile::Line) + " for " + symbol +
-                                             " " + line);
-      return std::nullopt;
-    }
-    return KevLambda{ev / 1000.0f, static_cast<float>(kHcEvAngstrom / ev)};
-  });
 }
 
 }  // namespace korvant

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-namespace korvant {
+#include "xray/XrayState.h"
 
-struct Context;
+namespace korvant {
 
 inline constexpr const char* kXrayDatabaseName = "XRAY.MDB";
 // The list never holds this many rows: the intensity threshold doubles until it does not.
@@ -47,7 +47,7 @@ struct XrayQueryResult {
 };
 
 // Path of XRAY.MDB in the program folder.
-std::string XrayDatabasePath(const Context& ctx);
+std::string XrayDatabasePath(const XrayEnv& env);
 
 // The rows of the database file with XrayIntensity >= threshold, XrayEnergy <= kilovolts
 // and low < XrayLambda < high (plus, with edges, every "ABS" row within the same energy and
@@ -60,7 +60,7 @@ XrayQueryResult XrayQueryDatabase(const std::string& path, const XrayQuery& quer
 
 // The same on XRAY.MDB of the program folder; a fault is shown in an error box titled
 // "XrayLoadDatabase" and gives nullopt.
-std::optional<XrayQueryResult> XrayLoadRows(Context& ctx, const XrayQuery& query);
+std::optional<XrayQueryResult> XrayLoadRows(const XrayEnv& env, const XrayQuery& query);
 
 // The list entry of a row: symbol (2), blank, line (8), blank, order name (4; blanks in
 // first order), tab, wavelength, blank, energy, blank, intensity (MiscAutoFormat each),
@@ -80,15 +80,13 @@ struct XrayEntryFields {
 };
 std::optional<XrayEntryFields> XrayParseEntry(const std::string& entry);
 
-// Energy (keV) and wavelength (angstroms) of an element's analytical line from XLINE.DAT;
-// a blank line symbol means the element's default line. Warnings titled "XrayGetKevLambda":
-// "Invalid element symbol", "Invalid xray symbol", "No x-ray data found in " + path + " for "
-// + symbol + " " + line.
+// h c in eV angstrom: wavelength (angstroms) = kHcEvAngstrom / energy (eV).
+inline constexpr double kHcEvAngstrom = 12398.54;
+
+// Energy (keV) and wavelength (angstroms) of an analytical line (XrayGetKevLambda).
 struct KevLambda {
   float Kev = 0.0f;
   float Lambda = 0.0f;
 };
-std::optional<KevLambda> XrayGetKevLambda(Context& ctx, const std::string& symbol,
-                                          const std::string& line);
 
 }  // namespace korvant

@@ -1,9 +1,18 @@
-// Process-wide settings of the X-ray line window and of the interference calculation. They
-// live until the program ends (File Close restores their start-up values) and are never
-// written to the configuration file.
+// Process-wide state of the X-ray subsystem: the data of the program folder that every line
+// and position look-up reads (the crystal list of CRYSTALS.DAT, the in-memory copies of
+// XLINE.DAT / XEDGE.DAT / XFLUR.DAT, the instrument description), and the settings of the
+// X-ray line window and of the interference calculation. The settings live until the program
+// ends (File Close restores their start-up values) and are never written to the
+// configuration file.
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include "core/Report.h"
+#include "xray/Crystals.h"
+#include "xray/ElementFiles.h"
+#include "xray/Hardware.h"
 
 namespace korvant {
 
@@ -22,8 +31,35 @@ struct InterferenceSettings {
 };
 
 struct XrayState {
+  // Analysing crystals of CRYSTALS.DAT (the third is the reference crystal).
+  CrystalList Crystals;
+  // XLINE.DAT, XEDGE.DAT, XFLUR.DAT, each read once per start-up on first use: a cache that
+  // the procedures reading the X-ray data fill, so it is filled through a const view too.
+  mutable ElementFileCache ElementFiles;
+  // Spectrometers, motors, detectors and peak calibration of the instrument.
+  SpectrometerHardware Hardware;
+
   XrayWindowSettings Window;
   InterferenceSettings Interference;
+};
+
+// The instrument's counts of the configuration file that the position procedures check.
+struct InstrumentCounts {
+  int16_t FixedSpecs = 0;
+  int16_t TunableSpecs = 0;
+  int16_t StageMotors = 0;
+  bool MultiplePeakCalibrationOffset = false;
+};
+
+// What the X-ray procedures read, passed explicitly: the program folder of the data files,
+// the X-ray data (the element-file copies fill on first use), the instrument counts, Debug
+// Mode and the sink of their report lines and refusals. The layers above extend it.
+struct XrayEnv {
+  const std::string& ProgramPath;
+  const XrayState& Xray;
+  InstrumentCounts Instrument;
+  bool Debug;
+  Report& Out;
 };
 
 }  // namespace korvant

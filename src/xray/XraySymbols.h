@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 namespace korvant {
 
@@ -18,5 +19,9 @@ inline constexpr std::array<const char*, MaxEdg> kEdgeNames = {"k",  "l1", "l2",
 // The absorption edge (1..9) that belongs to each line (1..6): the K edge for Ka and Kb,
 // L3 for La, L2 for Lb, M5 for Ma, M4 for Mb.
 inline constexpr std::array<int, MaxRay> kLineEdge = {1, 1, 4, 3, 9, 8};
+
+// Position 1..6 of a line symbol among the six line symbols (case and surrounding blanks
+// ignored); 0 when it is none of them.
+int XrayLineIndex(const std::string& symbol);
 
 }  // namespace korvant

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "app/Config.h"
+#include "app/Context.h"
 #include "app/ProgramFiles.h"
-#include "core/Context.h"
 #include "support/ScriptedUi.h"
 
 namespace korvant::test {

@@ -6,9 +6,9 @@
 #include <thread>
 
 #include "app/AppFixture.h"
+#include "app/FileDialogs.h"
+#include "app/Log.h"
 #include "app/LogSinks.h"
-#include "core/FileDialogs.h"
-#include "core/Log.h"
 
 namespace korvant {
 namespace {

@@ -3,10 +3,10 @@
 #include <filesystem>
 
 #include "app/AppFixture.h"
+#include "app/Log.h"
 #include "app/LogSinks.h"
 #include "app/ProgramFiles.h"
 #include "app/Startup.h"
-#include "core/Log.h"
 
 namespace korvant {
 namespace {

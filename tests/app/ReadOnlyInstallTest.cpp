@@ -10,8 +10,8 @@
 #include <filesystem>
 
 #include "app/AppFixture.h"
+#include "app/Log.h"
 #include "app/ProgramFiles.h"
-#include "core/Log.h"
 
 namespace korvant {
 namespace {

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <string>
 
-#include "core/Context.h"
+#include "app/Context.h"
 #include "support/ScriptedUi.h"
 
 namespace korvant::test {

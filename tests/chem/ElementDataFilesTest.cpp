@@ -11,10 +11,10 @@
 #include <filesystem>
 #include <set>
 
+#include "app/Context.h"
+#include "app/DataFiles.h"
 #include "chem/ChemState.h"
-#include "chem/DataFiles.h"
 #include "chem/Element.h"
-#include "core/Context.h"
 #include "support/ScriptedUi.h"
 #include "xray/ElementFiles.h"
 #include "xray/Hardware.h"
@@ -130,16 +130,16 @@ TEST(InitDataFiles, StartsOnTheBuiltFilesAndCreatesChargesAndDetectors) {
   const ChemState& chem = f.ctx.chem;
   EXPECT_EQ(chem.XraySymbols[5], "ma");
   EXPECT_EQ(chem.EdgeSymbols[4], "l3");
-  EXPECT_EQ(chem.Crystals[3].Name, "LIF");  // the reference crystal
+  EXPECT_EQ(f.ctx.xray.Crystals[3].Name, "LIF");  // the reference crystal
   EXPECT_EQ(chem.ElementTable[79].DisplaySymbol, "Au");
   EXPECT_EQ(chem.ElementTable[26].Charge, 3.0f);
   EXPECT_TRUE(fs::exists(f.dir.file("CHARGES.DAT")));
   EXPECT_TRUE(fs::exists(f.dir.file("DETECTORS.DAT")));
-  EXPECT_EQ(chem.Hardware.Detectors[5].Bias, 1650.0f);
-  EXPECT_EQ(chem.Hardware.Scalers.CrystalNames[1][4], "LDEB");
-  EXPECT_EQ(chem.Hardware.Scalers.OffPeakFactor[3], 100.0f);
+  EXPECT_EQ(f.ctx.xray.Hardware.Detectors[5].Bias, 1650.0f);
+  EXPECT_EQ(f.ctx.xray.Hardware.Scalers.CrystalNames[1][4], "LDEB");
+  EXPECT_EQ(f.ctx.xray.Hardware.Scalers.OffPeakFactor[3], 100.0f);
   // The example calibration reaches every spectrometer.
-  for (int s = 1; s <= 5; ++s) EXPECT_NE(chem.Hardware.PeakCalibration[s][1][1].A, 0.0f) << s;
+  for (int s = 1; s <= 5; ++s) EXPECT_NE(f.ctx.xray.Hardware.PeakCalibration[s][1][1].A, 0.0f) << s;
 }
 
 TEST(InitDataFiles, StartsWithTheTemplateConfigurationOfNoSpectrometers) {
@@ -189,7 +189,7 @@ TEST(GeneratedTables, EveryDefaultLineIsReachableOnItsDefaultCrystal) {
   StartupFolder f;
   ASSERT_TRUE(InitDataFiles(f.ctx));
   const ChemState& chem = f.ctx.chem;
-  const SpectrometerHardware& hw = chem.Hardware;
+  const SpectrometerHardware& hw = f.ctx.xray.Hardware;
   ElementFileCache cache;
   int checked = 0;
   for (int z = 1; z <= 100; ++z) {
@@ -201,16 +201,16 @@ TEST(GeneratedTables, EveryDefaultLineIsReachableOnItsDefaultCrystal) {
       continue;
     }
     if (z == 3) continue;  // Li Ka (228 A) is beyond every crystal; it is tabulated all the same
-    const int c = CrystalIndex(chem.Crystals, e.DefaultCrystal);
+    const int c = CrystalIndex(f.ctx.xray.Crystals, e.DefaultCrystal);
     ASSERT_GT(c, 0);
-    const CrystalEntry& crystal = chem.Crystals[c];
+    const CrystalEntry& crystal = f.ctx.xray.Crystals[c];
     bool reached = false;
     for (int s = 1; s <= 5; ++s) {
       bool carries = false;
       for (int x = 1; x <= MaxSpecCrystals; ++x)
-        carries = carries || CrystalIndex(chem.Crystals, hw.Scalers.CrystalNames[s][x]) == c;
-      const double p = 12398.54 / energy / hw.Motors.WavelengthScale[s] * chem.Crystals[3].TwoD /
-                       (crystal.TwoD * (1.0 - crystal.K));
+        carries = carries || CrystalIndex(f.ctx.xray.Crystals, hw.Scalers.CrystalNames[s][x]) == c;
+      const double p = 12398.54 / energy / hw.Motors.WavelengthScale[s] *
+                       f.ctx.xray.Crystals[3].TwoD / (crystal.TwoD * (1.0 - crystal.K));
       reached = reached || (carries && p >= hw.Motors.LowLimits[s] && p <= hw.Motors.HighLimits[s]);
     }
     EXPECT_TRUE(reached) << e.DisplaySymbol << " " << e.DefaultXray << " on " << e.DefaultCrystal;
@@ -222,7 +222,7 @@ TEST(GeneratedTables, EveryDefaultLineIsReachableOnItsDefaultCrystal) {
 TEST(GeneratedTables, CrystalListHoldsTheUsualCrystals) {
   StartupFolder f;
   ASSERT_TRUE(InitDataFiles(f.ctx));
-  const CrystalList& crystals = f.ctx.chem.Crystals;
+  const CrystalList& crystals = f.ctx.xray.Crystals;
   for (const char* name : {"TAP", "PET", "LIF", "LDE1", "LDE2", "LDEB", "PC0", "PC1", "PC2", "PC3",
                            "LIFH", "PETH", "TAPH", "KAP", "RAP", "ADP", "STE", "Ge"})
     EXPECT_GT(CrystalIndex(crystals, name), 0) << name;

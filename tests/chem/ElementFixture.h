@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "app/Context.h"
+#include "app/Log.h"
 #include "app/LogSinks.h"
 #include "chem/ChemState.h"
 #include "chem/Element.h"
-#include "core/Context.h"
 #include "core/ListInput.h"
-#include "core/Log.h"
 #include "support/ScriptedUi.h"
 #include "xray/Crystals.h"
 
@@ -55,9 +55,9 @@ struct ElementFixture {
     ctx.app.Conditions.KiloVolts = 15.0f;
     InitXraySymbols(ctx.chem);
     ListInput crystals = open(HomeFile("CRYSTALS.DAT"));
-    EXPECT_TRUE(InitCrystals(ui, crystals, ctx.chem.Crystals));
+    EXPECT_TRUE(InitCrystals(ui, crystals, ctx.xray.Crystals));
     ListInput elements = open(HomeFile("ELEMENTS.DAT"));
-    EXPECT_TRUE(InitElements(ui, elements, ctx.chem));
+    EXPECT_TRUE(InitElements(ui, elements, ctx.xray.Crystals, ctx.chem));
     const std::string charges = dir.file("CHARGES.DAT");
     EXPECT_TRUE(InitChargesCreate(ui, charges, ctx.chem));
     ListInput chargesIn = open(charges);

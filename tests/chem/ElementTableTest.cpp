@@ -43,7 +43,7 @@ struct ElementsFile : ElementFixture {
   bool readText(const std::string& text) {
     WriteFileBytes(path(), text);
     ListInput in = open(path());
-    return InitElements(ui, in, ctx.chem);
+    return InitElements(ui, in, ctx.xray.Crystals, ctx.chem);
   }
   std::string path() const { return dir.file("ELEMENTS.DAT"); }
 };

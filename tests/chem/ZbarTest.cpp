@@ -7,9 +7,9 @@
 #include <fstream>
 #include <tuple>
 
+#include "app/Context.h"
+#include "app/Log.h"
 #include "chem/Zbars.h"
-#include "core/Context.h"
-#include "core/Log.h"
 #include "forms/StanForm.h"
 #include "support/ScriptedUi.h"
 

@@ -9,7 +9,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "core/Context.h"
+#include "app/Context.h"
 #include "core/Sample.h"
 #include "support/ScriptedUi.h"
 

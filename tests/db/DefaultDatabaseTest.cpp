@@ -30,8 +30,8 @@ class DefaultDatabase : public DbTest {
     auto crystals = ListInput::open(std::string(KORVANT_TEST_HOME) + "/" + kCrystalsFileName);
     auto elements = ListInput::open(std::string(KORVANT_TEST_HOME) + "/" + kElementsFileName);
     ASSERT_TRUE(crystals && elements);
-    ASSERT_TRUE(InitCrystals(ui, *crystals, ctx.chem.Crystals));
-    ASSERT_TRUE(InitElements(ui, *elements, ctx.chem));
+    ASSERT_TRUE(InitCrystals(ui, *crystals, ctx.xray.Crystals));
+    ASSERT_TRUE(InitElements(ui, *elements, ctx.xray.Crystals, ctx.chem));
     path = home.file("STANDARD.MDB");
     std::filesystem::copy_file(built, path);
     ctx.db.DatabasePath = path;

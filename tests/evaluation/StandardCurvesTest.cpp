@@ -8,6 +8,7 @@
 #include "forms/MainFixture.h"
 #include "forms/StanForm.h"
 #include "matrix/ZafOptions.h"
+#include "matrix/ZafStd.h"
 
 namespace korvant::test {
 namespace {
@@ -37,6 +38,9 @@ TEST_F(CurvesFixture, CurvesIntegrateToTheIntensitiesOfTheKRatio) {
     const Sample& standard = List(202);
     DepthCurves curves;
     ASSERT_TRUE(StandardDepthCurves(ctx(), standard, curves)) << preset;
+    // The k-ratio calculation of the same standard, as the listing made it.
+    const ZafStdResult listed = ZAFStd(ctx(), standard);
+    ASSERT_TRUE(listed.Ok) << preset;
     ASSERT_TRUE(curves.HasDistribution);
     ASSERT_EQ(curves.Lines.size(), 2u) << preset;  // Ca ka and F ka
     for (std::size_t l = 0; l < curves.Lines.size(); ++l) {
@@ -47,8 +51,7 @@ TEST_F(CurvesFixture, CurvesIntegrateToTheIntensitiesOfTheKRatio) {
           << "preset " << preset << " " << curves.Lines[l].Label;
       EXPECT_NEAR(emitted / d.Emitted, 1.0, 0.005)
           << "preset " << preset << " " << curves.Lines[l].Label;
-      // The main working record still holds the listing's calculation of the standard.
-      const ZafState& zaf = ctx().matrix.Zaf;
+      const ZafState& zaf = listed.Zaf;
       const int i = static_cast<int>(l) + 1;
       EXPECT_NEAR(d.Emitted / d.Generated, 1.0 / zaf.SampleAbsorption[i], 1e-5)
           << "preset " << preset << " " << curves.Lines[l].Label;

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "app/Context.h"
+#include "app/Log.h"
 #include "app/LogSinks.h"
-#include "core/Context.h"
-#include "core/Log.h"
 #include "db/StandardStore.h"
 #include "forms/FormMain.h"
 #include "forms/GetCmp.h"

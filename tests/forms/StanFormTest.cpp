@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "MainFixture.h"
+#include "app/Log.h"
 #include "core/Format.h"
-#include "core/Log.h"
 #include "forms/GetCmp.h"
 #include "forms/StanFormCommands.h"
 

@@ -66,7 +66,7 @@ TEST(ZafOptions, DefaultsEqualPresetOne) {
   f.ctx.app.MACTypeFlag = 4;
   f.ctx.matrix.Options.AbsorptionOption = 2;
   f.ctx.matrix.FactorsNeedUpdate = false;
-  InitZafOptions(f.ctx);
+  InitZafOptions(f.ctx.app.MACTypeFlag, f.ctx.matrix.Options, f.ctx.matrix.FactorsNeedUpdate);
   EXPECT_EQ(f.ctx.matrix.Options, DefaultZafOptions(4));
   EXPECT_TRUE(f.ctx.matrix.FactorsNeedUpdate);
 }

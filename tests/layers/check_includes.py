@@ -2,8 +2,8 @@
 """Fails when an #include of a source file points up the layer order of src/.
 
 The order, lowest first (folders on one line form one layer and may not include each
-other): written in the README's tour and kept here as the one checked copy. core/Context.h,
-the record of every process-wide state, is the single file allowed to include upwards.
+other): written in the README's tour and kept here as the one checked copy. The files of
+EXCEPTIONS still take the application's Context and may include it; the list only shrinks.
 """
 import pathlib
 import re
@@ -21,7 +21,13 @@ LAYERS = [
     ["ui", "cli"],
     ["main.cpp"],
 ]
-EXCEPTIONS = {"core/Context.h"}
+EXCEPTIONS = {
+    "db/FileInfo.cpp", "db/ModalGroupStore.cpp", "db/StandardDatabase.cpp",
+    "db/StandardExchange.cpp", "db/StandardStore.cpp", "db/Transaction.cpp",
+    "db/TransactionGuard.inl", "interference/Interference.cpp", "modal/ModalRun.cpp",
+    "montecarlo/McBatch.cpp", "montecarlo/McSetup.cpp", "mq/MqExtract.cpp", "mq/MqInput.cpp",
+    "search/FindStandards.cpp", "search/FoundList.cpp", "search/MatchStandards.cpp",
+}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([A-Za-z0-9_]+)/[^"]+"')
 
 

@@ -59,7 +59,8 @@ float PureIronInverseF(int absorption, float mac) {
   options.AbsorptionOption = static_cast<int16_t>(absorption);
   fx.ctx.matrix.Options.AbsorptionOption = 1;  // not read by the terms
   BuildHandState(fx.zaf, {{26, 55.845f, 1, 7.112f, 6.404f}}, 20.0f, 40.0f, {{mac}}, {1.0f});
-  const TermEnv env{options, fx.ctx.chem.ElementTable, fx.ui, nullptr};
+  const MatrixEnv env =
+      CalculationEnv(fx.ctx, options, MatrixEnv(fx.ctx).Macs, fx.ctx.report, false);
   const bool ok = ZAFBsc(env, fx.zaf, 0) && ZAFMip(env, fx.zaf, 0) && ZAFStp(env, fx.zaf, 0) &&
                   ZAFBks(env, fx.zaf, 0) && ZAFAbs(env, fx.zaf, 0);
   EXPECT_TRUE(ok) << absorption;

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Context.h"
+#include "app/Context.h"
 #include "matrix/MassAbsorption.h"
 #include "matrix/ZafOptions.h"
 #include "support/ScriptedUi.h"

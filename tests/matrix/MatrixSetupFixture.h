@@ -8,14 +8,16 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/Context.h"
+#include "app/Log.h"
 #include "chem/ChemFixture.h"
-#include "core/Context.h"
 #include "core/Failure.h"
 #include "core/Format.h"
-#include "core/Log.h"
+#include "matrix/ZafState.h"
 #include "support/ScriptedUi.h"
 
 namespace korvant::test {
@@ -33,6 +35,9 @@ struct MatrixFixture {
   ScriptedUi ui;
   Context ctx{ui};
   CapturedLog sink;
+  // The working record of the fixture's calculations.
+  std::unique_ptr<ZafState> working = std::make_unique<ZafState>();
+  ZafState& zaf = *working;
 
   MatrixFixture() {
     FillElementTable(ctx.chem);

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "app/Context.h"
+#include "app/Log.h"
 #include "chem/ChemFixture.h"
-#include "core/Context.h"
-#include "core/Log.h"
 #include "matrix/MatrixSetupFixture.h"
 #include "matrix/ZafOptions.h"
 #include "matrix/ZafSetup.h"
@@ -24,8 +24,6 @@ namespace korvant::test {
 // The matrix fixture (element table, captured log) on the data files of the built program
 // folder instead of a temporary one.
 struct ZafFixture : MatrixFixture {
-  ZafState& zaf = ctx.matrix.Zaf;
-
   ZafFixture() { ctx.app.ProgramPath = std::string(KORVANT_TEST_HOME) + "/"; }
 
   void preset(int selection) {
@@ -131,7 +129,7 @@ inline StdRun RunStd(ZafFixture& fx, const Sample& standard) {
   run.standard = standard;
   Sample sample = standard;
   InitStandardTables(run.tables);
-  run.ok = ZAFStd(fx.ctx, 1, run.results, run.tables, sample, run.standard);
+  run.ok = ZAFStd(fx.ctx, fx.zaf, 1, run.results, run.tables, sample, run.standard);
   return run;
 }
 

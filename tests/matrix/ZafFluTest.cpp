@@ -24,7 +24,7 @@ struct Pair {
       if (kEdges[static_cast<std::size_t>(e - 1)] != 0.0f)
         fx.zaf.EdgeEnergies[2][e] = kEdges[static_cast<std::size_t>(e - 1)];
     EXPECT_TRUE(ZAFFlu(fx.ctx, fx.zaf, 0)) << (fx.ui.boxLines().empty() ? "" : fx.ui.boxLines()[0]);
-    return fx.ctx.matrix.Fluorescence.FluorescenceType[2][1];
+    return fx.zaf.Fluorescence.FluorescenceType[2][1];
   }
 };
 
@@ -118,7 +118,7 @@ TEST(FluorescenceSetup, ShellFactorsYieldsAndJumpFactors) {
   p.k.yieldLa = 0.123f;
   p.kEdges = {9.5f, 0, 0, 4.1f};
   ASSERT_EQ(p.type(fx), 15);
-  const FluorescenceState& fl = fx.ctx.matrix.Fluorescence;
+  const FluorescenceState& fl = fx.zaf.Fluorescence;
   EXPECT_EQ(fl.FluorescerYield[2][1], 0.123f);
   EXPECT_EQ(fl.ShellFactor[2][1], 1.0f);
   EXPECT_FLOAT_EQ(fl.JumpFactor[1], 0.95478f - 0.00259f * 26);
@@ -142,7 +142,7 @@ TEST(FluorescenceSetup, AMissingMacStopsEveryLineTheFluorescerExcites) {
       BuildHandState(fx.zaf, {fe, cr, zn}, 20.0f, 40.0f,
                      {{71, 490, 60}, {80, 90, 110}, {50, zincInChromium, 60}}, {0.4f, 0.3f, 0.3f});
       ASSERT_TRUE(ZAFFlu(fx.ctx, fx.zaf, 0));
-      const FluorescenceState& fl = fx.ctx.matrix.Fluorescence;
+      const FluorescenceState& fl = fx.zaf.Fluorescence;
       const int16_t expected = zincInChromium > 0.0f ? 1 : 0;
       EXPECT_EQ(fl.FluorescenceType[3][1], expected) << debug << " " << zincInChromium;
       EXPECT_EQ(fl.FluorescenceType[3][2], expected) << debug << " " << zincInChromium;

@@ -160,7 +160,7 @@ TEST(ZafSetup, OxideCompositionGainsOxygen) {
   f.writeFiles();
   Sample s =
       MakeSample(f.ctx, {{14, 1, 1, 2, 46.7f}, {12, 1, 1, 1, 30.0f}, {6, 7, 1, 2, 1.0f}}, 2, 1);
-  ZafState& zaf = f.ctx.matrix.Zaf;
+  ZafState& zaf = f.zaf;
   zaf.LineEnergies[4][1] = 6.4f;  // the slot held iron in an earlier calculation
   zaf.EdgeEnergies[4][1] = 7.112f;
   ASSERT_TRUE(ZAFSetupComposition(f.ctx, zaf, s, ZafVariant::Standard)) << f.ui.boxLines()[0];
@@ -192,7 +192,7 @@ TEST(ZafSetup, ElementalCompositionHasNoOxygenRatio) {
   SetupFixture f;
   f.writeFiles();
   Sample s = MakeSample(f.ctx, {{14, 1, 1, 2, 46.7f}, {12, 1, 1, 1, 30.0f}}, 2, 2);
-  ZafState& zaf = f.ctx.matrix.Zaf;
+  ZafState& zaf = f.zaf;
   zaf.OxygenRatio[1] = 9.0f;  // stale from an earlier calculation
   ASSERT_TRUE(ZAFSetupComposition(f.ctx, zaf, s, ZafVariant::Standard));
   EXPECT_EQ(zaf.ElementCount, 2);
@@ -300,7 +300,7 @@ TEST(ZafSetup, RefusalsOfTheTwoVariants) {
     if (what == "kilovolts") s.ElementKiloVolts[1] = 0.0f;
     if (what == "cations") s.NumCations[1] = 0;
     if (what == "weight") s.AtomicWeights[1] = 0.0f;
-    EXPECT_FALSE(ZAFSetupComposition(f.ctx, f.ctx.matrix.Zaf, s, c.variant)) << c.what;
+    EXPECT_FALSE(ZAFSetupComposition(f.ctx, f.zaf, s, c.variant)) << c.what;
     ASSERT_EQ(f.ui.boxes.size(), 1u) << c.what;
     EXPECT_EQ(f.ui.boxes[0].kind, c.kind) << c.what;
     EXPECT_EQ(f.ui.boxes[0].title, c.title);
@@ -313,21 +313,10 @@ TEST(ZafSetup, RefusalsOfTheTwoVariants) {
   Sample s = MakeSample(f.ctx, {{14, 1, 1, 2, 46.7f}, {12, 1, 1, 1, 30.0f}}, 2, 2);
   s.ElementTakeOff[1] = 0.0f;
   s.TakeOff = 52.5f;
-  ASSERT_TRUE(ZAFSetupComposition(f.ctx, f.ctx.matrix.Zaf, s, ZafVariant::Binary));
-  EXPECT_FLOAT_EQ(f.ctx.matrix.Zaf.Cosecant[1], 1.0f / std::sin(52.5f * 3.14159f / 180.0f));
+  ASSERT_TRUE(ZAFSetupComposition(f.ctx, f.zaf, s, ZafVariant::Binary));
+  EXPECT_FLOAT_EQ(f.zaf.Cosecant[1], 1.0f / std::sin(52.5f * 3.14159f / 180.0f));
   // Elemental binary: numox/numcat still gives the oxide ratio of oxygen-bearing channels.
-  EXPECT_FLOAT_EQ(f.ctx.matrix.Zaf.OxygenRatio[1], 2 * f.aw(8) / f.aw(14));
-}
-
-TEST(ZafSetup, InitClearsTheWorkingRecord) {
-  MatrixFixture f;
-  f.ctx.matrix.Zaf.Mac[3][5] = 7.0f;
-  f.ctx.matrix.Zaf.ElementCount = 4;
-  f.ctx.matrix.Fluorescence.FluorescenceType[2][1] = 13;
-  ASSERT_TRUE(ZAFInitZAF(f.ctx));
-  EXPECT_EQ(f.ctx.matrix.Zaf.Mac[3][5], 0.0f);
-  EXPECT_EQ(f.ctx.matrix.Zaf.ElementCount, 0);
-  EXPECT_EQ(f.ctx.matrix.Fluorescence.FluorescenceType[2][1], 0);
+  EXPECT_FLOAT_EQ(f.zaf.OxygenRatio[1], 2 * f.aw(8) / f.aw(14));
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ TEST(ZafStdRefusals, ArithmeticFaultIsAnErrorBoxOfTheTerm) {
   // U0 = 1: Love-Scott's (sqrt U0 - 1)/(U0 - 1) is 0/0.
   ZafFixture fx;
   BuildHandState(fx.zaf, {{26, 55.845f, 1, 20.0f, 6.404f}}, 20.0f, 40.0f, {{71.4f}}, {1.0f});
-  const TermEnv env = MakeTermEnv(fx.ctx);
+  const MatrixEnv env = fx.ctx;
   ASSERT_TRUE(ZAFMip(env, fx.zaf, 0));
   EXPECT_FALSE(ZAFStp(env, fx.zaf, 0));
   ASSERT_EQ(fx.ui.boxes.size(), 1u);
@@ -182,7 +182,7 @@ TEST(ZafStdTables, ChannelTheStandardLacksKeepsItsResults) {
   InitStandardTables(tables);
   tables.StdKRatios[3] = 0.123f;
   AnalysisRecord results;
-  ASSERT_TRUE(ZAFStd(fx.ctx, 1, results, tables, sample, standard));
+  ASSERT_TRUE(ZAFStd(fx.ctx, fx.zaf, 1, results, tables, sample, standard));
   EXPECT_EQ(tables.StdKRatios[3], 0.123f);
   EXPECT_EQ(tables.StdFactors[1][3], 1.0f);
   EXPECT_GT(tables.StdKRatios[1], 0.0f);
@@ -312,7 +312,7 @@ TEST(ZafStdHistory, ResultsDoNotDependOnAnEarlierCalculation) {
     for (int f = 1; f <= 6; ++f)
       EXPECT_EQ(second.factor(f, c), first.factor(f, c)) << c << " " << f;
   }
-  EXPECT_EQ(fresh.ctx.matrix.Fluorescence.FluorescenceType[4][2], 1);  // C Ka by O Ka
+  EXPECT_EQ(fresh.zaf.Fluorescence.FluorescenceType[4][2], 1);  // C Ka by O Ka
 }
 
 TEST(ZafStdHistory, EveryCalculationStartsFromAClearedRecord) {
@@ -330,7 +330,7 @@ TEST(ZafStdHistory, EveryCalculationStartsFromAClearedRecord) {
     EXPECT_EQ(fx.zaf.KRatio[i], 0.0f) << i;
     EXPECT_EQ(fx.zaf.PureAbsorption[i], 0.0f) << i;
     EXPECT_EQ(fx.zaf.Mac[1][i], 0.0f) << i;
-    EXPECT_EQ(fx.ctx.matrix.Fluorescence.JumpFactor[i], 0.0f) << i;
+    EXPECT_EQ(fx.zaf.Fluorescence.JumpFactor[i], 0.0f) << i;
   }
   // The k-ratio has its own field; Concentration keeps the input fraction.
   EXPECT_FLOAT_EQ(fx.zaf.Concentration[2], 0.6f);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Context.h"
+#include "app/Context.h"
 #include "montecarlo/McBatch.h"
 #include "montecarlo/McEngine.h"
 #include "montecarlo/McInput.h"

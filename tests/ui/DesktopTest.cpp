@@ -25,11 +25,11 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/Context.h"
+#include "app/Log.h"
 #include "app/LogSinks.h"
 #include "app/UserSettings.h"
-#include "core/Context.h"
 #include "core/Format.h"
-#include "core/Log.h"
 #include "forms/FormMain.h"
 #include "forms/ZafDialogs.h"
 #include "matrix/CorrectionModels.h"

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "core/Context.h"
+#include "app/Context.h"
 #include "support/ScriptedUi.h"
 #include "ui/FormMain.h"
 #include "ui/LogView.h"

@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Context.h"
+#include "app/Context.h"
 #include "db/StandardStore.h"
 #include "support/ScriptedUi.h"
 #include "ui/CompositionDialogs.h"

@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "core/Context.h"
+#include "app/Context.h"
 #include "support/ScriptedUi.h"
 #include "ui/FormMain.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/Context.h"
+#include "app/Context.h"
 #include "core/ListInput.h"
 #include "support/ScriptedUi.h"
 #include "xray/Crystals.h"
@@ -86,7 +86,7 @@ TEST(MiscGetCrystalParameters, FindsByNameIgnoringCaseAndBlanks) {
   Context ctx(ui);
   ctx.app.ProgramPath = "/prog/";
   ASSERT_TRUE(Read(ui, std::string(kGood) + "\"LIF\",4.0267,0.0000535,\"LiF (200)\",\"kb\"\r\n",
-                   ctx.chem.Crystals));
+                   ctx.xray.Crystals));
   auto lif = MiscGetCrystalParameters(ctx, " lif ");
   ASSERT_TRUE(lif);
   EXPECT_EQ(lif->TwoD, 4.0267f);

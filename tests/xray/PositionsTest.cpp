@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "core/Context.h"
+#include "app/Context.h"
+#include "chem/ElementLines.h"
 #include "core/Sample.h"
 #include "forms/MainFixture.h"
 #include "support/ScriptedUi.h"
@@ -22,16 +23,16 @@ class Positions : public ::testing::Test {
     const char* names[] = {"TAP", "PET", "LIF", "LDE1"};
     const float twoD[] = {25.757f, 8.742f, 4.0267f, 60.0f};
     for (int i = 1; i <= 4; ++i) {
-      ctx.chem.Crystals[i].Name = names[i - 1];
-      ctx.chem.Crystals[i].TwoD = twoD[i - 1];
-      ctx.chem.Hardware.Scalers.CrystalNames[1][i] = names[i - 1];
+      ctx.xray.Crystals[i].Name = names[i - 1];
+      ctx.xray.Crystals[i].TwoD = twoD[i - 1];
+      ctx.xray.Hardware.Scalers.CrystalNames[1][i] = names[i - 1];
     }
-    MotorTable& m = ctx.chem.Hardware.Motors;
+    MotorTable& m = ctx.xray.Hardware.Motors;
     m.LowLimits[1] = 10000.0f;
     m.HighLimits[1] = 90000.0f;
     m.WavelengthScale[1] = 1.0f;
     m.Driven[1] = true;
-    ctx.chem.Hardware.Scalers.OffPeakFactor[1] = 100.0f;
+    ctx.xray.Hardware.Scalers.OffPeakFactor[1] = 100.0f;
   }
   // A channel on spectrometer 1 with crystal position x.
   Sample Channel(int x, float onPeak) {
@@ -41,13 +42,13 @@ class Positions : public ::testing::Test {
     s.XrayLines[1] = "ka";
     s.XrayLineIndexes[1] = 1;
     s.SpectrometerNumbers[1] = 1;
-    s.CrystalNames[1] = ctx.chem.Crystals[x].Name;
-    s.Crystal2d[1] = ctx.chem.Crystals[x].TwoD;
+    s.CrystalNames[1] = ctx.xray.Crystals[x].Name;
+    s.Crystal2d[1] = ctx.xray.Crystals[x].TwoD;
     s.OnPeakPositions[1] = onPeak;
     return s;
   }
   std::optional<float> Calc(PositionMode mode, int x, float value, float k = 0.0f) {
-    return XrayCalculatePositions(ctx, mode, 1, 1, ctx.chem.Crystals[x].TwoD, k, value);
+    return XrayCalculatePositions(ctx, mode, 1, 1, ctx.xray.Crystals[x].TwoD, k, value);
   }
 
   ScriptedUi ui;
@@ -116,7 +117,7 @@ TEST_F(Positions, CrystalIndexAndMotorBounds) {
   EXPECT_TRUE(*MiscMotorInBounds(ctx, 1, 90000.0f));
   EXPECT_FALSE(*MiscMotorInBounds(ctx, 1, 90000.5f));
   EXPECT_TRUE(*MiscMotorInBounds(ctx, 0, -1.0e6f));
-  ctx.chem.Hardware.Motors.Driven[1] = false;
+  ctx.xray.Hardware.Motors.Driven[1] = false;
   EXPECT_TRUE(*MiscMotorInBounds(ctx, 1, 1.0e6f));
   EXPECT_FALSE(MiscMotorInBounds(ctx, 2, 0.0f));
   EXPECT_TRUE(ui.hasBox("MiscMotorInBounds", "Invalid motor number"));
@@ -127,7 +128,7 @@ TEST(CalibratedConversion, OffsetVariesWithPositionAroundTheSetPeak) {
   p.start(std::nullopt);
   Context& ctx = p.ctx;
   ctx.app.UseMultiplePeakCalibrationOffset = true;
-  ctx.chem.Hardware.PeakCalibration = {};
+  ctx.xray.Hardware.PeakCalibration = {};
   // Fe ka on LIF, crystal 2 of spectrometer 2 of the shipped instrument, peaked by hand a
   // little below its theoretical position.
   Sample s;
@@ -140,14 +141,14 @@ TEST(CalibratedConversion, OffsetVariesWithPositionAroundTheSetPeak) {
   s.Crystal2d[1] = 4.0267f;
   s.OnPeakPositions[1] = 48000.0f;
   ASSERT_EQ(*MiscGetCrystalIndex(ctx, 2, "LIF"), 2);
-  const float pt = *XrayGetTheoritical(ctx, 1, s);
+  const float pt = *XrayGetTheoretical(ctx, 1, s);
   EXPECT_NEAR(pt, 1.9374 / 0.000040267, 2.0);
-  const double scale = ctx.chem.Hardware.Motors.WavelengthScale[2];  // reference crystal
+  const double scale = ctx.xray.Hardware.Motors.WavelengthScale[2];  // reference crystal
   // All coefficients 0: P converts to (P + P_t - OnPeak) x S.
   EXPECT_NEAR(*XrayConvertSpecAng(ctx, ConvertMode::ToAngstroms, 1, 47000.0f, s),
               (47000.0 + pt - 48000.0) * scale, 1e-5);
   // A slope b: V(P) = P_t - OnPeak + b (P - P_t), whatever the intercept a.
-  ctx.chem.Hardware.PeakCalibration[2][2][1] = {25.0f, 0.001f, 0.0f};
+  ctx.xray.Hardware.PeakCalibration[2][2][1] = {25.0f, 0.001f, 0.0f};
   const double v = pt - 48000.0 + 0.001 * (47000.0 - pt);
   EXPECT_NEAR(*XrayConvertSpecAng(ctx, ConvertMode::ToAngstroms, 1, 47000.0f, s),
               (47000.0 + v) * scale, 1e-4);

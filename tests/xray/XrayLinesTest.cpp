@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 
+#include "chem/ElementLines.h"
 #include "core/Format.h"
 #include "core/Sqlite.h"
 #include "forms/MainFixture.h"

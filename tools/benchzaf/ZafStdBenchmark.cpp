@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "app/Context.h"
+#include "app/Log.h"
 #include "chem/ChemState.h"
 #include "chem/Element.h"
 #include "core/AnalysisRecord.h"
-#include "core/Context.h"
 #include "core/ListInput.h"
-#include "core/Log.h"
 #include "core/TerminalUi.h"
+#include "matrix/MatrixState.h"
 #include "matrix/ZafOptions.h"
 #include "matrix/ZafSetup.h"
 #include "matrix/ZafState.h"
@@ -56,6 +57,7 @@ struct Setup {
   Sample sample;
   AnalysisRecord results;
   StandardResultTables tables;
+  ZafState zaf;
 
   explicit Setup(int preset) {
     ctx.logSink = &sink;
@@ -63,8 +65,8 @@ struct Setup {
     InitXraySymbols(ctx.chem);
     auto crystals = ListInput::open(ctx.app.ProgramPath + "CRYSTALS.DAT");
     auto elements = ListInput::open(ctx.app.ProgramPath + kElementsFileName);
-    if (!crystals || !elements || !InitCrystals(ui, *crystals, ctx.chem.Crystals) ||
-        !InitElements(ui, *elements, ctx.chem)) {
+    if (!crystals || !elements || !InitCrystals(ui, *crystals, ctx.xray.Crystals) ||
+        !InitElements(ui, *elements, ctx.xray.Crystals, ctx.chem)) {
       std::cerr << "Cannot read the element table of " << gHome << "\n";
       std::exit(1);
     }
@@ -89,14 +91,15 @@ struct Setup {
     sample = standard;
     InitStandardTables(tables);
     // The first calculation loads the data files (element files, MAC table) into memory.
-    if (!ZAFStd(ctx, 1, results, tables, sample, standard)) std::exit(1);
+    if (!ZAFStd(ctx, zaf, 1, results, tables, sample, standard)) std::exit(1);
   }
 };
 
 void BM_ZAFStd(benchmark::State& state) {
   Setup s(static_cast<int>(state.range(0)));
+  const MatrixEnv env = s.ctx;  // the explicit inputs, viewed once
   for (auto _ : state) {
-    const bool ok = ZAFStd(s.ctx, 1, s.results, s.tables, s.sample, s.standard);
+    const bool ok = ZAFStd(env, s.zaf, 1, s.results, s.tables, s.sample, s.standard);
     benchmark::DoNotOptimize(ok);
     if (!ok) state.SkipWithError("ZAFStd failed");
   }
@@ -107,13 +110,14 @@ void BM_ZAFStd(benchmark::State& state) {
 // the first calculation left, without the set-up (element data, MAC matrix) and reports.
 void BM_ZAFPasses(benchmark::State& state) {
   Setup s(static_cast<int>(state.range(0)));
-  ZafState& zaf = s.ctx.matrix.Zaf;
+  ZafState& zaf = s.zaf;
   // Normalised fractions as in the calculation; every pass recomputes what it reads.
   for (int i = 1; i <= zaf.ElementCount; ++i) zaf.MassFraction[i] /= zaf.Total;
+  const MatrixEnv env = s.ctx;
   for (auto _ : state) {
-    bool ok = ZAFPurePass(s.ctx, zaf) && ZAFSamplePass(s.ctx, zaf);
+    bool ok = ZAFPurePass(env, zaf) && ZAFSamplePass(env, zaf);
     for (int i = 1; ok && i <= zaf.AnalyzedCount; ++i)
-      ok = ZAFCombineFactors(s.ctx, zaf, i, "ZAFStd");
+      ok = ZAFCombineFactors(env, zaf, i, "ZAFStd");
     benchmark::DoNotOptimize(ok);
     if (!ok) state.SkipWithError("terms failed");
   }

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "app/Context.h"
 #include "app/ProgramFiles.h"
-#include "core/Context.h"
 #include "core/TerminalUi.h"
 #include "core/TextUtil.h"
 #include "montecarlo/McBatch.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "BuildUi.h"
-#include "core/Context.h"
+#include "app/Context.h"
 #include "core/Sample.h"
 #include "core/Sqlite.h"
 #include "db/StandardDatabase.h"

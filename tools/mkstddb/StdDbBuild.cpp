@@ -3,10 +3,10 @@
 #include <cmath>
 #include <set>
 
+#include "app/Context.h"
 #include "chem/Convert.h"
 #include "chem/Element.h"
 #include "chem/Formula.h"
-#include "core/Context.h"
 #include "core/Failure.h"
 #include "core/ListInput.h"
 #include "core/PrivateProfile.h"
@@ -120,10 +120,11 @@ void LoadElementTable(Context& ctx) {
   InitXraySymbols(ctx.chem);
   auto crystals = ListInput::open(ctx.app.ProgramPath + kCrystalsFileName);
   if (!crystals) fault("Unable to open " + ctx.app.ProgramPath + kCrystalsFileName);
-  if (!InitCrystals(ctx.ui, *crystals, ctx.chem.Crystals)) fault("The crystal file was refused");
+  if (!InitCrystals(ctx.ui, *crystals, ctx.xray.Crystals)) fault("The crystal file was refused");
   auto elements = ListInput::open(ctx.app.ProgramPath + kElementsFileName);
   if (!elements) fault("Unable to open " + ctx.app.ProgramPath + kElementsFileName);
-  if (!InitElements(ctx.ui, *elements, ctx.chem)) fault("The element file was refused");
+  if (!InitElements(ctx.ui, *elements, ctx.xray.Crystals, ctx.chem))
+    fault("The element file was refused");
 }
 
 std::string ConfiguredUserName(const std::string& programPath) {

@@ -12,7 +12,7 @@
 
 #include "BuildUi.h"
 #include "StdDbBuild.h"
-#include "core/Context.h"
+#include "app/Context.h"
 #include "db/StandardDatabase.h"
 #include "db/StandardStore.h"
 

@@ -1,8 +1,8 @@
-#include "matrix/Conditions.h"
+#include "app/Conditions.h"
 
 #include <filesystem>
 
-#include "core/Context.h"
+#include "app/Context.h"
 
 namespace korvant {
 

@@ -1,4 +1,4 @@
-#include "core/Log.h"
+#include "app/Log.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "core/Context.h"
+#include "app/Context.h"
+#include "app/FileDialogs.h"
 #include "core/Failure.h"
-#include "core/FileDialogs.h"
 
 extern char** environ;
 

@@ -1,10 +1,10 @@
-#include "core/FileDialogs.h"
+#include "app/FileDialogs.h"
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 
-#include "core/Context.h"
+#include "app/Context.h"
 #include "core/Failure.h"
 
 namespace korvant {

@@ -1,11 +1,11 @@
-#include "chem/DataFiles.h"
+#include "app/DataFiles.h"
 
 #include <filesystem>
 #include <optional>
 
+#include "app/Context.h"
 #include "chem/ChemState.h"
 #include "chem/Element.h"
-#include "core/Context.h"
 #include "core/Failure.h"
 #include "core/ListInput.h"
 #include "xray/Crystals.h"
@@ -51,7 +51,7 @@ bool InitDataFiles(Context& ctx) {
                               ctx.app.NumberOfStageMotors};
   InitXraySymbols(chem);
   // The element data files are read afresh after every data initialisation.
-  chem.ElementFiles.clear();
+  ctx.xray.ElementFiles.clear();
   // The binary tables and the McMaster coefficients whole, before anything reads them.
   if (!InitCheckDataFiles(ctx.ui, folder)) return false;
 
@@ -63,15 +63,16 @@ bool InitDataFiles(Context& ctx) {
     return readPath(folder + name, reader);
   };
   if (!read(kCrystalsFileName,
-            [&](ListInput& in) { return InitCrystals(ctx.ui, in, chem.Crystals); }))
+            [&](ListInput& in) { return InitCrystals(ctx.ui, in, ctx.xray.Crystals); }))
     return false;
-  if (!read(kElementsFileName, [&](ListInput& in) { return InitElements(ctx.ui, in, chem); }))
+  if (!read(kElementsFileName,
+            [&](ListInput& in) { return InitElements(ctx.ui, in, ctx.xray.Crystals, chem); }))
     return false;
   if (!read(kMotorsFileName,
-            [&](ListInput& in) { return InitMotors(ctx.ui, in, counts, chem.Hardware); }))
+            [&](ListInput& in) { return InitMotors(ctx.ui, in, counts, ctx.xray.Hardware); }))
     return false;
   if (!read(kScalersFileName, [&](ListInput& in) {
-        return InitScalers(ctx.ui, in, counts, chem.Crystals, chem.Hardware);
+        return InitScalers(ctx.ui, in, counts, ctx.xray.Crystals, ctx.xray.Hardware);
       }))
     return false;
 
@@ -82,11 +83,12 @@ bool InitDataFiles(Context& ctx) {
 
   const std::string detectorsPath = MadeFilePath(ctx, kDetectorsFileName);
   if (!Exists(detectorsPath) && !InitDetectorsCreate(ctx.ui, detectorsPath, counts)) return false;
-  if (!readPath(detectorsPath,
-                [&](ListInput& in) { return InitDetectors(ctx.ui, in, counts, chem.Hardware); }))
+  if (!readPath(detectorsPath, [&](ListInput& in) {
+        return InitDetectors(ctx.ui, in, counts, ctx.xray.Hardware);
+      }))
     return false;
 
-  return InitCoefficients(ctx.ui, folder, counts, chem.Hardware);
+  return InitCoefficients(ctx.ui, folder, counts, ctx.xray.Hardware);
 }
 
 }  // namespace korvant
