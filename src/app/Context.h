@@ -76,6 +76,8 @@ struct Context {
   operator XrayEnv() const { return xrayEnv(report); }
   operator ChemEnv() const { return chemEnv(report); }
   operator MatrixEnv() const { return matrixEnv(report); }
+  // The MQ files of the run change through it: only a Context that is not const views it.
+  operator MqEnv() { return {chemEnv(report), mq, app.WritableFolder()}; }
 };
 
 }  // namespace korvant

@@ -8,6 +8,7 @@
 #include "chem/Element.h"
 #include "core/Failure.h"
 #include "core/ListInput.h"
+#include "matrix/ZafOptions.h"
 #include "xray/Crystals.h"
 #include "xray/DataFileChecks.h"
 #include "xray/Hardware.h"
@@ -89,6 +90,33 @@ bool InitDataFiles(Context& ctx) {
     return false;
 
   return InitCoefficients(ctx.ui, folder, counts, ctx.xray.Hardware);
+}
+
+bool McLoadProgramData(Context& ctx, const std::string& programFolder, std::string& error) {
+  std::string folder = programFolder;
+  if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
+  ctx.app.ProgramPath = folder;
+  ctx.matrix.Options = DefaultZafOptions(ctx.app.MACTypeFlag);
+  InitXraySymbols(ctx.chem);
+  auto crystals = ListInput::open(folder + kCrystalsFileName);
+  if (!crystals) {
+    error = "File " + folder + kCrystalsFileName + " was not found";
+    return false;
+  }
+  if (!InitCrystals(ctx.ui, *crystals, ctx.xray.Crystals)) {
+    error = "Unreadable " + folder + kCrystalsFileName;
+    return false;
+  }
+  auto elements = ListInput::open(folder + kElementsFileName);
+  if (!elements) {
+    error = "File " + folder + kElementsFileName + " was not found";
+    return false;
+  }
+  if (!InitElements(ctx.ui, *elements, ctx.xray.Crystals, ctx.chem)) {
+    error = "Unreadable " + folder + kElementsFileName;
+    return false;
+  }
+  return true;
 }
 
 }  // namespace korvant

@@ -5,10 +5,17 @@
 // message; the start-up chain then ends the program.
 #pragma once
 
+#include <string>
+
 namespace korvant {
 
 struct Context;
 
 bool InitDataFiles(Context& ctx);
+
+// For the stand-alone engine: the program folder (ProgramPath with a trailing separator),
+// its crystal list and element table, and the default correction options. False with a
+// message when a file is missing or unreadable.
+bool McLoadProgramData(Context& ctx, const std::string& programFolder, std::string& error);
 
 }  // namespace korvant

@@ -62,7 +62,7 @@ bool InitData(Context& ctx) {
     if (c.BeamCurrent == 0.0f) c.BeamCurrent = 30.0f;
 
     // The X-ray line window and interference settings start from their defaults.
-    InitInterference(ctx);
+    InitInterference(ctx.xray, ctx.app.MinimumKLMDisplay);
 
     // 7. The welcome banner, once per run (File Close re-runs InitData without it).
     if (!app.WelcomeShown) {

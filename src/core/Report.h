@@ -51,4 +51,20 @@ class FailureReport : public Report {
   std::string Last;  // the last failure; empty while there was none
 };
 
+// Shows the failures in a Ui's message boxes and drops the report lines: the sink of a
+// caller without a log (a test, a build tool).
+class UiBoxReport : public Report {
+ public:
+  explicit UiBoxReport(Ui& ui) : ui_(ui) {}
+  void line(const std::string&) override {}
+  void box(BoxKind kind, const std::string& title, const std::string& text) override {
+    if (kind == BoxKind::Information) ui_.information(title, text);
+    if (kind == BoxKind::Warning) ui_.warning(title, text);
+    if (kind == BoxKind::Error) ui_.error(title, text);
+  }
+
+ private:
+  Ui& ui_;
+};
+
 }  // namespace korvant

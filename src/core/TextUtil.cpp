@@ -9,6 +9,7 @@
 
 #include "core/Failure.h"
 #include "core/ListInput.h"
+#include "core/Report.h"
 #include "core/Sample.h"
 #include "core/Ui.h"
 
@@ -130,12 +131,12 @@ std::string MiscGetFileNameNoExtension(std::string_view name) {
   return std::string(name.substr(0, point));
 }
 
-bool MiscReplaceString(Ui& ui, std::string& text, std::string_view find,
+bool MiscReplaceString(Report& out, std::string& text, std::string_view find,
                        std::string_view replacement) {
-  return guard(ui, "MiscReplaceString", [&] {
+  return guard(out, "MiscReplaceString", [&] {
     if (Trim(text).empty() || find == replacement) return true;
     if (find.size() != replacement.size()) {
-      ui.warning("MiscReplaceString", "Strings are different length");
+      out.warning("MiscReplaceString", "Strings are different length");
       return false;
     }
     for (auto at = text.find(find); at != std::string::npos; at = text.find(find, at + find.size()))
@@ -144,26 +145,26 @@ bool MiscReplaceString(Ui& ui, std::string& text, std::string_view find,
   });
 }
 
-bool MiscModifyStringToFilenameError(Ui& ui, std::string& text) {
-  return guard(ui, "MiscModifyStringToFilenameError", [&] {
+bool MiscModifyStringToFilenameError(Report& out, std::string& text) {
+  return guard(out, "MiscModifyStringToFilenameError", [&] {
     if (Trim(text).empty()) {
-      ui.error("MiscModifyStringToFilenameError", "String is blank");
+      out.error("MiscModifyStringToFilenameError", "String is blank");
       return false;
     }
     static constexpr std::pair<std::string_view, std::string_view> kReplacements[] = {
         {"\\", "_"}, {"/", "_"}, {"\"", "'"}, {":", ";"}, {"&", "+"},
         {"*", "-"},  {"|", "-"}, {">", "-"},  {"<", "-"}, {"?", "!"}};
     for (const auto& [find, replacement] : kReplacements)
-      if (!MiscReplaceString(ui, text, find, replacement)) return false;
+      if (!MiscReplaceString(out, text, find, replacement)) return false;
     return true;
   });
 }
 
-bool MiscParseStringToString(Ui& ui, std::string& line, std::string& token) {
-  return guard(ui, "MiscParseStringToString", [&] {
+bool MiscParseStringToString(Report& out, std::string& line, std::string& token) {
+  return guard(out, "MiscParseStringToString", [&] {
     line = Trim(line);
     if (line.empty()) {
-      ui.warning("MiscParseStringToString", "Empty string");
+      out.warning("MiscParseStringToString", "Empty string");
       return false;
     }
     const auto blank = line.find(' ');

@@ -20,6 +20,7 @@ namespace korvant {
 // The line end of the log and of the files the program writes.
 inline const std::string kCrLf = "\r\n";
 
+class Report;
 class Ui;
 struct Sample;
 
@@ -64,19 +65,19 @@ std::string MiscGetFileNameNoExtension(std::string_view name);
 // Replaces every occurrence of find in text by a replacement of the same length. Nothing
 // happens (true) for a blank text or find == replacement; a different length is refused
 // with "Strings are different length" (warning "MiscReplaceString", false).
-bool MiscReplaceString(Ui& ui, std::string& text, std::string_view find,
+bool MiscReplaceString(Report& out, std::string& text, std::string_view find,
                        std::string_view replacement);
 
 // Makes a text usable as a file name by same-length replacements (\ and / to _, " to ',
 // : to ;, & to +, * | > < to -, ? to !). A blank text is refused with "String is blank"
 // (error box "MiscModifyStringToFilenameError", false).
-bool MiscModifyStringToFilenameError(Ui& ui, std::string& text);
+bool MiscModifyStringToFilenameError(Report& out, std::string& text);
 
 // Removes the next blank-delimited token from the front of line: the token comes back
 // trimmed, lower-cased, without one double quote at its start and one at its end; the line
 // keeps the rest from the blank on (blank when there was none). A blank line is refused
 // with "Empty string" (warning "MiscParseStringToString", false).
-bool MiscParseStringToString(Ui& ui, std::string& line, std::string& token);
+bool MiscParseStringToString(Report& out, std::string& line, std::string& token);
 
 // Number of column labels on the first line of a column-data file, counted with the
 // list-input reader. Refusals: "No column label line in " + path, "No data columns found

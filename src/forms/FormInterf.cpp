@@ -150,7 +150,7 @@ bool InterfSave(Context& ctx, FormInterf& form, std::vector<InterfChannel>* chan
     settings = {values[0], values[1], values[2], values[3]};
 
     if (!InterfPrepareSample(ctx, s)) return false;
-    const auto report = Interf2Calculate(ctx,
+    const auto report = Interf2Calculate(ctx, ctx.xray.Window,
                                          {.Mode = form.Mode,
                                           .Channel = channel,
                                           .RangeFraction = values[0],

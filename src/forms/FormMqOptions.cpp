@@ -3,11 +3,13 @@
 #include <cmath>
 
 #include "app/Context.h"
+#include "app/FileDialogs.h"
 #include "core/Failure.h"
 #include "core/Format.h"
 #include "core/PrivateProfile.h"
 #include "core/TextUtil.h"
 #include "forms/StanForm.h"
+#include "mq/MqExtract.h"
 #include "mq/MqInput.h"
 
 namespace korvant {
@@ -142,6 +144,34 @@ std::vector<std::string> MqOptionsText(const FormMqOptions& form) {
                     form.Boxes[static_cast<std::size_t>(box)]);
   }
   return lines;
+}
+
+bool MqOptionsExtract(Context& ctx) {
+  return guard(ctx.ui, "MqOptionsExtract", [&]() -> bool {
+    ctx.ui.information("MqOptionsExtract",
+                       "Please select a path for the pure element MQ data files");
+    std::string path;
+    if (!IOGetFileName(ctx, 2, "DAT", path)) return false;
+    ctx.mq.Options.PureElementFolder = MiscGetPathOnly(path);
+    return true;
+  });
+}
+
+bool MqOptionsExtractData(Context& ctx) {
+  return guard(ctx.ui, "MqOptionsExtractData", [&]() -> bool {
+    if (Trim(ctx.mq.Options.PureElementFolder).empty()) {
+      ctx.ui.warning("MqOptionsExtractData",
+                     "Please select a path for the pure element MQ data files first");
+      return false;
+    }
+    ctx.ui.information("MqOptionsExtractData",
+                       "Please select a compound MQ data file (using the same keV conditions as "
+                       "the pure elements!)");
+    std::string path;
+    if (!IOGetFileName(ctx, 2, "DAT", path)) return false;
+    ctx.app.UserDataDirectory = MiscGetPathOnly2(path);
+    return MqOptionsExtractCompound(ctx, path);
+  });
 }
 
 }  // namespace korvant

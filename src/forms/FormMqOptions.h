@@ -81,4 +81,12 @@ void MqOptionsConditionsClosed(Context& ctx, FormMqOptions& form);
 // ("[x] " or "[ ] " + caption) and each box ("caption: text").
 std::vector<std::string> MqOptionsText(const FormMqOptions& form);
 
+// "Specify Folder For Pure Element MQ Output Files": the folder of the chosen file (with a
+// trailing separator) becomes PureElementFolder; Cancel leaves it. False when cancelled.
+bool MqOptionsExtract(Context& ctx);
+
+// "Extract  Compound Data From MQ Output File": checks the pure-element folder, asks for the
+// compound's output file and extracts it (MqOptionsExtractCompound).
+bool MqOptionsExtractData(Context& ctx);
+
 }  // namespace korvant

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "app/Context.h"
 #include "chem/Element.h"
 #include "chem/ElementLines.h"
 #include "core/Failure.h"
@@ -31,10 +30,10 @@ float PositionOf(const Sample& s, int i, PositionMode mode) {
 
 }  // namespace
 
-void InitInterference(Context& ctx) {
-  ctx.xray.Interference = InterferenceSettings{};
-  ctx.xray.Window = XrayWindowSettings{};
-  ctx.xray.Window.MinimumIntensity = ctx.app.MinimumKLMDisplay;
+void InitInterference(XrayState& xray, float minimumKLMDisplay) {
+  xray.Interference = InterferenceSettings{};
+  xray.Window = XrayWindowSettings{};
+  xray.Window.MinimumIntensity = minimumKLMDisplay;
 }
 
 float Interf2GetOverlap(float candidate, float analysed, float width) {
@@ -53,7 +52,7 @@ const char* InterfModeHeading(PositionMode mode) {
   }
 }
 
-bool InterfPrepareSample(Context& ctx, Sample& s) {
+bool InterfPrepareSample(const ChemEnv& env, Sample& s) {
   // Hydrogen and helium get the line "ka" (known by symbol as well: the atomic numbers of a
   // freshly loaded composition are set only by the element check below).
   for (int i = 1; i <= s.ChannelCount; ++i) {
@@ -61,24 +60,24 @@ bool InterfPrepareSample(Context& ctx, Sample& s) {
     if (s.AtomicNumbers[i] == 1 || s.AtomicNumbers[i] == 2 || symbol == "h" || symbol == "he")
       s.XrayLines[i] = "ka";
   }
-  if (!ElementGetData(ctx, s)) return false;
-  return guard(ctx.ui, "InterfSave", [&] {
+  if (!ElementGetData(env, s)) return false;
+  return guard(env.Out, "InterfSave", [&] {
     for (int i = 1; i <= s.AnalyzedChannelCount; ++i) {
       if (s.XrayLineIndexes[i] < 1 || s.XrayLineIndexes[i] > MaxRay) continue;
       s.SpectrometerNumbers[i] = 1;
-      const auto crystal = MiscGetCrystalParameters(ctx, s.CrystalNames[i]);
+      const auto crystal = MiscGetCrystalParameters(env, s.CrystalNames[i]);
       if (!crystal) return false;
       s.Crystal2d[i] = crystal->TwoD;
       s.CrystalK[i] = crystal->K;
       const float lambda = static_cast<float>(kHcEvAngstrom / s.LineEnergies[i]);
-      const auto on = XrayCalculatePositions(ctx, PositionMode::OnPeak, 1, 1, s.Crystal2d[i],
+      const auto on = XrayCalculatePositions(env, PositionMode::OnPeak, 1, 1, s.Crystal2d[i],
                                              s.CrystalK[i], lambda);
       if (!on) return false;
       s.OnPeakPositions[i] = *on;
-      const auto high = XrayCalculatePositions(ctx, PositionMode::HighOffPeak, 1, 1, s.Crystal2d[i],
+      const auto high = XrayCalculatePositions(env, PositionMode::HighOffPeak, 1, 1, s.Crystal2d[i],
                                                s.CrystalK[i], *on);
       if (!high) return false;
-      const auto low = XrayCalculatePositions(ctx, PositionMode::LowOffPeak, 1, 1, s.Crystal2d[i],
+      const auto low = XrayCalculatePositions(env, PositionMode::LowOffPeak, 1, 1, s.Crystal2d[i],
                                               s.CrystalK[i], *on);
       if (!low) return false;
       s.HighOffPeakPositions[i] = *high;
@@ -88,12 +87,13 @@ bool InterfPrepareSample(Context& ctx, Sample& s) {
   });
 }
 
-std::optional<std::string> Interf2Calculate(Context& ctx, const InterfParameters& p, Sample& s,
+std::optional<std::string> Interf2Calculate(const ChemEnv& env, XrayWindowSettings& window,
+                                            const InterfParameters& p, Sample& s,
                                             std::vector<InterfChannel>* channels) {
-  return guard(ctx.ui, "Interf2Calculate", [&]() -> std::optional<std::string> {
+  return guard(env.Out, "Interf2Calculate", [&]() -> std::optional<std::string> {
     std::string report;
     const bool offPeak = p.Mode != PositionMode::OnPeak;
-    const double dRef = ctx.xray.Crystals[ReferenceCrystal].TwoD;
+    const double dRef = env.Xray.Crystals[ReferenceCrystal].TwoD;
     for (int i = 1; i <= s.AnalyzedChannelCount; ++i) {
       if (s.SpectrometerNumbers[i] == 0 || s.XrayLineIndexes[i] < 1 ||
           s.XrayLineIndexes[i] > MaxRay)
@@ -101,7 +101,7 @@ std::optional<std::string> Interf2Calculate(Context& ctx, const InterfParameters
       if (p.Channel != 0 && p.Channel != i) continue;
 
       const float position = PositionOf(s, i, p.Mode);
-      const auto lambda = XrayConvertSpecAng(ctx, ConvertMode::ToAngstroms, i, position, s);
+      const auto lambda = XrayConvertSpecAng(env, ConvertMode::ToAngstroms, i, position, s);
       if (!lambda) return std::nullopt;
       const float li = *lambda;
       report += kCrLf + "For " + FormatText(s.DisplaySymbols[i], kAlign2) + " " +
@@ -119,10 +119,9 @@ std::optional<std::string> Interf2Calculate(Context& ctx, const InterfParameters
                           {}};
 
       // The search window becomes the X-ray window's range, loaded as the window loads it.
-      XrayWindowSettings& window = ctx.xray.Window;
       window.StartAngstroms = static_cast<float>(li * (1.0 - p.RangeFraction));
       window.StopAngstroms = static_cast<float>(li * (1.0 + p.RangeFraction));
-      const auto rows = XrayLoadRows(ctx, {.Edges = false,
+      const auto rows = XrayLoadRows(env, {.Edges = false,
                                            .MinimumIntensity = window.MinimumIntensity,
                                            .KiloVolts = s.ElementKiloVolts[i],
                                            .Start = window.StartAngstroms,
@@ -154,7 +153,7 @@ std::optional<std::string> Interf2Calculate(Context& ctx, const InterfParameters
             "  Interference by " + entry.substr(0, 16) + " at " + MiscAutoFormat(f->Lambda) + " ";
         InterfHit hit{f->Symbol, f->Line, f->Order, f->Lambda, 0.0f, static_cast<float>(percent)};
         if (offPeak) {
-          const auto at = XrayConvertSpecAng(ctx, ConvertMode::ToPosition, i, f->Lambda, s);
+          const auto at = XrayConvertSpecAng(env, ConvertMode::ToPosition, i, f->Lambda, s);
           if (!at) return std::nullopt;
           hit.Position = *at;
           report += "(" + MiscAutoFormat(*at) + ") ";

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "chem/ChemState.h"
 #include "xray/Positions.h"
 
 namespace korvant {
 
-struct Context;
 struct Sample;
 
 // Relative sensitivity of the analysed line by line index (ka, kb, la, lb, ma, mb).
@@ -25,7 +25,7 @@ inline constexpr std::array<float, 6> kInterfLineSensitivity = {150.0f, 15.0f,  
 inline constexpr float kInterfMinimumSignal = 0.1f;
 
 // The start-up values of the interference settings and of the X-ray line window.
-void InitInterference(Context& ctx);
+void InitInterference(XrayState& xray, float minimumKLMDisplay);
 
 // exp(-1/2 ((candidate - analysed) / width)^2).
 float Interf2GetOverlap(float candidate, float analysed, float width);
@@ -58,16 +58,18 @@ struct InterfChannel {
 
 // The report body over the analysed channels that have a spectrometer and a line (the
 // sample's positions must be set). Higher orders are suppressed by the pulse-height
-// analyser: a line of order n > 1 counts I / (D (n - 1)). Leaves the X-ray window's start
-// and stop settings on the last channel's search window. nullopt after a failure's box.
-std::optional<std::string> Interf2Calculate(Context& ctx, const InterfParameters& p, Sample& sample,
+// analyser: a line of order n > 1 counts I / (D (n - 1)). Leaves the start and stop of the
+// X-ray window's settings (window) on the last channel's search window. nullopt after a
+// reported failure.
+std::optional<std::string> Interf2Calculate(const ChemEnv& env, XrayWindowSettings& window,
+                                            const InterfParameters& p, Sample& sample,
                                             std::vector<InterfChannel>* channels = nullptr);
 
 // Steps of Calculate before the report: hydrogen and helium get the line "ka", the element
 // data are loaded and checked, and every analysed channel with a line is put on
 // spectrometer 1 with its crystal's 2d and k and its on-peak, high and low off-peak
 // positions in first order.
-bool InterfPrepareSample(Context& ctx, Sample& sample);
+bool InterfPrepareSample(const ChemEnv& env, Sample& sample);
 
 // The log heading of a report by position mode ("On Peak Interferences for : ", ...).
 const char* InterfModeHeading(PositionMode mode);

@@ -8,7 +8,6 @@
 #include <set>
 #include <sstream>
 
-#include "app/Context.h"
 #include "core/TextUtil.h"
 #include "montecarlo/McOutput.h"
 #include "montecarlo/McSetup.h"
@@ -62,7 +61,7 @@ std::string WithoutExtension(const std::string& path) {
 
 }  // namespace
 
-McFileResult McRunFile(Context& ctx, const std::string& inputPath, const McOptions& options,
+McFileResult McRunFile(const MatrixEnv& env, const std::string& inputPath, const McOptions& options,
                        const std::atomic<bool>* cancel,
                        const std::function<void(int64_t, int64_t)>& progress) {
   McFileResult result;
@@ -74,7 +73,7 @@ McFileResult McRunFile(Context& ctx, const std::string& inputPath, const McOptio
   McInputFile input;
   if (!McReadInput(result.Input, input, result.Error)) return result;
   McSetup setup;
-  if (!McPrepare(ctx, input, setup, result.Error)) {
+  if (!McPrepare(env, input, setup, result.Error)) {
     result.Error = result.Input + ": " + result.Error;
     return result;
   }
@@ -139,7 +138,8 @@ bool McBatchInputs(const std::string& batchPath, std::vector<std::string>& input
   return true;
 }
 
-McBatchSummary McRunBatch(Context& ctx, const std::string& batchPath, const McOptions& options,
+McBatchSummary McRunBatch(const MatrixEnv& env, const std::string& batchPath,
+                          const McOptions& options,
                           const std::function<void(const McBatchProgress&)>& progress,
                           const std::atomic<bool>* cancel,
                           const std::function<void(int64_t, int64_t)>& fileProgress) {
@@ -162,7 +162,7 @@ McBatchSummary McRunBatch(Context& ctx, const std::string& batchPath, const McOp
       result.Ok = result.Skipped = true;
       ++state.Skipped;
     } else {
-      result = McRunFile(ctx, input, options, cancel, fileProgress);
+      result = McRunFile(env, input, options, cancel, fileProgress);
       if (!result.Ok) {
         if (cancel && cancel->load()) {
           summary.Cancelled = true;

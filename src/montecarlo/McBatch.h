@@ -13,7 +13,7 @@
 
 namespace korvant {
 
-struct Context;
+struct MatrixEnv;
 
 struct McOptions {
   int64_t Trajectories = 0;  // 0: the count of the input file
@@ -36,9 +36,9 @@ struct McFileResult {
 };
 
 // Runs one input file (".INP" added when the name has no extension) and writes its output
-// and depth files. ctx must hold the program data (McLoadProgramData or the running
+// and depth files. env must view the program data (McLoadProgramData or the running
 // program's start-up). progress(done, total) reports trajectories.
-McFileResult McRunFile(Context& ctx, const std::string& inputPath, const McOptions& options,
+McFileResult McRunFile(const MatrixEnv& env, const std::string& inputPath, const McOptions& options,
                        const std::atomic<bool>* cancel = nullptr,
                        const std::function<void(int64_t, int64_t)>& progress = {});
 
@@ -64,7 +64,8 @@ struct McBatchSummary {
 // Every input of a batch file in order, each on all `Jobs` threads; progress after each,
 // and fileProgress(done, total) of the trajectories of the input running (called from the
 // worker threads, the calling thread among them, one call at a time).
-McBatchSummary McRunBatch(Context& ctx, const std::string& batchPath, const McOptions& options,
+McBatchSummary McRunBatch(const MatrixEnv& env, const std::string& batchPath,
+                          const McOptions& options,
                           const std::function<void(const McBatchProgress&)>& progress = {},
                           const std::atomic<bool>* cancel = nullptr,
                           const std::function<void(int64_t, int64_t)>& fileProgress = {});

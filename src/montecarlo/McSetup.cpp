@@ -3,11 +3,11 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/Context.h"
 #include "chem/Element.h"
 #include "core/Failure.h"
 #include "core/ListInput.h"
 #include "matrix/MassAbsorption.h"
+#include "matrix/MatrixState.h"
 #include "matrix/MeanIonization.h"
 #include "matrix/ZafOptions.h"
 #include "matrix/ZafSetup.h"
@@ -26,34 +26,7 @@ int LineOfFamily(char family) {
 
 }  // namespace
 
-bool McLoadProgramData(Context& ctx, const std::string& programFolder, std::string& error) {
-  std::string folder = programFolder;
-  if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
-  ctx.app.ProgramPath = folder;
-  ctx.matrix.Options = DefaultZafOptions(ctx.app.MACTypeFlag);
-  InitXraySymbols(ctx.chem);
-  auto crystals = ListInput::open(folder + kCrystalsFileName);
-  if (!crystals) {
-    error = "File " + folder + kCrystalsFileName + " was not found";
-    return false;
-  }
-  if (!InitCrystals(ctx.ui, *crystals, ctx.xray.Crystals)) {
-    error = "Unreadable " + folder + kCrystalsFileName;
-    return false;
-  }
-  auto elements = ListInput::open(folder + kElementsFileName);
-  if (!elements) {
-    error = "File " + folder + kElementsFileName + " was not found";
-    return false;
-  }
-  if (!InitElements(ctx.ui, *elements, ctx.xray.Crystals, ctx.chem)) {
-    error = "Unreadable " + folder + kElementsFileName;
-    return false;
-  }
-  return true;
-}
-
-bool McPrepare(Context& ctx, const McInputFile& input, McSetup& setup, std::string& error) {
+bool McPrepare(const MatrixEnv& env, const McInputFile& input, McSetup& setup, std::string& error) {
   setup = McSetup{};
   setup.Input = input;
   // A two-position working record for the MAC look-up: the emitter and one absorber.
@@ -70,7 +43,7 @@ bool McPrepare(Context& ctx, const McInputFile& input, McSetup& setup, std::stri
         r.Z = e.Z;
         r.Family = e.Family;
         r.Layer = layer;
-        const ElementEntry& entry = ctx.chem.ElementTable[e.Z];
+        const ElementEntry& entry = env.Chem.ElementTable[e.Z];
         r.Symbol = entry.DisplaySymbol.empty() ? entry.Symbol : entry.DisplaySymbol;
         r.LineName = std::string(1, e.Family) + "a";
         r.AtomicWeight = entry.AtomicWeight;
@@ -79,14 +52,14 @@ bool McPrepare(Context& ctx, const McInputFile& input, McSetup& setup, std::stri
           return false;
         }
         r.MassFraction = e.MassFraction / total;
-        r.MeanIonization = MeanIonizationPotential(ctx.matrix.Options.MeanIonizationOption, e.Z);
+        r.MeanIonization = MeanIonizationPotential(env.Options.MeanIonizationOption, e.Z);
         const int line = LineOfFamily(e.Family);
         const auto edges =
-            ReadElementRecord(ctx.xray.ElementFiles, ctx.app.ProgramPath, ElementFile::Edge, e.Z);
+            ReadElementRecord(env.Xray.ElementFiles, env.ProgramPath, ElementFile::Edge, e.Z);
         const auto lines =
-            ReadElementRecord(ctx.xray.ElementFiles, ctx.app.ProgramPath, ElementFile::Line, e.Z);
+            ReadElementRecord(env.Xray.ElementFiles, env.ProgramPath, ElementFile::Line, e.Z);
         const auto yields =
-            ReadElementRecord(ctx.xray.ElementFiles, ctx.app.ProgramPath, ElementFile::Yield, e.Z);
+            ReadElementRecord(env.Xray.ElementFiles, env.ProgramPath, ElementFile::Yield, e.Z);
         r.EdgeEnergy = edges[ZafEdgeOfLine(line) - 1] / 1000.0;
         r.LineEnergy = lines[line - 1] / 1000.0;
         double w = yields[line - 1];
@@ -109,7 +82,7 @@ bool McPrepare(Context& ctx, const McInputFile& input, McSetup& setup, std::stri
             for (const McLayerElement& a : matrix) weights += a.MassFraction;
             for (const McLayerElement& a : matrix) {
               zaf.AtomicNumber[2] = static_cast<float>(a.Z);
-              const auto mac = ZAFLoadMac(ctx, zaf, 1, line, 2);
+              const auto mac = ZAFLoadMac(env, zaf, 1, line, 2);
               if (!mac) {
                 error = "No mass absorption coefficient for " + name;
                 return false;

@@ -11,16 +11,11 @@
 
 namespace korvant {
 
-struct Context;
-
-// For the stand-alone engine: the program folder (ProgramPath with a trailing separator),
-// its crystal list and element table, and the default correction options. False with a
-// message when a file is missing or unreadable.
-bool McLoadProgramData(Context& ctx, const std::string& programFolder, std::string& error);
+struct MatrixEnv;
 
 // Rows of the run from the input file (film elements, then substrate elements) with their
 // data. A line without data (no edge or line energy, or no MAC) keeps the row with zero
 // intensity and adds a warning. False with a message for a fault of the data files.
-bool McPrepare(Context& ctx, const McInputFile& input, McSetup& setup, std::string& error);
+bool McPrepare(const MatrixEnv& env, const McInputFile& input, McSetup& setup, std::string& error);
 
 }  // namespace korvant

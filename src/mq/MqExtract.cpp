@@ -6,9 +6,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/Context.h"
-#include "app/FileDialogs.h"
-#include "app/Log.h"
 #include "chem/Convert.h"
 #include "chem/Zbars.h"
 #include "core/Failure.h"
@@ -84,10 +81,10 @@ class OutputReader {
 
 // Token k (1-based) of a line, read as the number at its start (0 when it has none).
 // false after the token parser's warning (the line has fewer tokens).
-bool TokenNumber(Context& ctx, std::string line, int k, double& value) {
+bool TokenNumber(const MqEnv& env, std::string line, int k, double& value) {
   std::string token;
   for (int i = 1; i <= k; ++i)
-    if (!MiscParseStringToString(ctx.ui, line, token)) return false;
+    if (!MiscParseStringToString(env.Out, line, token)) return false;
   value = LeadingNumber(token);
   return true;
 }
@@ -131,20 +128,20 @@ void Numbers(std::vector<std::string>& fields, const std::array<float, kMqExtrac
 
 }  // namespace
 
-std::string MqPureElementFile(const Context& ctx, int z, float kiloVolts) {
-  const std::string symbol = z >= 1 && z <= MaxElm ? ctx.chem.ElementTable[z].DisplaySymbol : "";
-  return ctx.mq.Options.PureElementFolder + Trim(NumStr(kiloVolts)) + "-" + symbol + ".DAT";
+std::string MqPureElementFile(const MqEnv& env, int z, float kiloVolts) {
+  const std::string symbol = z >= 1 && z <= MaxElm ? env.Chem.ElementTable[z].DisplaySymbol : "";
+  return env.Mq.Options.PureElementFolder + Trim(NumStr(kiloVolts)) + "-" + symbol + ".DAT";
 }
 
-bool MqOptionsExtractDataFile(Context& ctx, const std::string& path, MqOutputRecord& record) {
-  return guard(ctx.ui, kFileTitle, [&]() -> bool {
+bool MqOptionsExtractDataFile(const MqEnv& env, const std::string& path, MqOutputRecord& record) {
+  return guard(env.Out, kFileTitle, [&]() -> bool {
     if (Trim(path).empty()) {
-      ctx.ui.error(kFileTitle, "File name is blank");
+      env.Out.error(kFileTitle, "File name is blank");
       return false;
     }
     std::ifstream in(path, std::ios::binary);
     if (!in || !fs::is_regular_file(path)) {
-      ctx.ui.error(kFileTitle, "File " + path + " was not found");
+      env.Out.error(kFileTitle, "File " + path + " was not found");
       return false;
     }
     std::ostringstream all;
@@ -155,25 +152,25 @@ bool MqOptionsExtractDataFile(Context& ctx, const std::string& path, MqOutputRec
 
     file.skipItem();
     file.skipItem();
-    if (!TokenNumber(ctx, file.line(), 1, value)) return false;
+    if (!TokenNumber(env, file.line(), 1, value)) return false;
     r.FilmCount = Count(value, "film", path);
     file.skipLines(1);
     for (int i = 0; i < r.FilmCount; ++i) {
       const std::string line = file.line();
       double z = 0.0, a = 0.0, c = 0.0;
-      if (!TokenNumber(ctx, line, 1, z) || !TokenNumber(ctx, line, 2, a) ||
-          !TokenNumber(ctx, line, 3, c))
+      if (!TokenNumber(env, line, 1, z) || !TokenNumber(env, line, 2, a) ||
+          !TokenNumber(env, line, 3, c))
         return false;
       r.AtomicNumbers.push_back(static_cast<int>(z));
       r.AtomicWeights.push_back(static_cast<float>(a));
       r.MassFractions.push_back(static_cast<float>(c));
     }
-    if (!TokenNumber(ctx, file.line(), 1, value)) return false;
+    if (!TokenNumber(env, file.line(), 1, value)) return false;
     r.SubstrateCount = Count(value, "substrate", path);
     const int allElements = r.FilmCount + r.SubstrateCount;
     file.skipLines(1 + r.SubstrateCount + 7 + 2 * allElements);
     file.skipLines(3);
-    if (!TokenNumber(ctx, file.line(), 5, value)) return false;
+    if (!TokenNumber(env, file.line(), 5, value)) return false;
     r.Bse = static_cast<float>(value);
     file.skipLines(3);
     for (int i = 0; i < allElements; ++i) {
@@ -188,42 +185,14 @@ bool MqOptionsExtractDataFile(Context& ctx, const std::string& path, MqOutputRec
   });
 }
 
-bool MqOptionsExtract(Context& ctx) {
-  return guard(ctx.ui, "MqOptionsExtract", [&]() -> bool {
-    ctx.ui.information("MqOptionsExtract",
-                       "Please select a path for the pure element MQ data files");
-    std::string path;
-    if (!IOGetFileName(ctx, 2, "DAT", path)) return false;
-    ctx.mq.Options.PureElementFolder = MiscGetPathOnly(path);
-    return true;
-  });
-}
-
-bool MqOptionsExtractData(Context& ctx) {
-  return guard(ctx.ui, kExtractTitle, [&]() -> bool {
-    if (Trim(ctx.mq.Options.PureElementFolder).empty()) {
-      ctx.ui.warning(kExtractTitle,
-                     "Please select a path for the pure element MQ data files first");
-      return false;
-    }
-    ctx.ui.information(kExtractTitle,
-                       "Please select a compound MQ data file (using the same keV conditions as "
-                       "the pure elements!)");
-    std::string path;
-    if (!IOGetFileName(ctx, 2, "DAT", path)) return false;
-    ctx.app.UserDataDirectory = MiscGetPathOnly2(path);
-    return MqOptionsExtractCompound(ctx, path);
-  });
-}
-
-bool MqOptionsExtractCompound(Context& ctx, const std::string& path) {
+bool MqOptionsExtractCompound(const MqEnv& env, const std::string& path) {
   MqOutputRecord compound;
-  if (!MqOptionsExtractDataFile(ctx, path, compound)) return false;
-  return guard(ctx.ui, kExtractTitle, [&]() -> bool {
+  if (!MqOptionsExtractDataFile(env, path, compound)) return false;
+  return guard(env.Out, kExtractTitle, [&]() -> bool {
     if (compound.FilmCount > kMqExtractElements)
-      ctx.ui.information(kExtractTitle,
-                         "Only properties for the first 4 elements in the compound will be "
-                         "extracted");
+      env.Out.information(kExtractTitle,
+                          "Only properties for the first 4 elements in the compound will be "
+                          "extracted");
     const int n = std::min(compound.FilmCount, kMqExtractElements);
 
     // The file is named as its input file was: kilovolts, "-", the compound's name.
@@ -242,9 +211,9 @@ bool MqOptionsExtractCompound(Context& ctx, const std::string& path) {
       const int z = compound.AtomicNumbers[static_cast<std::size_t>(i)];
       if (z < 1 || z > MaxElm) fault("Bad atomic number " + std::to_string(z) + " in " + path);
       MqOutputRecord pure;
-      if (!MqOptionsExtractDataFile(ctx, MqPureElementFile(ctx, z, kiloVolts), pure)) return false;
+      if (!MqOptionsExtractDataFile(env, MqPureElementFile(env, z, kiloVolts), pure)) return false;
       const auto k = static_cast<std::size_t>(i);
-      symbols[k] = ctx.chem.ElementTable[z].DisplaySymbol;
+      symbols[k] = env.Chem.ElementTable[z].DisplaySymbol;
       pureBse[k] = pure.Bse;
       pureIntensity[k] = pure.Generated.empty() ? 0.0f : pure.Generated.front();
       intensity[k] = compound.Generated[k];
@@ -258,8 +227,8 @@ bool MqOptionsExtractCompound(Context& ctx, const std::string& path) {
       concentrations[i] = compound.MassFractions[k];
       atomicNumbers[i] = static_cast<float>(compound.AtomicNumbers[k]);
     }
-    if (!ConvertWeightToAtomic(ctx, n, weights, concentrations, atomic) ||
-        !ConvertWeightToElectron(ctx, n, atomicNumbers, weights, concentrations, electrons))
+    if (!ConvertWeightToAtomic(env, n, weights, concentrations, atomic) ||
+        !ConvertWeightToElectron(env, n, atomicNumbers, weights, concentrations, electrons))
       return false;
     for (int i = 1; i <= n; ++i) electron[static_cast<std::size_t>(i - 1)] = electrons[i];
 
@@ -278,8 +247,8 @@ bool MqOptionsExtractCompound(Context& ctx, const std::string& path) {
     for (std::size_t j = 0; j < kExponentLabels.size(); ++j) {
       exponent += 0.1f;
       double mz = 0.0, ez = 0.0;
-      if (!StanFormCalculateZbarFrac(ctx, 1, n, a, z, w, exponent, fractions, mz) ||
-          !StanFormCalculateZbarFrac(ctx, 0, n, a, z, zReal, exponent, fractions, ez))
+      if (!StanFormCalculateZbarFrac(env, 1, n, a, z, w, exponent, fractions, mz) ||
+          !StanFormCalculateZbarFrac(env, 0, n, a, z, zReal, exponent, fractions, ez))
         return false;
       massZbar[j] = static_cast<float>(mz);
       electronZbar[j] = static_cast<float>(ez);
@@ -349,8 +318,8 @@ bool MqOptionsExtractCompound(Context& ctx, const std::string& path) {
          {std::tuple{kMqExtractBseFile, &bseHeading, &bseLine},
           std::tuple{kMqExtractXrayFile, &xrayHeading, &xrayLine}}) {
       const std::string result = (folder / file).string();
-      MqAppendRunFile(ctx, result, ResultLine(Quoted(*heading)), ResultLine(*line));
-      IOWriteLog(ctx, "MQ data from " + path + " extracted to " + result);
+      MqAppendRunFile(env, result, ResultLine(Quoted(*heading)), ResultLine(*line));
+      env.Out.line("MQ data from " + path + " extracted to " + result);
     }
     return true;
   });

@@ -9,7 +9,7 @@
 
 namespace korvant {
 
-struct Context;
+struct MqEnv;
 
 inline constexpr const char* kMqExtractBseFile = "extractbse.dat";
 inline constexpr const char* kMqExtractXrayFile = "extractxry.dat";
@@ -34,23 +34,15 @@ struct MqOutputRecord {
 // Reads one MQ output file. A blank path gives "File name is blank", a missing file
 // "File " + path + " was not found" (error boxes "MqOptionsExtractDataFile"); a file that
 // ends early or holds an unreadable number is reported under the same title. False then.
-bool MqOptionsExtractDataFile(Context& ctx, const std::string& path, MqOutputRecord& record);
-
-// "Specify Folder For Pure Element MQ Output Files": the folder of the chosen file (with a
-// trailing separator) becomes PureElementFolder; Cancel leaves it. False when cancelled.
-bool MqOptionsExtract(Context& ctx);
-
-// "Extract  Compound Data From MQ Output File": checks the pure-element folder, asks for the
-// compound's output file and extracts it (MqOptionsExtractCompound).
-bool MqOptionsExtractData(Context& ctx);
+bool MqOptionsExtractDataFile(const MqEnv& env, const std::string& path, MqOutputRecord& record);
 
 // The extraction of the compound output file at path: its kilovolts and name come from
 // the file name (kilovolts, "-", name), the pure elements from PureElementFolder. Appends
 // one line to extractbse.dat and extractxry.dat in the compound's folder (the first write
 // of a run to each replaces it and writes the heading) and logs each file.
-bool MqOptionsExtractCompound(Context& ctx, const std::string& path);
+bool MqOptionsExtractCompound(const MqEnv& env, const std::string& path);
 
 // The pure-element output file of atomic number z at kiloVolts in PureElementFolder.
-std::string MqPureElementFile(const Context& ctx, int z, float kiloVolts);
+std::string MqPureElementFile(const MqEnv& env, int z, float kiloVolts);
 
 }  // namespace korvant

@@ -5,8 +5,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/Context.h"
-#include "app/Log.h"
 #include "chem/Element.h"
 #include "core/Failure.h"
 #include "core/Format.h"
@@ -37,12 +35,12 @@ std::string ShellQuoted(const std::string& text) {
 
 // The batch line of an input file, in the batch file and in the shell script beside it
 // (same name with .sh), which runs the same calls on a POSIX system.
-void AppendBatchLine(Context& ctx, const std::string& batchPath, const std::string& inputName) {
-  MqAppendRunFile(ctx, batchPath, "", "call ..\\mcarlo \"" + inputName + "\"" + kCrLf);
+void AppendBatchLine(const MqEnv& env, const std::string& batchPath, const std::string& inputName) {
+  MqAppendRunFile(env, batchPath, "", "call ..\\mcarlo \"" + inputName + "\"" + kCrLf);
   fs::path script(batchPath);
   script.replace_extension(".sh");
-  const bool fresh = !ctx.mq.StartedFiles.contains(script.string());
-  MqAppendRunFile(ctx, script.string(), "#!/bin/sh\ncd \"$(dirname \"$0\")\" || exit 1\n",
+  const bool fresh = !env.Mq.StartedFiles.contains(script.string());
+  MqAppendRunFile(env, script.string(), "#!/bin/sh\ncd \"$(dirname \"$0\")\" || exit 1\n",
                   "../mcarlo " + ShellQuoted(inputName) + "\n");
   if (fresh) {
     std::error_code ec;
@@ -53,16 +51,16 @@ void AppendBatchLine(Context& ctx, const std::string& batchPath, const std::stri
 
 }  // namespace
 
-void MqAppendRunFile(Context& ctx, const std::string& path, const std::string& header,
+void MqAppendRunFile(const MqEnv& env, const std::string& path, const std::string& header,
                      const std::string& line) {
-  const bool started = ctx.mq.StartedFiles.contains(path);
+  const bool started = env.Mq.StartedFiles.contains(path);
   std::ofstream out(path, std::ios::binary | (started ? std::ios::app : std::ios::trunc));
   if (!out) fault("Cannot write the file " + path);
   if (!started) out << header;
   out << line;
   out.close();
   if (!out) fault("Cannot write the file " + path);
-  ctx.mq.StartedFiles.insert(path);
+  env.Mq.StartedFiles.insert(path);
 }
 
 void MqOptionsInit(MqOptions& o, float defaultKiloVolts) {
@@ -84,32 +82,32 @@ void MqOptionsInit(MqOptions& o, float defaultKiloVolts) {
   }
 }
 
-void MqOptionsInit(Context& ctx) {
-  MqOptionsInit(ctx.mq.Options, ctx.matrix.Conditions.KiloVolts);
+void MqOptionsInit(const MqEnv& env) {
+  MqOptionsInit(env.Mq.Options, env.Conditions.KiloVolts);
 }
 
 std::string MqOptionsFormat(float value) {
   return value == 0.0f ? std::string() : Num(value);
 }
 
-std::string MqDataHome(const Context& ctx) {
-  return ctx.app.WritableFolder();
+std::string MqDataHome(const MqEnv& env) {
+  return env.WritableFolder;
 }
 
-std::string MqDataFolder(const Context& ctx) {
-  return (fs::path(MqDataHome(ctx)) / kMqDataFolderName).string();
+std::string MqDataFolder(const MqEnv& env) {
+  return (fs::path(MqDataHome(env)) / kMqDataFolderName).string();
 }
 
-std::string MqBatchPath(const Context& ctx, MqBatch kind, float kiloVolts) {
+std::string MqBatchPath(const MqEnv& env, MqBatch kind, float kiloVolts) {
   const char* name = kind == MqBatch::Standard  ? "STANDARD.BAT"
                      : kind == MqBatch::Element ? "ELEMENT.BAT"
                                                 : "BINARY.BAT";
-  return (fs::path(MqDataFolder(ctx)) / (Num(kiloVolts) + "-" + name)).string();
+  return (fs::path(MqDataFolder(env)) / (Num(kiloVolts) + "-" + name)).string();
 }
 
-std::string MqInputFileName(Context& ctx, const Sample& sample) {
+std::string MqInputFileName(const MqEnv& env, const Sample& sample) {
   std::string name = Num(sample.KiloVolts) + "-" + Trim(sample.Name) + ".INP";
-  if (!MiscModifyStringToFilenameError(ctx.ui, name)) return {};
+  if (!MiscModifyStringToFilenameError(env.Out, name)) return {};
   return name;
 }
 
@@ -137,11 +135,11 @@ std::vector<std::string> MqInputFileLines(const MqOptions& o, const Sample& samp
   return lines;
 }
 
-bool MqOptionsSendCompToFile(Context& ctx, float massZbar, float electronZbar,
+bool MqOptionsSendCompToFile(const MqEnv& env, float massZbar, float electronZbar,
                              const std::string& batchPath, const Sample& sample) {
-  return guard(ctx.ui, "MqOptionsSendCompToFile", [&]() -> bool {
-    MqOptionsInit(ctx);
-    const MqOptions& o = ctx.mq.Options;
+  return guard(env.Out, "MqOptionsSendCompToFile", [&]() -> bool {
+    MqOptionsInit(env);
+    const MqOptions& o = env.Mq.Options;
     // Filters on how far the mass-fraction and electron-fraction Zbars differ (percent of
     // the mass-fraction Zbar); they need the Zbars, so they are off without them.
     if (massZbar > 0.0f) {
@@ -149,11 +147,11 @@ bool MqOptionsSendCompToFile(Context& ctx, float massZbar, float electronZbar,
       if (o.UseMassZedDiffMin && difference < o.MassZedDiffMin) return true;
       if (o.UseMassZedDiffMax && difference > o.MassZedDiffMax) return true;
     }
-    const fs::path folder = MqDataFolder(ctx);
+    const fs::path folder = MqDataFolder(env);
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) fault("Cannot create the folder " + folder.string() + ": " + ec.message());
-    const std::string name = MqInputFileName(ctx, sample);
+    const std::string name = MqInputFileName(env, sample);
     if (name.empty()) return false;
 
     const fs::path path = folder / name;
@@ -166,20 +164,20 @@ bool MqOptionsSendCompToFile(Context& ctx, float massZbar, float electronZbar,
     if (!out) fault("Cannot write the file " + path.string());
 
     // MQ is called with the input file's name without its extension.
-    AppendBatchLine(ctx, batchPath, fs::path(name).stem().string());
+    AppendBatchLine(env, batchPath, fs::path(name).stem().string());
     return true;
   });
 }
 
-bool MqOptionsCalculateAll(Context& ctx) {
-  return guard(ctx.ui, "MqOptionsCalculateAll", [&]() -> bool {
-    MqOptionsInit(ctx);
-    const float kiloVolts = ctx.matrix.Conditions.KiloVolts;
-    const std::string batch = MqBatchPath(ctx, MqBatch::Element, kiloVolts);
+bool MqOptionsCalculateAll(const MqEnv& env) {
+  return guard(env.Out, "MqOptionsCalculateAll", [&]() -> bool {
+    MqOptionsInit(env);
+    const float kiloVolts = env.Conditions.KiloVolts;
+    const std::string batch = MqBatchPath(env, MqBatch::Element, kiloVolts);
     Sample pure;
     for (int z = 1; z <= MaxElm; ++z) {
-      const ElementEntry& e = ctx.chem.ElementTable[z];
-      if (!InitSample(ctx.ui, pure)) return false;
+      const ElementEntry& e = env.Chem.ElementTable[z];
+      if (!InitSample(env.Out, pure)) return false;
       pure.Name = e.DisplaySymbol;
       pure.ChannelCount = 1;
       pure.AnalyzedChannelCount = 1;
@@ -187,21 +185,21 @@ bool MqOptionsCalculateAll(Context& ctx) {
       pure.XrayLines[1] = e.DefaultXray;
       pure.WeightPercents[1] = 100.0f;
       pure.KiloVolts = kiloVolts;
-      pure.TakeOff = ctx.matrix.Conditions.Takeoff;
-      if (!ElementLoadArrays(ctx, pure)) return false;
-      if (!ElementCheckXray(ctx, 0, pure)) {
-        IOWriteLog(ctx, "Skipping " + e.DisplaySymbol + " " + e.DefaultXray + " at " +
-                            NumStr(kiloVolts) + "KeV...");
+      pure.TakeOff = env.Conditions.Takeoff;
+      if (!ElementLoadArrays(env, pure)) return false;
+      if (!ElementCheckXray(env, 0, pure)) {
+        env.Out.line("Skipping " + e.DisplaySymbol + " " + e.DefaultXray + " at " +
+                     NumStr(kiloVolts) + "KeV...");
         continue;
       }
-      if (!MqOptionsSendCompToFile(ctx, 0.0f, 0.0f, batch, pure)) return false;
+      if (!MqOptionsSendCompToFile(env, 0.0f, 0.0f, batch, pure)) return false;
     }
-    ctx.ui.information("MqOptionsCalculateAll",
-                       "Pure element files created and saved to " + MqDataHome(ctx) +
-                           kMqDataFolderName + " folder. " + kCrLf + "Batch file saved to " +
-                           batch + ". Run this batch file to calculate all " +
-                           "pure element calculations (this could take a while depending on "
-                           "the number of trajectories specified).");
+    env.Out.information("MqOptionsCalculateAll",
+                        "Pure element files created and saved to " + MqDataHome(env) +
+                            kMqDataFolderName + " folder. " + kCrLf + "Batch file saved to " +
+                            batch + ". Run this batch file to calculate all " +
+                            "pure element calculations (this could take a while depending on "
+                            "the number of trajectories specified).");
     return true;
   });
 }

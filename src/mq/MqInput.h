@@ -10,7 +10,6 @@
 
 namespace korvant {
 
-struct Context;
 struct Sample;
 
 inline constexpr const char* kMqDataFolderName = "MQData";
@@ -24,22 +23,22 @@ enum class MqBatch { Standard, Element, Binary };
 // defaultKiloVolts differ from the kilovolts of its last default.
 void MqOptionsInit(MqOptions& options, float defaultKiloVolts);
 // MqOptionsInit on the run's options at the default operating voltage.
-void MqOptionsInit(Context& ctx);
+void MqOptionsInit(const MqEnv& env);
 
 // The value in the general number form without the leading blank; empty for 0.
 std::string MqOptionsFormat(float value);
 
 // The folder that holds MQData: the program folder, or the per-user data folder when the
 // program folder cannot be written (with its trailing separator).
-std::string MqDataHome(const Context& ctx);
+std::string MqDataHome(const MqEnv& env);
 // The MQData folder itself (no trailing separator).
-std::string MqDataFolder(const Context& ctx);
+std::string MqDataFolder(const MqEnv& env);
 // MQData + separator + kilovolts + "-" + STANDARD.BAT, ELEMENT.BAT or BINARY.BAT.
-std::string MqBatchPath(const Context& ctx, MqBatch kind, float kiloVolts);
+std::string MqBatchPath(const MqEnv& env, MqBatch kind, float kiloVolts);
 
 // The input file name of a sample: kilovolts, "-", the trimmed name, ".INP", with the
 // characters a file name cannot hold replaced. Empty after the replacement's error box.
-std::string MqInputFileName(Context& ctx, const Sample& sample);
+std::string MqInputFileName(const MqEnv& env, const Sample& sample);
 // The lines of the input file of a sample (no line ends), as MQ reads them.
 std::vector<std::string> MqInputFileLines(const MqOptions& options, const Sample& sample);
 
@@ -47,17 +46,17 @@ std::vector<std::string> MqInputFileLines(const MqOptions& options, const Sample
 // its line to the batch file batchPath and to the shell script beside it. With massZbar > 0
 // and a Zbar-difference filter set, a composition outside the filter writes nothing. False
 // after an error box titled "MqOptionsSendCompToFile".
-bool MqOptionsSendCompToFile(Context& ctx, float massZbar, float electronZbar,
+bool MqOptionsSendCompToFile(const MqEnv& env, float massZbar, float electronZbar,
                              const std::string& batchPath, const Sample& sample);
 
 // Appends line to the file at path; the first write of the run to that path replaces the
 // file and starts it with header (batch files, their scripts and the extraction results).
 // A file that cannot be written throws Fault.
-void MqAppendRunFile(Context& ctx, const std::string& path, const std::string& header,
+void MqAppendRunFile(const MqEnv& env, const std::string& path, const std::string& header,
                      const std::string& line);
 
 // Input files of the pure elements 1 to 100 at the default operating conditions (elements
 // whose line cannot be excited are logged as skipped), then the closing information box.
-bool MqOptionsCalculateAll(Context& ctx);
+bool MqOptionsCalculateAll(const MqEnv& env);
 
 }  // namespace korvant

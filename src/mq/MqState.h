@@ -6,6 +6,8 @@
 #include <set>
 #include <string>
 
+#include "chem/ChemState.h"
+
 namespace korvant {
 
 // The options written into every MQ input file. A value that is 0 or empty takes its
@@ -36,6 +38,13 @@ struct MqState {
   // Batch files (and their shell scripts) and extraction result files started in this run:
   // the first write of a run to one of these paths replaces the file, later ones append.
   std::set<std::string> StartedFiles;
+};
+
+// What the MQ file procedures read and change: the chemistry inputs, the MQ options and the
+// files started in this run, and the folder that receives the files the program writes.
+struct MqEnv : ChemEnv {
+  MqState& Mq;
+  const std::string& WritableFolder;
 };
 
 }  // namespace korvant

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Report.h"
 #include "core/Sample.h"
 #include "core/TextUtil.h"
 #include "support/ScriptedUi.h"
@@ -99,46 +100,49 @@ TEST(FileNames, NoExtensionCutsAtTheFirstPointUnlessItLeads) {
 
 TEST(MiscReplaceString, SameLengthReplacementsInPlace) {
   test::ScriptedUi ui;
+  UiBoxReport out{ui};
   std::string text = "a-b-c";
-  ASSERT_TRUE(MiscReplaceString(ui, text, "-", "+"));
+  ASSERT_TRUE(MiscReplaceString(out, text, "-", "+"));
   EXPECT_EQ(text, "a+b+c");
   text = "aaa";  // non-overlapping, left to right
-  ASSERT_TRUE(MiscReplaceString(ui, text, "aa", "bb"));
+  ASSERT_TRUE(MiscReplaceString(out, text, "aa", "bb"));
   EXPECT_EQ(text, "bba");
   text = "abab";  // a replacement is not searched again
-  ASSERT_TRUE(MiscReplaceString(ui, text, "ab", "ba"));
+  ASSERT_TRUE(MiscReplaceString(out, text, "ab", "ba"));
   EXPECT_EQ(text, "baba");
   EXPECT_TRUE(ui.boxes.empty());
 }
 
 TEST(MiscReplaceString, DifferentLengthIsRefusedAndTheTextKept) {
   test::ScriptedUi ui;
+  UiBoxReport out{ui};
   std::string text = "a/b";
-  EXPECT_FALSE(MiscReplaceString(ui, text, "/", "__"));
+  EXPECT_FALSE(MiscReplaceString(out, text, "/", "__"));
   EXPECT_EQ(text, "a/b");
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_EQ(ui.boxes[0].kind, BoxKind::Warning);
   EXPECT_EQ(ui.boxLines()[0], "MiscReplaceString: Strings are different length");
   // A blank text or find == replacement: nothing happens, no refusal.
   std::string blank = "  ";
-  EXPECT_TRUE(MiscReplaceString(ui, blank, "/", "__"));
+  EXPECT_TRUE(MiscReplaceString(out, blank, "/", "__"));
   EXPECT_EQ(blank, "  ");
-  EXPECT_TRUE(MiscReplaceString(ui, text, "", ""));
+  EXPECT_TRUE(MiscReplaceString(out, text, "", ""));
   EXPECT_EQ(ui.boxes.size(), 1u);
 }
 
 TEST(MiscModifyStringToFilenameError, ReplacesEveryUnsafeCharacter) {
   test::ScriptedUi ui;
+  UiBoxReport out{ui};
   std::string text = "a\\b/c\"d:e&f*g|h>i<j?k";
-  ASSERT_TRUE(MiscModifyStringToFilenameError(ui, text));
+  ASSERT_TRUE(MiscModifyStringToFilenameError(out, text));
   EXPECT_EQ(text, "a_b_c'd;e+f-g-h-i-j!k");
   std::string name = "15-Fe2O3 (Hematite)";
-  ASSERT_TRUE(MiscModifyStringToFilenameError(ui, name));
+  ASSERT_TRUE(MiscModifyStringToFilenameError(out, name));
   EXPECT_EQ(name, "15-Fe2O3 (Hematite)");
   EXPECT_TRUE(ui.boxes.empty());
 
   std::string blank = " ";
-  EXPECT_FALSE(MiscModifyStringToFilenameError(ui, blank));
+  EXPECT_FALSE(MiscModifyStringToFilenameError(out, blank));
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_EQ(ui.boxes[0].kind, BoxKind::Error);
   EXPECT_EQ(ui.boxLines()[0], "MiscModifyStringToFilenameError: String is blank");
@@ -146,24 +150,25 @@ TEST(MiscModifyStringToFilenameError, ReplacesEveryUnsafeCharacter) {
 
 TEST(MiscParseStringToString, TokensFromTheFront) {
   test::ScriptedUi ui;
+  UiBoxReport out{ui};
   std::string line = "\"Word\"";
   std::string token;
-  ASSERT_TRUE(MiscParseStringToString(ui, line, token));
+  ASSERT_TRUE(MiscParseStringToString(out, line, token));
   EXPECT_EQ(token, "word");
   EXPECT_EQ(line, "");
 
   line = "  SiO2  \"Al2O3\" FeO ";
-  ASSERT_TRUE(MiscParseStringToString(ui, line, token));
+  ASSERT_TRUE(MiscParseStringToString(out, line, token));
   EXPECT_EQ(token, "sio2");
   EXPECT_EQ(line, "  \"Al2O3\" FeO");  // the rest from the blank on
-  ASSERT_TRUE(MiscParseStringToString(ui, line, token));
+  ASSERT_TRUE(MiscParseStringToString(out, line, token));
   EXPECT_EQ(token, "al2o3");
-  ASSERT_TRUE(MiscParseStringToString(ui, line, token));
+  ASSERT_TRUE(MiscParseStringToString(out, line, token));
   EXPECT_EQ(token, "feo");
   EXPECT_EQ(line, "");
   EXPECT_TRUE(ui.boxes.empty());
 
-  EXPECT_FALSE(MiscParseStringToString(ui, line, token));
+  EXPECT_FALSE(MiscParseStringToString(out, line, token));
   EXPECT_EQ(ui.boxLines(), std::vector<std::string>{"MiscParseStringToString: Empty string"});
 }
 

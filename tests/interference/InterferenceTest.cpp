@@ -39,8 +39,8 @@ class Interferences : public ::testing::Test {
   std::vector<InterfChannel> Run(Sample& s, PositionMode mode, float pha = 4.0f,
                                  std::string* text = nullptr) {
     std::vector<InterfChannel> channels;
-    const auto report =
-        Interf2Calculate(p.ctx, {.Mode = mode, .PhaDiscrimination = pha}, s, &channels);
+    const auto report = Interf2Calculate(p.ctx, p.ctx.xray.Window,
+                                         {.Mode = mode, .PhaDiscrimination = pha}, s, &channels);
     EXPECT_TRUE(report) << testing::PrintToString(p.ui.boxLines());
     if (text && report) *text = *report;
     return channels;

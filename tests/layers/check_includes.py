@@ -24,8 +24,7 @@ LAYERS = [
 EXCEPTIONS = {
     "db/FileInfo.cpp", "db/ModalGroupStore.cpp", "db/StandardDatabase.cpp",
     "db/StandardExchange.cpp", "db/StandardStore.cpp", "db/Transaction.cpp",
-    "db/TransactionGuard.inl", "interference/Interference.cpp", "modal/ModalRun.cpp",
-    "montecarlo/McBatch.cpp", "montecarlo/McSetup.cpp", "mq/MqExtract.cpp", "mq/MqInput.cpp",
+    "db/TransactionGuard.inl", "modal/ModalRun.cpp",
     "search/FindStandards.cpp", "search/FoundList.cpp", "search/MatchStandards.cpp",
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([A-Za-z0-9_]+)/[^"]+"')

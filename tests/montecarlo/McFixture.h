@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/Context.h"
+#include "app/DataFiles.h"
 #include "montecarlo/McBatch.h"
 #include "montecarlo/McEngine.h"
 #include "montecarlo/McInput.h"

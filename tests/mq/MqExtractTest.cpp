@@ -9,6 +9,7 @@
 #include "core/Format.h"
 #include "core/PrivateProfile.h"
 #include "core/TextUtil.h"
+#include "forms/FormMqOptions.h"
 #include "forms/MainFixture.h"
 #include "mq/MqExtract.h"
 #include "mq/MqInput.h"

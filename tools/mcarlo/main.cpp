@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/Context.h"
+#include "app/DataFiles.h"
 #include "app/ProgramFiles.h"
 #include "core/TerminalUi.h"
 #include "core/TextUtil.h"

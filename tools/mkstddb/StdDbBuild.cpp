@@ -84,7 +84,7 @@ Sample MakeSeedStandard(Context& ctx, const SeedStandard& seed) {
   std::string forms = seed.OxideForms;
   std::string token;
   while (!Trim(forms).empty()) {
-    if (!MiscParseStringToString(ctx.ui, forms, token)) fault("Bad oxide forms of " + where);
+    if (!MiscParseStringToString(ctx.report, forms, token)) fault("Bad oxide forms of " + where);
     const auto a = token.find(':');
     const auto b = token.find(':', a == std::string::npos ? a : a + 1);
     if (a == std::string::npos || b == std::string::npos)
