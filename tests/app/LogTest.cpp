@@ -177,11 +177,21 @@ std::string makeCopyingViewer(const test::TempDir& dir) {
   return script;
 }
 
-bool waitForFile(const std::string& path) {
-  for (int i = 0; i < 200 && !fs::exists(path); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // let cp finish writing
-  return fs::exists(path);
+// Whether the file at path comes to hold expected within ten seconds (the viewer runs on its
+// own): polled, so the test waits no longer than the writer takes.
+testing::AssertionResult FileComesToHold(const std::string& path, const std::string& expected) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (;;) {
+    const bool exists = fs::exists(path);
+    const std::string bytes = exists ? ReadFileBytes(path) : std::string();
+    if (exists && bytes == expected) return testing::AssertionSuccess();
+    if (std::chrono::steady_clock::now() >= deadline)
+      return testing::AssertionFailure()
+             << path << " did not come to hold " << testing::PrintToString(expected)
+             << " within 10 s: "
+             << (exists ? "it holds " + testing::PrintToString(bytes) : "it was never written");
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));  // the polling interval
+  }
 }
 
 TEST(IOViewLog, CopiesToTempOutStartsTheViewerAndKeepsLogging) {
@@ -198,8 +208,7 @@ TEST(IOViewLog, CopiesToTempOutStartsTheViewerAndKeepsLogging) {
   f.ctx.app.FileViewer = makeCopyingViewer(f.dir);
   ASSERT_TRUE(IOViewLog(f.ctx));
   EXPECT_EQ(ReadFileBytes(f.dir.file("UserData/temp.out")), "before\r\n");
-  ASSERT_TRUE(waitForFile(f.dir.file("viewed.txt")));
-  EXPECT_EQ(ReadFileBytes(f.dir.file("viewed.txt")), "before\r\n");
+  EXPECT_TRUE(FileComesToHold(f.dir.file("viewed.txt"), "before\r\n"));
 
   EXPECT_TRUE(f.ctx.app.DiskLogOpen);
   IOWriteLog(f.ctx, "after");

@@ -215,28 +215,35 @@ TEST_F(EvaluationFixture, CorrectionsAgainstTheMeasuredCompilation) {
   EXPECT_LT(d.StandardDeviation, 0.05);
 }
 
-// Timing on this machine's cores (run by hand: --gtest_also_run_disabled_tests; the shared
-// build machines make wall-clock bounds unreliable inside the suite). The whole grid, MAC
-// tables read and binaries prepared included, in under 2 s; one selection in under 50 ms.
-TEST_F(EvaluationFixture, DISABLED_Benchmark) {
+// A benchmark (ctest label benchmark) on this machine's cores: the whole grid, MAC tables
+// read and binaries prepared included (the target is under 2 s), and one selection (under
+// 50 ms), timed and printed; every run gives the summaries of the first.
+struct EvaluationBenchmark : EvaluationFixture {};
+
+TEST_F(EvaluationBenchmark, GridAndCurrentSelection) {
   const MeasuredKRatioFile file = Pouchou();
   // Best wall time of runs runs, and the processor time (every thread) of that set of runs.
   auto measure = [&](const std::vector<EvaluationSelection>& selections, int runs) {
-    EvaluationResult result;
+    EvaluationResult result, first;
     double best = 1e9;
     const std::clock_t cpu = std::clock();
     for (int run = 0; run < runs; ++run) {
-      EXPECT_TRUE(EvaluateCorrections(ctx(), file, selections, result));
+      ASSERT_TRUE(EvaluateCorrections(ctx(), file, selections, result));
       best = std::min(best, result.Seconds);
+      if (run == 0) first = result;
+      ASSERT_EQ(result.Summaries.size(), selections.size());
+      for (std::size_t s = 0; s < selections.size(); ++s) {
+        EXPECT_EQ(result.Summaries[s].N, first.Summaries[s].N) << selections[s].Label;
+        EXPECT_DOUBLE_EQ(result.Summaries[s].Mean, first.Summaries[s].Mean) << selections[s].Label;
+      }
     }
     const double cpuPerRun = static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC / runs;
     std::printf("%zu calculations: best %.1f ms wall, %.1f ms processor time per run, %d threads\n",
                 selections.size() * file.Rows.size(), 1000 * best, 1000 * cpuPerRun,
                 result.Threads);
-    return best;
   };
-  EXPECT_LT(measure(EvaluationSelections(ctx().matrix.Options, EvaluationSet::Grid), 3), 2.0);
-  EXPECT_LT(measure(EvaluationSelections(ctx().matrix.Options, EvaluationSet::Current), 10), 0.050);
+  measure(EvaluationSelections(ctx().matrix.Options, EvaluationSet::Grid), 3);
+  measure(EvaluationSelections(ctx().matrix.Options, EvaluationSet::Current), 10);
 }
 
 }  // namespace

@@ -128,16 +128,8 @@ TEST_F(MqOptionsFormTest, NewConditionsReloadTheWindowWhenTheConditionsDialogClo
 }
 
 TEST_F(MqOptionsFormTest, AllBinariesWithZbarsFilesAndBatchLines) {
-  const auto begin = std::chrono::steady_clock::now();
-  const std::clock_t cpu = std::clock();
   ASSERT_TRUE(MqOptionsCreateBinaries(p.ctx, form, p.form.Display))
       << testing::PrintToString(p.ui.boxLines());
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-  const double cpuSeconds = static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC;
-  std::printf("[ figures  ] 4950 binaries (Zbars, input files, batch lines): %.2f s, %.2f s CPU\n",
-              seconds, cpuSeconds);
-  EXPECT_LT(cpuSeconds, 30.0);  // ten times the 3 s target, for a loaded machine
 
   const auto log = p.takeLogLines();
   ASSERT_GE(log.size(), 2u);
@@ -196,6 +188,26 @@ TEST_F(MqOptionsFormTest, CancelStopsTheBinariesAndARefusedOptionStartsNone) {
   EXPECT_FALSE(MqOptionsCreateElements(p.ctx, form));
   EXPECT_TRUE(p.ui.statusTexts.empty());
   EXPECT_EQ(p.ui.boxes.back().text, "Film density is out of range");
+}
+
+// A benchmark (ctest label benchmark): the time of the 4950 binaries (the target is 3 s),
+// printed, and the batch file written for every binary not skipped.
+class MqOptionsBenchmark : public MqOptionsFormTest {};
+
+TEST_F(MqOptionsBenchmark, AllBinaries) {
+  const auto begin = std::chrono::steady_clock::now();
+  const std::clock_t cpu = std::clock();
+  ASSERT_TRUE(MqOptionsCreateBinaries(p.ctx, form, p.form.Display))
+      << testing::PrintToString(p.ui.boxLines());
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  const double cpuSeconds = static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC;
+  std::printf("[ figures  ] 4950 binaries (Zbars, input files, batch lines): %.2f s, %.2f s CPU\n",
+              seconds, cpuSeconds);
+  int skipped = 0;
+  for (const std::string& line : p.takeLogLines())
+    if (line.rfind("Skipping binary ", 0) == 0) ++skipped;
+  EXPECT_EQ(static_cast<int>(CountLines(p.home() + "MQData/15-BINARY.BAT")) + skipped, 4950);
 }
 
 }  // namespace

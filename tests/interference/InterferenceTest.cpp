@@ -137,26 +137,34 @@ double ThreadCpuMs() {
   return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
-TEST_F(Interferences, TenElementStandardInAllThreeModesIsFast) {
+// A benchmark (ctest label benchmark): the ten-element report in the three modes, timed and
+// printed; every timed run gives the report of the first.
+class InterferenceBenchmark : public Interferences {};
+
+TEST_F(InterferenceBenchmark, TenElementStandardInAllThreeModes) {
   Sample s = Composition("si20al8fe6mg5ca7na2k2ti1mn1o48", true);
   ASSERT_EQ(s.AnalyzedChannelCount, 10);
-  Run(s, PositionMode::OnPeak);  // files in the page cache
+  const PositionMode modes[] = {PositionMode::OnPeak, PositionMode::HighOffPeak,
+                                PositionMode::LowOffPeak};
+  std::string first[3], text[3];
+  for (int m = 0; m < 3; ++m) {  // also puts the files in the page cache
+    EXPECT_EQ(Run(s, modes[m], 4.0f, &first[m]).size(), 10u);
+    EXPECT_FALSE(first[m].empty());
+  }
   // The best of ten: other processes of a shared machine only ever add time.
   double cpu = 1e9, wall = 1e9;
   for (int k = 0; k < 10; ++k) {
     const auto start = std::chrono::steady_clock::now();
     const double cpuStart = ThreadCpuMs();
-    for (PositionMode m :
-         {PositionMode::OnPeak, PositionMode::HighOffPeak, PositionMode::LowOffPeak})
-      Run(s, m);
+    for (int m = 0; m < 3; ++m) Run(s, modes[m], 4.0f, &text[m]);
     cpu = std::min(cpu, ThreadCpuMs() - cpuStart);
     wall = std::min(
         wall, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                   .count());
+    for (int m = 0; m < 3; ++m) EXPECT_EQ(text[m], first[m]) << "mode " << m << ", run " << k;
   }
   std::cout << "[ benchmark ] ten-element interference report, three modes (best of 10): " << cpu
             << " ms CPU, " << wall << " ms wall\n";
-  EXPECT_LT(cpu, 50.0);
 }
 
 }  // namespace

@@ -256,23 +256,46 @@ TEST(AlphaEmpirical, ReadAndAppliedOnlyAtTheSameConditionsAndFitType) {
   EXPECT_EQ(a.SampleAlpha3[2][1], 0.0f);  // a linear record sets no third coefficient
 }
 
-// Benchmark (printed, not timed): a ten-element oxide at new conditions, then the betas
-// with the cache warm.
+// A ten-element oxide (nine analysed elements and oxygen): 45 pairs.
+Sample TenElementOxide() {
+  return MakeStandard(1, 15, 40, true,
+                      {{"Na", "ka", 2},
+                       {"Mg", "ka", 5},
+                       {"Al", "ka", 8},
+                       {"Si", "ka", 22},
+                       {"K", "ka", 1},
+                       {"Ca", "ka", 6},
+                       {"Ti", "ka", 1},
+                       {"Mn", "ka", 0.2f},
+                       {"Fe", "ka", 8},
+                       {"O", "", 46.8f}});
+}
+
+// Every pair of the oxide is fitted once, and a second load at the same conditions fits none.
+TEST(AlphaCache, TenElementOxideFitsEachPairOnce) {
+  ZafFixture fx;
+  fx.preset(1);
+  fx.ctx.matrix.Options.CorrectionMethod = 3;
+  Sample s = TenElementOxide();
+  ASSERT_TRUE(AFactorLoadFactors(fx.ctx, s));
+  EXPECT_EQ(fx.ctx.matrix.Alpha.BinariesCalculated, 45);
+  AnalysisRecord r;
+  for (int c = 1; c <= s.ChannelCount; ++c) r.ElementPercents[c] = s.WeightPercents[c];
+  r.TotalPercent = 100;
+  ChannelArray<float> betas;
+  ASSERT_TRUE(AFactorLoadFactors(fx.ctx, s));
+  ASSERT_TRUE(AFactorBeta(fx.ctx, r, s, betas));
+  EXPECT_EQ(fx.ctx.matrix.Alpha.BinariesCalculated, 45);
+  for (int c = 1; c <= 9; ++c) EXPECT_GT(betas[c], 0.0f) << c;
+}
+
+// A benchmark (ctest label benchmark): the oxide at new conditions, then the betas with the
+// cache warm, timed and printed.
 TEST(AlphaBenchmark, TenElementOxide) {
   ZafFixture fx;
   fx.preset(1);
   fx.ctx.matrix.Options.CorrectionMethod = 3;
-  Sample s = MakeStandard(1, 15, 40, true,
-                          {{"Na", "ka", 2},
-                           {"Mg", "ka", 5},
-                           {"Al", "ka", 8},
-                           {"Si", "ka", 22},
-                           {"K", "ka", 1},
-                           {"Ca", "ka", 6},
-                           {"Ti", "ka", 1},
-                           {"Mn", "ka", 0.2f},
-                           {"Fe", "ka", 8},
-                           {"O", "", 46.8f}});
+  Sample s = TenElementOxide();
   auto t0 = std::chrono::steady_clock::now();
   ASSERT_TRUE(AFactorLoadFactors(fx.ctx, s));
   auto t1 = std::chrono::steady_clock::now();

@@ -1,7 +1,7 @@
 // Speed of Find and Match on a generated database of 10,000 standards of ten elements each
-// (100,000 Element rows). The figures are printed; the checks allow ten times the targets
-// (Match under 100 ms, Find under 10 ms) so that a loaded test machine does not fail them,
-// while a search that opened the database once per standard (seconds) still would.
+// (100,000 Element rows), a benchmark (ctest label benchmark): the figures are printed (the
+// targets are Match under 100 ms and Find under 10 ms with the file held) and the searches
+// checked; a search that opened the database once per standard took seconds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -138,8 +138,6 @@ TEST(SearchBenchmark, MatchAndFindOnTenThousandStandards) {
   print("Find cr 5-15, first search", range.count(), findFirst);
   print("Find cr 5-15, file held", range.count(), findRange);
   print("Find fe 0-100, file held", all.count(), findAll);
-  EXPECT_LT(matchHeld.Wall, 1000.0);
-  EXPECT_LT(findRange.Wall, 100.0);
 }
 
 }  // namespace

@@ -203,9 +203,12 @@ TEST(LogViewBatching, QueuedBatchesEndAsTheSameTextAndTrimsAsEveryFlushWould) {
 
 // List All Standards of the default database with the desktop's own Ui (its Status window
 // lets window events run between standards) against the same listing without a window.
-// The window's text is the headless text, and it takes less than twice the headless time
-// (it took over twenty times as long when every 500-character flush was drawn on its own).
-TEST(LogViewBatching, ListAllInTheWindowTakesAboutTheHeadlessTime) {
+struct ListAllRun {
+  std::string expected, shown;  // the headless text and the window's
+  qint64 headlessMs = 0, windowMs = 0;
+  int draws = 0;  // of the window's log during the listing
+};
+void ListAllBothWays(ListAllRun& run) {
   ProgramFolder folder;
   const std::string database = folder.home() + "STANDARD.MDB";
 
@@ -227,10 +230,10 @@ TEST(LogViewBatching, ListAllInTheWindowTakesAboutTheHeadlessTime) {
   clock.start();
   ASSERT_TRUE(MenuStandardList(headless, state, 2));
   IODumpLog(headless);
-  const qint64 headlessMs = clock.elapsed();
-  std::string expected = sink.text().substr(banner);
-  for (std::size_t p; (p = expected.find("\r\n")) != std::string::npos;)
-    expected.replace(p, 2, "\n");
+  run.headlessMs = clock.elapsed();
+  run.expected = sink.text().substr(banner);
+  for (std::size_t p; (p = run.expected.find("\r\n")) != std::string::npos;)
+    run.expected.replace(p, 2, "\n");
 
   // The window, with the real Status window.
   QtUi qtUi;
@@ -250,19 +253,30 @@ TEST(LogViewBatching, ListAllInTheWindowTakesAboutTheHeadlessTime) {
   const int drawsBefore = main.logView()->draws();
   clock.restart();
   main.action("Standard/List &All Standards")->trigger();
-  const qint64 windowMs = clock.elapsed();
-  const int draws = main.logView()->draws() - drawsBefore;
+  run.windowMs = clock.elapsed();
+  run.draws = main.logView()->draws() - drawsBefore;
+  run.shown = main.logView()->toPlainText().toStdString();
+}
 
-  std::cout << "List All: headless " << headlessMs << " ms, window " << windowMs << " ms, " << draws
-            << " draws of " << expected.size() << " characters\n";
-  const std::string shown = main.logView()->toPlainText().toStdString();
-  EXPECT_TRUE(shown == expected) << "window " << shown.size() << " characters, headless "
-                                 << expected.size();
-  // At most one draw per drawing interval, plus the last.
-  EXPECT_LE(draws, windowMs / LogView::kDrawInterval + 2);
-  // Within twice the headless time (and half a second for a loaded machine); drawing
-  // every flush into a rich-text box took about twenty times the headless time.
-  EXPECT_LT(windowMs, 2 * headlessMs + 500);
+// The window's text is the headless text, drawn at most once per drawing interval (plus the
+// last): drawing every 500-character flush on its own took over twenty times as long.
+TEST(LogViewBatching, ListAllInTheWindowShowsTheHeadlessTextInFewDraws) {
+  ListAllRun run;
+  ASSERT_NO_FATAL_FAILURE(ListAllBothWays(run));
+  EXPECT_TRUE(run.shown == run.expected)
+      << "window " << run.shown.size() << " characters, headless " << run.expected.size();
+  EXPECT_LE(run.draws, run.windowMs / LogView::kDrawInterval + 2);
+}
+
+// A benchmark (ctest label benchmark): both times printed; the window should take under
+// twice the headless time.
+TEST(LogViewBenchmark, ListAllInTheWindowAgainstHeadless) {
+  ListAllRun run;
+  ASSERT_NO_FATAL_FAILURE(ListAllBothWays(run));
+  std::cout << "List All: headless " << run.headlessMs << " ms, window " << run.windowMs << " ms, "
+            << run.draws << " draws of " << run.expected.size() << " characters\n";
+  EXPECT_TRUE(run.shown == run.expected)
+      << "window " << run.shown.size() << " characters, headless " << run.expected.size();
 }
 
 // Pages of a printed log: header and page number on each, wrapped long lines, and a

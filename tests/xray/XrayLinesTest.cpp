@@ -249,18 +249,26 @@ double ThreadCpuMs() {
   return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
-TEST(XrayQueryDatabase, FullTableLoadIsFast) {
-  // The whole range with every intensity and the edges, the cap active.
-  const XrayQuery all{
-      .Edges = true, .MinimumIntensity = 0.005f, .KiloVolts = 50.0f, .Start = 0.5f, .Stop = 200.0f};
-  XrayQueryDatabase(kShipped, all);  // file in the page cache
+// The whole range of the shipped table with every intensity and the edges: the cap thins it.
+const XrayQuery kWholeTable{
+    .Edges = true, .MinimumIntensity = 0.005f, .KiloVolts = 50.0f, .Start = 0.5f, .Stop = 200.0f};
+
+TEST(XrayQueryDatabase, WholeShippedTableIsThinnedUnderTheCap) {
+  const XrayQueryResult r = XrayQueryDatabase(kShipped, kWholeTable);
+  EXPECT_LT(r.Rows.size(), 1000u);
+  EXPECT_GT(r.Threshold, kWholeTable.MinimumIntensity);
+}
+
+// A benchmark (ctest label benchmark): the time of that load, printed.
+TEST(XrayQueryBenchmark, FullTableLoad) {
+  XrayQueryDatabase(kShipped, kWholeTable);  // file in the page cache
   // The best of twenty loads: other processes of a shared machine only ever add time.
   double cpu = 1e9, wall = 1e9;
   XrayQueryResult r;
   for (int k = 0; k < 20; ++k) {
     const auto start = std::chrono::steady_clock::now();
     const double cpuStart = ThreadCpuMs();
-    r = XrayQueryDatabase(kShipped, all);
+    r = XrayQueryDatabase(kShipped, kWholeTable);
     cpu = std::min(cpu, ThreadCpuMs() - cpuStart);
     wall = std::min(
         wall, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
@@ -269,8 +277,7 @@ TEST(XrayQueryDatabase, FullTableLoadIsFast) {
   std::cout << "[ benchmark ] full-table load (best of 20): " << cpu << " ms CPU, " << wall
             << " ms wall, " << r.Rows.size() << " rows, threshold " << r.Threshold << "\n";
   EXPECT_LT(r.Rows.size(), 1000u);
-  EXPECT_GT(r.Threshold, all.MinimumIntensity);  // the cap thinned the list
-  EXPECT_LT(cpu, 20.0);
+  EXPECT_GT(r.Threshold, kWholeTable.MinimumIntensity);
 }
 
 class KevLambda : public ::testing::Test {
