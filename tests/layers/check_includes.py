@@ -22,9 +22,7 @@ LAYERS = [
     ["main.cpp"],
 ]
 EXCEPTIONS = {
-    "db/FileInfo.cpp", "db/ModalGroupStore.cpp", "db/StandardDatabase.cpp",
-    "db/StandardExchange.cpp", "db/StandardStore.cpp", "db/Transaction.cpp",
-    "db/TransactionGuard.inl", "interference/Interference.cpp", "modal/ModalRun.cpp",
+    "interference/Interference.cpp", "modal/ModalRun.cpp",
     "montecarlo/McBatch.cpp", "montecarlo/McSetup.cpp", "mq/MqExtract.cpp", "mq/MqInput.cpp",
     "search/FindStandards.cpp", "search/FoundList.cpp", "search/MatchStandards.cpp",
 }
