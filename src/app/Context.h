@@ -2,8 +2,8 @@
 // controllers. A test builds a fresh Context on a temporary program folder.
 //
 // The layers below the application never see it: each procedure there takes its layer's
-// explicit inputs (XrayEnv, ChemEnv, MatrixEnv, ...), and the Context gives a view of its
-// records as each of them, so a controller passes `ctx` where a procedure asks for its
+// explicit inputs (XrayEnv, ChemEnv, MatrixEnv, DbEnv, ...), and the Context gives a view of
+// its records as each of them, so a controller passes `ctx` where a procedure asks for its
 // inputs. Report lines and failures of those procedures reach the log and the message boxes
 // through the Context's report sink.
 #pragma once
@@ -73,11 +73,28 @@ struct Context {
             matrix.Alpha,
             matrix.FactorsNeedUpdate};
   }
+  // The storage procedures change the records of the open database, which are no caches:
+  // their view needs a Context that may change, and the const readers of the standard index
+  // take the index alone.
+  DbEnv dbEnv(Report& out) {
+    return {chemEnv(out),      db.DatabasePath, db.DatabaseCaption, db.StandardIndex,
+            db.StandardsInRun, db.FileInfo,     db.Transactions,    db.Exchange,
+            db.ModalDefaults,  db.ReadSessions, db.Reader,          app.UserDataDirectory,
+            app.UserName,      app.CustomTexts};
+  }
   operator XrayEnv() const { return xrayEnv(report); }
   operator ChemEnv() const { return chemEnv(report); }
   operator MatrixEnv() const { return matrixEnv(report); }
-  // The MQ files of the run change through it: only a Context that is not const views it.
+  // The MQ files and the store change through these: only a Context that is not const views
+  // them.
   operator MqEnv() { return {chemEnv(report), mq, app.WritableFolder()}; }
+  operator DbEnv() { return dbEnv(report); }
+  operator const StandardIndexTable&() const { return db.StandardIndex; }
+  // A Context that is not const passed for a lower layer's inputs takes that layer's view
+  // itself, not one of the views above it (MqEnv, DbEnv) cut down.
+  operator XrayEnv() { return xrayEnv(report); }
+  operator ChemEnv() { return chemEnv(report); }
+  operator MatrixEnv() { return matrixEnv(report); }
 };
 
 }  // namespace korvant

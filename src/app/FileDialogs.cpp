@@ -6,6 +6,7 @@
 
 #include "app/Context.h"
 #include "core/Failure.h"
+#include "core/TextUtil.h"
 
 namespace korvant {
 
@@ -80,6 +81,39 @@ bool IOGetFileName(Context& ctx, int mode, const std::string& kind, std::string&
     // An existing file of that name stays until its writer has the new one complete: the
     // export writes beside it and renames, so a refusal, a full disk or a Cancel keeps it.
     path = *chosen;
+    return true;
+  });
+}
+
+bool IOGetMDBFileName(Context& ctx, int mode, std::string& path, const std::string& title) {
+  return guard(ctx.ui, "IOGetMDBFileName", [&] {
+    if (mode != 3 && mode != 4) fault("Invalid database file dialog mode " + std::to_string(mode));
+    FileRequest request;
+    request.filter = "Standard Databases, SQLite (*.MDB)|*.MDB|All Files (*.*)|*.*|";
+    request.defaultExtension = "MDB";
+    request.defaultName = path.empty() ? "*.mdb" : path;
+    request.startFolder = ctx.app.ProgramPath;
+    if (mode == 3) {
+      request.save = true;
+      request.overwritePrompt = true;
+      request.title = title.empty() ? "Open New Standard Database File" : title;
+    } else {
+      request.mustExist = true;
+      request.title = "Open Old Standard Database File";
+    }
+    const auto chosen = ctx.ui.chooseFile(request);
+    if (!chosen) return false;
+    path = *chosen;
+    ctx.app.UserDataDirectory = MiscGetPathOnly2(path);
+
+    if (ToUpper(std::filesystem::path(path).extension().string()) != ".MDB") {
+      ctx.ui.warning("IOGetMDBFileName", "Missing or wrong .MDB extension on database file name");
+      return false;
+    }
+    if (mode == 3) {
+      if (!MiscCheckName(ctx.ui, 1, path)) return false;
+      if (std::filesystem::exists(path)) std::filesystem::remove(path);
+    }
     return true;
   });
 }

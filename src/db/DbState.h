@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "chem/ChemState.h"
 #include "core/Array1.h"
 #include "core/ListInput.h"
 #include "core/ListModel.h"
@@ -134,6 +135,28 @@ struct DbState {
   // its read statements prepared, made at the first read.
   int ReadSessions = 0;
   std::shared_ptr<StandardReader> Reader;
+};
+
+// What the storage procedures read and change, passed explicitly: the records of the open
+// database above, the folder the file dialogs start in (opening a database moves it there),
+// the user name and custom texts that a new database's File row takes, and, from the layers
+// below, the element table and conditions a loaded standard gets its defaults from, Debug
+// Mode and the sink of their report lines, refusals and progress. Questions and file
+// choices are the controller's: a procedure takes the chosen path or the answer.
+struct DbEnv : ChemEnv {
+  std::string& DatabasePath;
+  std::string& DatabaseCaption;
+  StandardIndexTable& StandardIndex;
+  StandardsInRunTable& StandardsInRun;
+  FileInformation& FileInfo;
+  TransactionState& Transactions;
+  ExchangeFileState& Exchange;
+  const ModalGroupDefaults& ModalDefaults;
+  int& ReadSessions;
+  std::shared_ptr<StandardReader>& Reader;
+  std::string& UserDataDirectory;
+  const std::string& UserName;
+  const Array1<std::string, 3>& CustomTexts;
 };
 
 }  // namespace korvant

@@ -4,11 +4,11 @@
 #include <ctime>
 #include <filesystem>
 
-#include "app/Context.h"
 #include "core/Failure.h"
 #include "core/Format.h"
 #include "core/Sqlite.h"
 #include "core/TextUtil.h"
+#include "db/DbState.h"
 #include "db/Schema.h"
 
 namespace korvant {
@@ -38,17 +38,17 @@ std::string FileModifiedText(const std::string& path) {
 
 }  // namespace
 
-bool FileInfoGetMDBFileName(Context& ctx, int kind, std::string& path) {
-  return guard(ctx.ui, "FileInfoGetMDBFileName", [&] {
+bool FileInfoGetMDBFileName(const DbEnv& env, int kind, std::string& path) {
+  return guard(env.Out, "FileInfoGetMDBFileName", [&] {
     TagOf(kind);
-    if (path.empty()) path = ctx.app.ProgramPath + kStandardDatabaseName;
+    if (path.empty()) path = env.ProgramPath + kStandardDatabaseName;
     return true;
   });
 }
 
-bool FileInfoMakeNewTable(Context& ctx, int kind, std::string path) {
-  if (!FileInfoGetMDBFileName(ctx, kind, path)) return false;
-  return guard(ctx.ui, "FileInfoMakeNewTable", [&] {
+bool FileInfoMakeNewTable(const DbEnv& env, int kind, std::string path) {
+  if (!FileInfoGetMDBFileName(env, kind, path)) return false;
+  return guard(env.Out, "FileInfoMakeNewTable", [&] {
     Database db(path, OpenMode::ReadWrite);
     LocalTransaction tx(db);
     CreateFileTables(db);
@@ -58,10 +58,10 @@ bool FileInfoMakeNewTable(Context& ctx, int kind, std::string path) {
     row.bindText(1, TagOf(kind), kTypeTagLength)
         .bindSingle(2, ProgramVersion, "Version")
         .bindText(3, "Default Standard Database", kNameLength)
-        .bindText(4, ctx.app.UserName, kNameLength)
+        .bindText(4, env.UserName, kNameLength)
         .bindText(5, "Standard Composition (Quellmark)", kDescriptionLength);
     for (int i = 1; i <= 3; ++i)
-      row.bindText(5 + i, ctx.app.CustomTexts[static_cast<std::size_t>(i)], kNameLength);
+      row.bindText(5 + i, env.CustomTexts[static_cast<std::size_t>(i)], kNameLength);
     row.run();
     const std::string now = CurrentDateText();
     db.prepare("INSERT INTO \"FileDates\" (\"DateCreated\", \"LastUpdated\") VALUES (?, ?)")
@@ -73,12 +73,12 @@ bool FileInfoMakeNewTable(Context& ctx, int kind, std::string path) {
   });
 }
 
-std::optional<float> FileInfoGetVersion(Context& ctx, const std::string& path,
+std::optional<float> FileInfoGetVersion(const DbEnv& env, const std::string& path,
                                         const std::string& tag) {
-  return guard(ctx.ui, "FileInfoGetVersion", [&]() -> std::optional<float> {
+  return guard(env.Out, "FileInfoGetVersion", [&]() -> std::optional<float> {
     const char* title = "FileInfoGetVersion";
     if (path.empty()) {
-      ctx.ui.warning(title, "Database file name is blank");
+      env.Out.warning(title, "Database file name is blank");
       return std::nullopt;
     }
     const std::string wrongType = "File " + path + " is not a " + tag + " database";
@@ -87,54 +87,54 @@ std::optional<float> FileInfoGetVersion(Context& ctx, const std::string& path,
     try {
       Database db(path, OpenMode::ReadOnly);
       if (!db.tableExists("File")) {
-        ctx.ui.warning(title, wrongType);
+        env.Out.warning(title, wrongType);
         return std::nullopt;
       }
       Statement st =
           db.prepare("SELECT \"Type\", \"Version\" FROM \"File\" ORDER BY rowid LIMIT 1");
       if (!st.step()) {
-        ctx.ui.warning(title, wrongType);
+        env.Out.warning(title, wrongType);
         return std::nullopt;
       }
       type = Trim(st.columnText(0));
       version = st.columnSingle(1);
     } catch (const DbError& e) {
       if (!e.notADatabase()) throw;
-      ctx.ui.warning(title, "File " + path + " is not a database file");
+      env.Out.warning(title, "File " + path + " is not a database file");
       return std::nullopt;
     }
     if (type != tag) {
-      ctx.ui.warning(title, wrongType);
+      env.Out.warning(title, wrongType);
       return std::nullopt;
     }
     if (version > ProgramVersion) {
-      ctx.ui.warning(title, "The database file version number (v. " + NumStr(version) + ") is " +
-                                "newer than the program version number (v. " +
-                                NumStr(ProgramVersion) + "). " +
-                                "Please upgrade the program files to v. " + NumStr(version) +
-                                " or higher and try again.");
+      env.Out.warning(title, "The database file version number (v. " + NumStr(version) + ") is " +
+                                 "newer than the program version number (v. " +
+                                 NumStr(ProgramVersion) + "). " +
+                                 "Please upgrade the program files to v. " + NumStr(version) +
+                                 " or higher and try again.");
       return std::nullopt;
     }
     if (version < kOldestVersion) {
-      ctx.ui.warning(title, "The database file version number (v. " + NumStr(version) +
-                                ") indicates " + "that " + path +
-                                " is a 16 bit database. Please convert the database file to the " +
-                                "new 32 bit database format by using the appropriate Import "
-                                "feature.");
+      env.Out.warning(title, "The database file version number (v. " + NumStr(version) +
+                                 ") indicates " + "that " + path +
+                                 " is a 16 bit database. Please convert the database file to the " +
+                                 "new 32 bit database format by using the appropriate Import "
+                                 "feature.");
       return std::nullopt;
     }
     return version;
   });
 }
 
-bool FileInfoLoadData(Context& ctx, int kind, std::string& path) {
-  if (!FileInfoGetMDBFileName(ctx, kind, path)) return false;
-  return guard(ctx.ui, "FileInfoLoadData", [&] {
+bool FileInfoLoadData(const DbEnv& env, int kind, std::string& path) {
+  if (!FileInfoGetMDBFileName(env, kind, path)) return false;
+  return guard(env.Out, "FileInfoLoadData", [&] {
     if (!std::filesystem::exists(path)) {
-      ctx.ui.warning("FileInfoLoadData", "The selected database file " + path + " was not found");
+      env.Out.warning("FileInfoLoadData", "The selected database file " + path + " was not found");
       return false;
     }
-    if (!FileInfoGetVersion(ctx, path, TagOf(kind))) return false;
+    if (!FileInfoGetVersion(env, path, TagOf(kind))) return false;
 
     FileInformation info;
     Database db(path, OpenMode::ReadOnly);
@@ -161,14 +161,14 @@ bool FileInfoLoadData(Context& ctx, int kind, std::string& path) {
       }
     }
     info.DateModified = FileModifiedText(path);
-    ctx.db.FileInfo = info;
+    env.FileInfo = info;
     return true;
   });
 }
 
-bool FileInfoSaveData(Context& ctx, const std::string& path) {
-  return guard(ctx.ui, "FileInfoSaveData", [&] {
-    const FileInformation& info = ctx.db.FileInfo;
+bool FileInfoSaveData(const DbEnv& env, const std::string& path) {
+  return guard(env.Out, "FileInfoSaveData", [&] {
+    const FileInformation& info = env.FileInfo;
     Database db(path, OpenMode::ReadWrite);
     LocalTransaction tx(db);
     const bool customs = info.Version >= kCustomTextsVersion;

@@ -1,11 +1,10 @@
 #include "db/ModalGroupStore.h"
 
-#include "app/Context.h"
 #include "core/Failure.h"
 #include "core/Format.h"
-#include "core/Hourglass.h"
 #include "core/Sqlite.h"
 #include "core/TextUtil.h"
+#include "db/DbState.h"
 #include "db/ModalGroup.h"
 #include "db/Schema.h"
 #include "db/StandardDatabase.h"
@@ -39,34 +38,33 @@ void DeleteGroupRows(Database& db, int16_t number) {
 
 }  // namespace
 
-bool StandardModalSetGroup(Context& ctx, const ModalGroup& g) {
-  return WriteGuard(ctx, "StandardModalSetGroup", [&] {
+bool StandardModalSetGroup(const DbEnv& env, const ModalGroup& g) {
+  return WriteGuard(env, "StandardModalSetGroup", [&] {
     const char* title = "StandardModalSetGroup";
     const int n = g.GroupNumber;
     if (Outside(n, 1, MaxModalGroups)) {
-      ctx.ui.warning(title, "Bad modal group number");
+      env.Out.warning(title, "Bad modal group number");
       return false;
     }
     if (Outside(g.NumberofPhases, 0, MaxModalPhases)) {
-      ctx.ui.warning(title, "Bad number of phases for modal group number " + NumStr(n));
+      env.Out.warning(title, "Bad number of phases for modal group number " + NumStr(n));
       return false;
     }
     for (int p = 1; p <= g.NumberofPhases; ++p) {
       if (Outside(g.NumberofStandards[idx(p)], 0, MaxModalStandards)) {
-        ctx.ui.warning(title, "Bad number of standards for modal group number " + NumStr(n) +
-                                  " in phase number " + NumStr(p));
+        env.Out.warning(title, "Bad number of standards for modal group number " + NumStr(n) +
+                                   " in phase number " + NumStr(p));
         return false;
       }
     }
-    Hourglass busy(ctx.ui);
-    const std::string path = CurrentDatabasePath(ctx);
+    const std::string path = CurrentDatabasePath(env);
     Database db(path, OpenMode::ReadWrite);
     if (FindGroup(db, g.GroupNumber)) {
-      ctx.ui.warning(title, "Modal group number " + NumStr(n) +
-                                " already exists in the standard database " + path);
+      env.Out.warning(title, "Modal group number " + NumStr(n) +
+                                 " already exists in the standard database " + path);
       return false;
     }
-    if (!TransactionBegin(ctx, db, title, path)) return false;
+    if (!TransactionBegin(env, db, title, path)) return false;
     db.prepare(
           "INSERT INTO \"Groups\" (\"GroupNumbers\", \"GroupNames\", \"MinimumTotals\", "
           "\"DoEndMembers\", \"NormalizeFlags\", \"WeightFlags\", \"NumberofPhases\") "
@@ -108,16 +106,15 @@ bool StandardModalSetGroup(Context& ctx, const ModalGroup& g) {
         std.reset();
       }
     }
-    return TransactionCommit(ctx, title, path);
+    return TransactionCommit(env, title, path);
   });
 }
 
-bool StandardGetModalGroup(Context& ctx, int16_t& number, ModalGroup& g) {
-  return guard(ctx.ui, "StandardGetModalGroup", [&] {
+bool StandardGetModalGroup(const DbEnv& env, int16_t& number, ModalGroup& g) {
+  return guard(env.Out, "StandardGetModalGroup", [&] {
     const char* title = "StandardGetModalGroup";
-    ModalInitGroup(ctx.db.ModalDefaults, g);
-    Hourglass busy(ctx.ui);
-    const std::string path = CurrentDatabasePath(ctx);
+    ModalInitGroup(env.ModalDefaults, g);
+    const std::string path = CurrentDatabasePath(env);
     Database db(path, OpenMode::ReadOnly);
     const std::string columns =
         "SELECT \"GroupNumbers\", \"GroupNames\", \"MinimumTotals\", \"DoEndMembers\", "
@@ -128,8 +125,8 @@ bool StandardGetModalGroup(Context& ctx, int16_t& number, ModalGroup& g) {
     if (number > 0) grp.bindInt16(1, number, "GroupNumbers");
     if (!grp.step()) {
       if (number <= 0) return true;
-      ctx.ui.warning(title, "Modal group number " + NumStr(number) +
-                                " was not found in the standard database " + path);
+      env.Out.warning(title, "Modal group number " + NumStr(number) +
+                                 " was not found in the standard database " + path);
       return false;
     }
     number = grp.columnInt16(0, "GroupNumbers");
@@ -141,7 +138,7 @@ bool StandardGetModalGroup(Context& ctx, int16_t& number, ModalGroup& g) {
     g.WeightFlag = grp.columnInt16(5, "WeightFlags");
     g.NumberofPhases = grp.columnInt16(6, "NumberofPhases");
     if (Outside(g.NumberofPhases, 0, MaxModalPhases)) {
-      ctx.ui.warning(title, "Bad number of phases for modal group number " + NumStr(number));
+      env.Out.warning(title, "Bad number of phases for modal group number " + NumStr(number));
       return false;
     }
     const std::string badPhaseRow = "Bad phase row for modal group number " + NumStr(number);
@@ -154,7 +151,7 @@ bool StandardGetModalGroup(Context& ctx, int16_t& number, ModalGroup& g) {
     while (phase.step()) {
       const int p = phase.columnInt16(0, "PhaseOrder");
       if (Outside(p, 1, g.NumberofPhases)) {
-        ctx.ui.warning(title, badPhaseRow);
+        env.Out.warning(title, badPhaseRow);
         return false;
       }
       g.PhaseNames[idx(p)] = Trim(phase.columnText(1));
@@ -162,8 +159,8 @@ bool StandardGetModalGroup(Context& ctx, int16_t& number, ModalGroup& g) {
       g.EndMemberNumbers[idx(p)] = phase.columnInt16(3, "EndMemberNumbers");
       g.NumberofStandards[idx(p)] = phase.columnInt16(4, "NumberofStandards");
       if (Outside(g.NumberofStandards[idx(p)], 0, MaxModalStandards)) {
-        ctx.ui.warning(title, "Bad number of standards for modal group number " + NumStr(number) +
-                                  " in phase number " + NumStr(p));
+        env.Out.warning(title, "Bad number of standards for modal group number " + NumStr(number) +
+                                   " in phase number " + NumStr(p));
         return false;
       }
     }
@@ -175,12 +172,12 @@ bool StandardGetModalGroup(Context& ctx, int16_t& number, ModalGroup& g) {
     while (std.step()) {
       const int p = std.columnInt16(0, "PhaseOrder");
       if (Outside(p, 1, g.NumberofPhases)) {
-        ctx.ui.warning(title, badPhaseRow);
+        env.Out.warning(title, badPhaseRow);
         return false;
       }
       const int s = std.columnInt16(1, "StdOrder");
       if (Outside(s, 1, g.NumberofStandards[idx(p)])) {
-        ctx.ui.warning(title, "Bad standard row for modal group number " + NumStr(number));
+        env.Out.warning(title, "Bad standard row for modal group number " + NumStr(number));
         return false;
       }
       g.StandardNumbers[idx(p)][idx(s)] = std.columnInt16(2, "Numbers");
@@ -189,33 +186,31 @@ bool StandardGetModalGroup(Context& ctx, int16_t& number, ModalGroup& g) {
   });
 }
 
-bool StandardModalDeleteGroup(Context& ctx, int16_t number) {
-  return WriteGuard(ctx, "StandardModalDeleteGroup", [&] {
+bool StandardModalDeleteGroup(const DbEnv& env, int16_t number) {
+  return WriteGuard(env, "StandardModalDeleteGroup", [&] {
     const char* title = "StandardModalDeleteGroup";
-    Hourglass busy(ctx.ui);
-    const std::string path = CurrentDatabasePath(ctx);
+    const std::string path = CurrentDatabasePath(env);
     Database db(path, OpenMode::ReadWrite);
     const auto row = FindGroup(db, number);
     if (!row) {
-      ctx.ui.warning(title, "Group number " + NumStr(number) + " was not found in " + path);
+      env.Out.warning(title, "Group number " + NumStr(number) + " was not found in " + path);
       return false;
     }
-    if (!TransactionBegin(ctx, db, title, path)) return false;
+    if (!TransactionBegin(env, db, title, path)) return false;
     db.prepare("DELETE FROM \"Groups\" WHERE rowid = ?").bindInt64(1, *row).run();
     DeleteGroupRows(db, number);
-    return TransactionCommit(ctx, title, path);
+    return TransactionCommit(env, title, path);
   });
 }
 
-bool StandardModalCheckGroupName(Context& ctx, const std::string& name) {
-  return guard(ctx.ui, "StandardModalCheckGroupName", [&] {
-    Hourglass busy(ctx.ui);
-    Database db(CurrentDatabasePath(ctx), OpenMode::ReadOnly);
+bool StandardModalCheckGroupName(const DbEnv& env, const std::string& name) {
+  return guard(env.Out, "StandardModalCheckGroupName", [&] {
+    Database db(CurrentDatabasePath(env), OpenMode::ReadOnly);
     Statement st = db.prepare("SELECT \"GroupNames\" FROM \"Groups\" ORDER BY rowid");
     while (st.step()) {
       if (MiscTextEqual(st.columnText(0), name)) {
-        ctx.ui.warning("StandardModalCheckGroupName",
-                       "Group name already exists. Try again with another name.");
+        env.Out.warning("StandardModalCheckGroupName",
+                        "Group name already exists. Try again with another name.");
         return false;
       }
     }
@@ -223,10 +218,9 @@ bool StandardModalCheckGroupName(Context& ctx, const std::string& name) {
   });
 }
 
-std::optional<int> StandardModalGetNextGroupNumber(Context& ctx) {
-  return guard(ctx.ui, "StandardModalGetNextGroupNumber", [&]() -> std::optional<int> {
-    Hourglass busy(ctx.ui);
-    Database db(CurrentDatabasePath(ctx), OpenMode::ReadOnly);
+std::optional<int> StandardModalGetNextGroupNumber(const DbEnv& env) {
+  return guard(env.Out, "StandardModalGetNextGroupNumber", [&]() -> std::optional<int> {
+    Database db(CurrentDatabasePath(env), OpenMode::ReadOnly);
     Statement st = db.prepare(
         "SELECT \"GroupNumbers\" FROM \"Groups\" WHERE \"GroupNumbers\" <> 0 "
         "ORDER BY \"GroupNumbers\" DESC LIMIT 1");
@@ -235,11 +229,10 @@ std::optional<int> StandardModalGetNextGroupNumber(Context& ctx) {
   });
 }
 
-bool StandardModalUpdateGroupList(Context& ctx, ListModel& list) {
-  return guard(ctx.ui, "StandardModalUpdateGroupList", [&] {
-    Hourglass busy(ctx.ui);
+bool StandardModalUpdateGroupList(const DbEnv& env, ListModel& list) {
+  return guard(env.Out, "StandardModalUpdateGroupList", [&] {
     list.clear();
-    Database db(CurrentDatabasePath(ctx), OpenMode::ReadOnly);
+    Database db(CurrentDatabasePath(env), OpenMode::ReadOnly);
     Statement st =
         db.prepare("SELECT \"GroupNames\", \"GroupNumbers\" FROM \"Groups\" ORDER BY rowid");
     while (st.step()) list.addItem(Trim(st.columnText(0)), st.columnInt16(1, "GroupNumbers"));

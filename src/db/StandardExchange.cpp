@@ -10,9 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/Context.h"
-#include "app/FileDialogs.h"
-#include "app/Log.h"
 #include "chem/Convert.h"
 #include "chem/SampleDefaults.h"
 #include "core/Failure.h"
@@ -22,6 +19,7 @@
 #include "core/TextLines.h"
 #include "core/TextUtil.h"
 #include "core/Utf8.h"
+#include "db/DbState.h"
 #include "db/Schema.h"
 #include "db/StandardDatabase.h"
 #include "db/StandardStore.h"
@@ -63,14 +61,10 @@ std::string PercentColumns(const Sample& s, int n) {
 
 }  // namespace
 
-bool StandardOpenDATFile(Context& ctx, int mode, ListModel& list) {
-  if (ctx.db.DatabasePath.empty() && !StandardOpenMDBFile(ctx, list)) return false;
-  std::string path = "standard.dat";
-  // Export: save dialog with the overwrite question (an existing file is deleted).
-  if (!IOGetFileName(ctx, mode == 1 ? 1 : 2, "DAT", path)) return false;
-  return guard(ctx.ui, "StandardOpenDATFile", [&] {
-    ExchangeFileState& x = ctx.db.Exchange;
-    StandardCloseDATFile(ctx);
+bool StandardOpenDATFile(const DbEnv& env, int mode, const std::string& path) {
+  return guard(env.Out, "StandardOpenDATFile", [&] {
+    ExchangeFileState& x = env.Exchange;
+    StandardCloseDATFile(env);
     x.ImportExportPath = path;
     if (mode == 1) {
       // The blocks go to a temporary file beside the chosen one, renamed to it only when
@@ -87,8 +81,8 @@ bool StandardOpenDATFile(Context& ctx, int mode, ListModel& list) {
   });
 }
 
-bool StandardCloseDATFile(Context& ctx, bool complete) {
-  ExchangeFileState& x = ctx.db.Exchange;
+bool StandardCloseDATFile(const DbEnv& env, bool complete) {
+  ExchangeFileState& x = env.Exchange;
   bool written = true;
   if (x.Writer.is_open()) {
     x.Writer.flush();
@@ -103,38 +97,37 @@ bool StandardCloseDATFile(Context& ctx, bool complete) {
   if (complete && written) {
     std::filesystem::rename(temp, x.ImportExportPath, error);
     if (!error) return true;
-    ctx.ui.warning("StandardCloseDATFile", "Unable to rename " + temp + " to " +
-                                               x.ImportExportPath + ": " + error.message());
+    env.Out.warning("StandardCloseDATFile", "Unable to rename " + temp + " to " +
+                                                x.ImportExportPath + ": " + error.message());
   } else if (complete) {
-    ctx.ui.warning("StandardCloseDATFile", "Unable to write to file " + temp);
+    env.Out.warning("StandardCloseDATFile", "Unable to write to file " + temp);
   }
   std::filesystem::remove(temp, error);
   return false;
 }
 
-bool StandardWriteDATFile(Context& ctx) {
-  return guard(ctx.ui, "StandardWriteDATFile", [&] {
-    if (!StandardIndexComplete(ctx, "StandardWriteDATFile", false)) return false;
-    const StandardIndexTable& index = ctx.db.StandardIndex;
+bool StandardWriteDATFile(const DbEnv& env) {
+  return guard(env.Out, "StandardWriteDATFile", [&] {
+    if (!StandardIndexComplete(env, "StandardWriteDATFile", false)) return false;
+    const StandardIndexTable& index = env.StandardIndex;
     const int count = index.Count;
-    StandardReadSession reading(ctx);  // one open file for every standard exported
+    StandardReadSession reading(env);  // one open file for every standard exported
     for (int i = 1; i <= count; ++i) {
       const int16_t number = index.Rows[idx(i)].Number;
       Sample sample;
-      if (!StandardGetMDBStandard(ctx, number, sample)) return false;
-      ctx.ui.statusSetText("Exporting Standard " + NumStr(number) + " (" + NumStr(i) + " of " +
-                           NumStr(count) + ")");
-      ctx.ui.pumpEvents();
-      if (ctx.ui.statusCancelled()) return false;
-      if (!StandardWriteDATSample(ctx, sample)) return false;
+      if (!StandardGetMDBStandard(env, number, sample)) return false;
+      env.Out.progress("Exporting Standard " + NumStr(number) + " (" + NumStr(i) + " of " +
+                       NumStr(count) + ")");
+      if (env.Out.cancelled()) return false;
+      if (!StandardWriteDATSample(env, sample)) return false;
     }
     return true;
   });
 }
 
-bool StandardWriteDATSample(Context& ctx, const Sample& s) {
-  return guard(ctx.ui, "StandardWriteDATSample", [&] {
-    ExchangeFileState& x = ctx.db.Exchange;
+bool StandardWriteDATSample(const DbEnv& env, const Sample& s) {
+  return guard(env.Out, "StandardWriteDATSample", [&] {
+    ExchangeFileState& x = env.Exchange;
     if (!x.Writer.is_open()) fault("No exchange file is open for writing");
     const int n = s.ChannelCount;
     std::string block;
@@ -195,9 +188,9 @@ std::optional<int> WholeNumber(const std::string& text, int low, int high) {
 // block is added to problems with its line number.
 class BlockReader {
  public:
-  BlockReader(Context& ctx, const std::vector<std::string>& lines, std::size_t first,
+  BlockReader(const DbEnv& env, const std::vector<std::string>& lines, std::size_t first,
               std::vector<std::string>& problems)
-      : ctx_(ctx), lines_(lines), first_(first), problems_(problems) {}
+      : env_(env), lines_(lines), first_(first), problems_(problems) {}
 
   bool read(Sample& s) {
     const std::size_t before = problems_.size();
@@ -226,7 +219,7 @@ class BlockReader {
     }
     const int n = *count;
     s.ChannelCount = s.AnalyzedChannelCount = static_cast<int16_t>(n);
-    SampleLoadDefaults(ctx_, s);  // the default conditions for the checks below
+    SampleLoadDefaults(env_, s);  // the default conditions for the checks below
     if (s.TakeOff < kMinTakeOff || s.TakeOff > kMaxTakeOff) refuse(2, "TakeOff is invalid");
     if (s.KiloVolts < kMinKiloVolts || s.KiloVolts > kMaxKiloVolts)
       refuse(2, "KiloVolts is invalid");
@@ -240,7 +233,7 @@ class BlockReader {
     for (int c = 1; c <= n; ++c) {
       const std::string& symbol = (*symbols)[idx(c - 1)];
       const std::string col = " (element " + std::to_string(c) + ")";
-      if (ConvertSymbolEntry(ctx_.chem.ElementTable, symbol) == 0)
+      if (ConvertSymbolEntry(env_.Chem.ElementTable, symbol) == 0)
         refuse(3, "Invalid Element \"" + symbol + "\"" + col);
       for (int d = 1; d < c; ++d)
         if (MiscTextEqual(symbol, (*symbols)[idx(d - 1)]))
@@ -269,7 +262,7 @@ class BlockReader {
                     "(more than 0, at most " +
                     NumStr(kMaxTotal) + ")");
     if (problems_.size() != before) return false;
-    SampleLoadDefaults(ctx_, s);  // the x-ray lines of the elements
+    SampleLoadDefaults(env_, s);  // the x-ray lines of the elements
     return true;
   }
 
@@ -293,14 +286,14 @@ class BlockReader {
     return f;
   }
   void refuse(std::size_t k, const std::string& text) {
-    problems_.push_back(text + " in " + ctx_.db.Exchange.ImportExportPath + " on line " +
+    problems_.push_back(text + " in " + env_.Exchange.ImportExportPath + " on line " +
                         NumStr(static_cast<int>(first_ + k + 1)));
   }
 
   static constexpr double kMaxWeightPercent = 100.0;
   static constexpr double kMaxTotal = 200.0;
 
-  Context& ctx_;
+  const DbEnv& env_;
   const std::vector<std::string>& lines_;
   std::size_t first_;
   std::vector<std::string>& problems_;
@@ -309,7 +302,7 @@ class BlockReader {
 
 }  // namespace
 
-bool StandardParseDATText(Context& ctx, const std::string& bytes, std::vector<Sample>& samples,
+bool StandardParseDATText(const DbEnv& env, const std::string& bytes, std::vector<Sample>& samples,
                           std::vector<std::string>& problems) {
   const std::vector<std::string> lines = SplitLines(DecodeExchangeText(bytes));
   std::size_t at = 0;
@@ -317,17 +310,16 @@ bool StandardParseDATText(Context& ctx, const std::string& bytes, std::vector<Sa
     while (at < lines.size() && Trim(lines[at]).empty()) ++at;  // blank lines between blocks
     if (at >= lines.size()) break;
     Sample sample;
-    if (!InitSample(ctx.ui, sample)) return false;
-    if (BlockReader(ctx, lines, at, problems).read(sample)) {
-      if (ctx.app.DebugMode) {
+    if (!InitSample(env.Out, sample)) return false;
+    if (BlockReader(env, lines, at, problems).read(sample)) {
+      if (env.Debug) {
         const int n = sample.ChannelCount;
-        IOWriteLog(ctx, NumStr(sample.Number) + " " + sample.Name + " " + NumStr(n));
-        IOWriteLog(ctx, Columns(n, [&](std::size_t c) {
-                     return FormatText(sample.ElementSymbols[c], kAlign8);
-                   }));
-        IOWriteLog(ctx, CountColumns(sample.NumCations, n));
-        IOWriteLog(ctx, CountColumns(sample.NumOxygens, n));
-        IOWriteLog(ctx, PercentColumns(sample, n));
+        env.Out.line(NumStr(sample.Number) + " " + sample.Name + " " + NumStr(n));
+        env.Out.line(Columns(
+            n, [&](std::size_t c) { return FormatText(sample.ElementSymbols[c], kAlign8); }));
+        env.Out.line(CountColumns(sample.NumCations, n));
+        env.Out.line(CountColumns(sample.NumOxygens, n));
+        env.Out.line(PercentColumns(sample, n));
       }
       samples.push_back(sample);
     }
@@ -336,9 +328,9 @@ bool StandardParseDATText(Context& ctx, const std::string& bytes, std::vector<Sa
   return true;
 }
 
-bool StandardReadDATFile(Context& ctx) {
-  return guard(ctx.ui, "StandardReadDATFile", [&] {
-    const std::string& path = ctx.db.Exchange.ImportExportPath;
+bool StandardReadDATFile(const DbEnv& env, const StandardQuestion& ask) {
+  return guard(env.Out, "StandardReadDATFile", [&] {
+    const std::string& path = env.Exchange.ImportExportPath;
     std::ifstream file(path, std::ios::binary);
     if (!file) fault("Unable to open file " + path + " for reading");
     const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
@@ -347,41 +339,40 @@ bool StandardReadDATFile(Context& ctx) {
     // The whole file is read and checked before anything is stored.
     std::vector<Sample> samples;
     std::vector<std::string> problems;
-    if (!StandardParseDATText(ctx, bytes, samples, problems)) return false;
+    if (!StandardParseDATText(env, bytes, samples, problems)) return false;
     if (!problems.empty()) {
       std::string text;
       for (const std::string& p : problems) text += p + "\r\n";
       text += "Nothing was imported from " + path + ".";
-      ctx.ui.warning("StandardReadDATSample", text);
+      env.Out.warning("StandardReadDATSample", text);
       return false;
     }
     // Room in the index for every new number, before the first is stored; an index that
     // does not hold the whole database cannot tell which numbers are new.
-    if (!StandardIndexComplete(ctx, "StandardReadDATFile", false)) return false;
-    StandardIndexTable& index = ctx.db.StandardIndex;
+    if (!StandardIndexComplete(env, "StandardReadDATFile", false)) return false;
+    StandardIndexTable& index = env.StandardIndex;
     std::vector<int16_t> added;
     for (const Sample& s : samples)
-      if (StandardGetRow(ctx, s.Number) == 0 &&
+      if (StandardGetRow(index, s.Number) == 0 &&
           std::find(added.begin(), added.end(), s.Number) == added.end())
         added.push_back(s.Number);
     if (index.Count + static_cast<int>(added.size()) > MaxStandards) {
-      ctx.ui.warning("StandardReadDATFile", NumStr(static_cast<int>(added.size())) +
-                                                " new standards in " + path +
-                                                " do not fit beside the " + NumStr(index.Count) +
-                                                " of the database (at most " +
-                                                NumStr(MaxStandards) + "). Nothing was imported.");
+      env.Out.warning("StandardReadDATFile", NumStr(static_cast<int>(added.size())) +
+                                                 " new standards in " + path +
+                                                 " do not fit beside the " + NumStr(index.Count) +
+                                                 " of the database (at most " +
+                                                 NumStr(MaxStandards) + "). Nothing was imported.");
       return false;
     }
 
     for (const Sample& sample : samples) {
-      ctx.ui.statusSetText("Importing Standard " + NumStr(sample.Number) + " " + sample.Name);
-      ctx.ui.pumpEvents();
-      if (ctx.ui.statusCancelled()) return false;
-      if (StandardGetRow(ctx, sample.Number) > 0) {
-        if (!StandardReplaceRecord(ctx, sample)) return false;
+      env.Out.progress("Importing Standard " + NumStr(sample.Number) + " " + sample.Name);
+      if (env.Out.cancelled()) return false;
+      if (StandardGetRow(index, sample.Number) > 0) {
+        if (!StandardReplaceRecord(env, sample, ask)) return false;
         continue;
       }
-      if (!StandardAddRecord(ctx, sample)) return false;
+      if (!StandardAddRecord(env, sample)) return false;
       // A later block of the same number is then a replacement.
       index.add(StandardRow{sample.Number, Trim(CutText(sample.Name, kNameLength)),
                             Trim(CutText(sample.Description, kDescriptionLength))});

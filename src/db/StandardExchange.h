@@ -10,39 +10,40 @@
 #include <string_view>
 #include <vector>
 
+#include "db/StandardStore.h"
+
 namespace korvant {
 
-struct Context;
+struct DbEnv;
 struct Sample;
-class ListModel;
 
-// Choose and open the exchange file: mode 1 export (a new file), mode 2 import. Opens the
-// standard database first when none is open. Cancel fails silently.
-bool StandardOpenDATFile(Context& ctx, int mode, ListModel& list);
+// Open the exchange file the controller chose: mode 1 export (written beside path and
+// renamed to it on a complete close), mode 2 import.
+bool StandardOpenDATFile(const DbEnv& env, int mode, const std::string& path);
 
 // Close the exchange file (the menu command does so after the import or export). An export
 // is written to a temporary file: complete renames it to the chosen name (false, after a
 // message, when that fails), otherwise it is removed.
-bool StandardCloseDATFile(Context& ctx, bool complete = false);
+bool StandardCloseDATFile(const DbEnv& env, bool complete = false);
 
-// Write every standard of the standard index, with Status-window progress and cancel.
-bool StandardWriteDATFile(Context& ctx);
+// Write every standard of the standard index, with progress and cancel through env.Out.
+bool StandardWriteDATFile(const DbEnv& env);
 // Write one block.
-bool StandardWriteDATSample(Context& ctx, const Sample& sample);
+bool StandardWriteDATSample(const DbEnv& env, const Sample& sample);
 
 // Read the whole exchange file, check every block by the rules of the composition dialog
 // (name not blank; no control characters in name or description; display flag 0 or -1;
 // 1 to 40 elements, each a valid symbol entered once; cations 1-9, oxygens 0-9; weight
 // percents finite, 0 to 100, with a total above 0 and at most 200; the default conditions
 // usable), and only when every block passes store them: a new number is added, an existing
-// one replaced after the question. A file with any bad block stores nothing and one box
+// one replaced after the question (ask). A file with any bad block stores nothing and one box
 // lists every refusal with its line. A Cancel of a question or the status window stops;
 // what was stored before stays stored.
-bool StandardReadDATFile(Context& ctx);
+bool StandardReadDATFile(const DbEnv& env, const StandardQuestion& ask);
 
 // The blocks of an exchange file's bytes: the valid ones into samples, each refusal (with
 // path and line) into problems.
-bool StandardParseDATText(Context& ctx, const std::string& bytes, std::vector<Sample>& samples,
+bool StandardParseDATText(const DbEnv& env, const std::string& bytes, std::vector<Sample>& samples,
                           std::vector<std::string>& problems);
 
 // Exchange-file bytes as UTF-8: a byte-order mark is skipped, well-formed UTF-8 kept, and

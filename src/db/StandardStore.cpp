@@ -4,16 +4,15 @@
 #include <memory>
 #include <optional>
 
-#include "app/Context.h"
 #include "chem/ChemState.h"
 #include "chem/Convert.h"
 #include "chem/SampleDefaults.h"
 #include "core/Failure.h"
 #include "core/Format.h"
-#include "core/Hourglass.h"
 #include "core/Sample.h"
 #include "core/Sqlite.h"
 #include "core/TextUtil.h"
+#include "db/DbState.h"
 #include "db/Schema.h"
 #include "db/StandardDatabase.h"
 #include "db/StandardExchange.h"
@@ -72,38 +71,29 @@ void DeleteStandard(Database& db, int16_t number) {
   db.prepare("DELETE FROM \"Element\" WHERE \"Number\" = ?").bindInt16(1, number, "Number").run();
 }
 
-// The Yes/No/Cancel question of replace and delete ("No" preselected).
-Answer AskAboutStandard(Context& ctx, const std::string& title, const std::string& action,
-                        const StandardRow& stored, const std::string& path) {
-  return ctx.ui.ask(title,
-                    "Are you sure that you want to " + action + " standard :" + kCrLf +
-                        NumStr(stored.Number) + " " + stored.Name + kCrLf +
-                        " from database :" + kCrLf + path + "?",
-                    Answer::No, true);
-}
-
 // Names and descriptions are single lines of printable text: a line break would split the
 // exchange-file block that carries them. False after the message when the sample breaks that.
-bool PrintableTexts(Context& ctx, const char* procedure, const Sample& s) {
+bool PrintableTexts(const DbEnv& env, const char* procedure, const Sample& s) {
   const char* field = HasControlCharacter(s.Name)          ? "name"
                       : HasControlCharacter(s.Description) ? "description"
                                                            : nullptr;
   if (!field) return true;
-  ctx.ui.warning(procedure, "The " + std::string(field) + " of standard number " +
-                                NumStr(s.Number) +
-                                " contains a line break, tab or other control character. "
-                                "Please enter it as one line of printable text.");
+  env.Out.warning(procedure, "The " + std::string(field) + " of standard number " +
+                                 NumStr(s.Number) +
+                                 " contains a line break, tab or other control character. "
+                                 "Please enter it as one line of printable text.");
   return false;
 }
 
 }  // namespace
 
-StandardReadSession::StandardReadSession(Context& ctx) : ctx_(ctx) {
-  ++ctx_.db.ReadSessions;
+StandardReadSession::StandardReadSession(const DbEnv& env)
+    : sessions_(env.ReadSessions), reader_(env.Reader) {
+  ++sessions_;
 }
 
 StandardReadSession::~StandardReadSession() {
-  if (--ctx_.db.ReadSessions == 0) ctx_.db.Reader.reset();
+  if (--sessions_ == 0) reader_.reset();
 }
 
 // The database and the two statements that read one standard: the Standard row, then its
@@ -137,10 +127,10 @@ namespace {
 
 // The reader of the command's session when one is open (made, or remade for another file,
 // here), else a reader of its own for this one standard.
-StandardReader& ReaderFor(Context& ctx, const std::string& path,
+StandardReader& ReaderFor(const DbEnv& env, const std::string& path,
                           std::optional<StandardReader>& own) {
-  if (ctx.db.ReadSessions == 0) return own.emplace(path);
-  std::shared_ptr<StandardReader>& shared = ctx.db.Reader;
+  if (env.ReadSessions == 0) return own.emplace(path);
+  std::shared_ptr<StandardReader>& shared = env.Reader;
   if (!shared || shared->path() != path) {
     shared.reset();  // the old file closes first
     shared = std::make_shared<StandardReader>(path);
@@ -150,18 +140,17 @@ StandardReader& ReaderFor(Context& ctx, const std::string& path,
 
 }  // namespace
 
-bool StandardGetMDBStandard(Context& ctx, int16_t number, Sample& sample) {
-  if (!InitSample(ctx.ui, sample)) return false;
-  return guard(ctx.ui, "StandardGetMDBStandard", [&] {
-    Hourglass busy(ctx.ui);
-    const std::string& path = CurrentDatabasePath(ctx);
+bool StandardGetMDBStandard(const DbEnv& env, int16_t number, Sample& sample) {
+  if (!InitSample(env.Out, sample)) return false;
+  return guard(env.Out, "StandardGetMDBStandard", [&] {
+    const std::string& path = CurrentDatabasePath(env);
     {
       std::optional<StandardReader> own;
-      StandardReader& reader = ReaderFor(ctx, path, own);
+      StandardReader& reader = ReaderFor(env, path, own);
       Statement& st = reader.standard(number);
       if (!st.step()) {
-        ctx.ui.warning("StandardGetMDBStandard", "Standard number " + NumStr(number) +
-                                                     " was not found in the standard database");
+        env.Out.warning("StandardGetMDBStandard", "Standard number " + NumStr(number) +
+                                                      " was not found in the standard database");
         return false;
       }
       sample.Number = st.columnInt16(0, "Numbers");
@@ -172,8 +161,8 @@ bool StandardGetMDBStandard(Context& ctx, int16_t number, Sample& sample) {
       Statement& el = reader.elements(number);
       while (el.step()) {
         if (sample.ChannelCount >= MaxChannels) {
-          ctx.ui.warning("StandardGetMDBStandard",
-                         "Too many elements in standard number " + NumStr(number) + " in " + path);
+          env.Out.warning("StandardGetMDBStandard",
+                          "Too many elements in standard number " + NumStr(number) + " in " + path);
           return false;
         }
         const auto c = idx(++sample.ChannelCount);
@@ -184,7 +173,7 @@ bool StandardGetMDBStandard(Context& ctx, int16_t number, Sample& sample) {
       }
     }
 
-    StandardPrepareLoaded(ctx, sample);
+    StandardPrepareLoaded(env, sample);
     return true;
   });
 }
@@ -196,89 +185,85 @@ void StandardPrepareLoaded(const ChemEnv& env, Sample& sample) {
   SampleLoadDefaults(env, sample);
 }
 
-bool StandardAddRecord(Context& ctx, const Sample& sample) {
-  if (!PrintableTexts(ctx, "StandardAddRecord", sample)) return false;
-  return WriteGuard(ctx, "StandardAddRecord", [&] {
-    Hourglass busy(ctx.ui);
-    const std::string path = CurrentDatabasePath(ctx);
+bool StandardAddRecord(const DbEnv& env, const Sample& sample) {
+  if (!PrintableTexts(env, "StandardAddRecord", sample)) return false;
+  return WriteGuard(env, "StandardAddRecord", [&] {
+    const std::string path = CurrentDatabasePath(env);
     Database db(path, OpenMode::ReadWrite);
     if (FindStandard(db, sample.Number)) {
-      ctx.ui.warning("StandardAddRecord",
-                     "Standard number " + NumStr(sample.Number) + " already exists in " + path);
+      env.Out.warning("StandardAddRecord",
+                      "Standard number " + NumStr(sample.Number) + " already exists in " + path);
       return false;
     }
     // The index takes MaxStandards rows: a database never grows past what it can show.
     if (CountStandards(db) >= MaxStandards) {
-      ctx.ui.warning("StandardAddRecord",
-                     "There are too many standards already in the standard database " + path +
-                         " (at most " + std::to_string(MaxStandards) + ")");
+      env.Out.warning("StandardAddRecord",
+                      "There are too many standards already in the standard database " + path +
+                          " (at most " + std::to_string(MaxStandards) + ")");
       return false;
     }
-    if (!TransactionBegin(ctx, db, "StandardAddRecord", path)) return false;
+    if (!TransactionBegin(env, db, "StandardAddRecord", path)) return false;
     InsertStandard(db, sample);
-    return TransactionCommit(ctx, "StandardAddRecord", path);
+    return TransactionCommit(env, "StandardAddRecord", path);
   });
 }
 
-bool StandardReplaceRecord(Context& ctx, const Sample& sample, bool* replaced) {
+bool StandardReplaceRecord(const DbEnv& env, const Sample& sample, const StandardQuestion& ask,
+                           bool* replaced) {
   if (replaced) *replaced = false;
-  if (!PrintableTexts(ctx, "StandardReplaceRecord", sample)) return false;
-  return WriteGuard(ctx, "StandardReplaceRecord", [&] {
-    const std::string path = CurrentDatabasePath(ctx);
+  if (!PrintableTexts(env, "StandardReplaceRecord", sample)) return false;
+  return WriteGuard(env, "StandardReplaceRecord", [&] {
+    const std::string path = CurrentDatabasePath(env);
     Database db(path, OpenMode::ReadWrite);
     const auto stored = FindStandard(db, sample.Number);
     if (!stored) {
-      ctx.ui.warning("StandardReplaceRecord",
-                     "Standard number " + NumStr(sample.Number) + " is not found in " + path);
+      env.Out.warning("StandardReplaceRecord",
+                      "Standard number " + NumStr(sample.Number) + " is not found in " + path);
       return false;
     }
-    const Answer a =
-        AskAboutStandard(ctx, "StandardReplaceRecord", "replace/modify", *stored, path);
+    const Answer a = ask("StandardReplaceRecord", "replace/modify", *stored, path);
     if (a == Answer::No) return true;
     if (a == Answer::Cancel) return false;
-    Hourglass busy(ctx.ui);
-    if (!TransactionBegin(ctx, db, "StandardReplaceRecord", path)) return false;
+    if (!TransactionBegin(env, db, "StandardReplaceRecord", path)) return false;
     DeleteStandard(db, sample.Number);
     InsertStandard(db, sample);
-    if (!TransactionCommit(ctx, "StandardReplaceRecord", path)) return false;
+    if (!TransactionCommit(env, "StandardReplaceRecord", path)) return false;
     if (replaced) *replaced = true;
     return true;
   });
 }
 
-bool StandardDeleteRecord(Context& ctx, int16_t number) {
-  return WriteGuard(ctx, "StandardDeleteRecord", [&] {
-    const std::string path = CurrentDatabasePath(ctx);
+bool StandardDeleteRecord(const DbEnv& env, int16_t number, const StandardQuestion& ask) {
+  return WriteGuard(env, "StandardDeleteRecord", [&] {
+    const std::string path = CurrentDatabasePath(env);
     Database db(path, OpenMode::ReadWrite);
     const auto stored = FindStandard(db, number);
     if (!stored) {
-      ctx.ui.warning("StandardDeleteRecord",
-                     "Standard number " + NumStr(number) + " was not found in " + path);
+      env.Out.warning("StandardDeleteRecord",
+                      "Standard number " + NumStr(number) + " was not found in " + path);
       return false;
     }
-    const Answer a = AskAboutStandard(ctx, "StandardDeleteRecord", "delete", *stored, path);
+    const Answer a = ask("StandardDeleteRecord", "delete", *stored, path);
     if (a == Answer::No) return true;
     if (a == Answer::Cancel) return false;
-    Hourglass busy(ctx.ui);
-    if (!TransactionBegin(ctx, db, "StandardDeleteRecord", path)) return false;
+    if (!TransactionBegin(env, db, "StandardDeleteRecord", path)) return false;
     DeleteStandard(db, number);
-    return TransactionCommit(ctx, "StandardDeleteRecord", path);
+    return TransactionCommit(env, "StandardDeleteRecord", path);
   });
 }
 
-bool StandardGetMDBIndex(Context& ctx) {
-  return guard(ctx.ui, "StandardGetMDBIndex", [&] {
-    Hourglass busy(ctx.ui);
-    const std::string path = CurrentDatabasePath(ctx);
+bool StandardGetMDBIndex(const DbEnv& env) {
+  return guard(env.Out, "StandardGetMDBIndex", [&] {
+    const std::string path = CurrentDatabasePath(env);
     Database db(path, OpenMode::ReadOnly);
     Statement st = db.prepare(
         "SELECT \"Numbers\", \"Names\", \"Descriptions\" FROM \"Standard\" ORDER BY rowid");
-    InitStandardIndex(ctx);
-    StandardIndexTable& index = ctx.db.StandardIndex;
+    InitStandardIndex(env);
+    StandardIndexTable& index = env.StandardIndex;
     while (st.step()) {
       if (index.Count >= MaxStandards) {
         index.Complete = false;
-        ctx.ui.warning("StandardGetMDBIndex", "Too many standards were found in " + path);
+        env.Out.warning("StandardGetMDBIndex", "Too many standards were found in " + path);
         return false;
       }
       index.add(StandardRow{st.columnInt16(0, "Numbers"), Trim(st.columnText(1)),
@@ -288,12 +273,12 @@ bool StandardGetMDBIndex(Context& ctx) {
   });
 }
 
-bool StandardIndexComplete(Context& ctx, const char* title, bool listed) {
-  const StandardIndexTable& index = ctx.db.StandardIndex;
+bool StandardIndexComplete(const DbEnv& env, const char* title, bool listed) {
+  const StandardIndexTable& index = env.StandardIndex;
   if (!index.Complete) {
-    ctx.ui.warning(title, "Only the first " + std::to_string(index.Count) + " standards of " +
-                              ctx.db.DatabasePath + " could be read (at most " +
-                              std::to_string(MaxStandards) + "); the others are left out");
+    env.Out.warning(title, "Only the first " + std::to_string(index.Count) + " standards of " +
+                               env.DatabasePath + " could be read (at most " +
+                               std::to_string(MaxStandards) + "); the others are left out");
     return false;
   }
   if (!listed) return true;
@@ -301,40 +286,40 @@ bool StandardIndexComplete(Context& ctx, const char* title, bool listed) {
                                       [](const StandardRow& r) { return r.Number <= 0; });
   if (unlisted == 0) return true;
   const bool one = unlisted == 1;
-  ctx.ui.warning(title, std::to_string(unlisted) + (one ? " standard of " : " standards of ") +
-                            ctx.db.DatabasePath + (one ? " has" : " have") +
-                            " a number below 1 and " + (one ? "is" : "are") +
-                            " not in the standard list");
+  env.Out.warning(title, std::to_string(unlisted) + (one ? " standard of " : " standards of ") +
+                             env.DatabasePath + (one ? " has" : " have") +
+                             " a number below 1 and " + (one ? "is" : "are") +
+                             " not in the standard list");
   return false;
 }
 
-bool StandardLoadList(Context& ctx, ListModel& list) {
-  return guard(ctx.ui, "StandardLoadList", [&] {
-    Hourglass busy(ctx.ui);
+bool StandardLoadList(const DbEnv& env, ListModel& list) {
+  return guard(env.Out, "StandardLoadList", [&] {
     list.clear();
-    const StandardIndexTable& index = ctx.db.StandardIndex;
+    const StandardIndexTable& index = env.StandardIndex;
     for (int i = 1; i <= index.Count; ++i) {
       const int16_t number = index.Rows[idx(i)].Number;
-      if (number > 0) list.addItem(StandardGetString(ctx, i), number);
+      if (number > 0) list.addItem(StandardGetString(index, i), number);
     }
     return true;
   });
 }
 
-std::string StandardGetString(const Context& ctx, int row) {
-  const StandardRow& r = ctx.db.StandardIndex.Rows[idx(row)];
+std::string StandardGetString(const StandardIndexTable& index, int row) {
+  const StandardRow& r = index.Rows[idx(row)];
   return FormatText(std::to_string(r.Number), kAlign4) + " " + r.Name;
 }
 
-int StandardGetRow(const Context& ctx, int16_t number) {
-  return ctx.db.StandardIndex.Rows.rowOf(number);
+int StandardGetRow(const StandardIndexTable& index, int16_t number) {
+  return index.Rows.rowOf(number);
 }
 
-int16_t StandardGetNumber(Context& ctx) {
+int16_t StandardGetNumber(const DbEnv& env) {
   for (int n = 1; n <= kHighestNewNumber; ++n)
-    if (StandardGetRow(ctx, static_cast<int16_t>(n)) == 0) return static_cast<int16_t>(n);
-  ctx.ui.warning("StandardGetNumber",
-                 "No room in the standard database for a new standard composition");
+    if (StandardGetRow(env.StandardIndex, static_cast<int16_t>(n)) == 0)
+      return static_cast<int16_t>(n);
+  env.Out.warning("StandardGetNumber",
+                  "No room in the standard database for a new standard composition");
   return 0;
 }
 
@@ -346,13 +331,13 @@ void StandardSelectList(int16_t number, ListModel& list) {
   list.setSelected(i, true);
 }
 
-void InitStandardIndex(Context& ctx) {
-  ctx.db.StandardIndex.clear();
+void InitStandardIndex(const DbEnv& env) {
+  env.StandardIndex.clear();
 }
 
-void InitStandard(Context& ctx) {
-  ctx.db.StandardsInRun.Rows.fill(StandardRow{});
-  ctx.db.StandardsInRun.Count = 0;
+void InitStandard(const DbEnv& env) {
+  env.StandardsInRun.Rows.fill(StandardRow{});
+  env.StandardsInRun.Count = 0;
 }
 
 }  // namespace korvant

@@ -6,14 +6,23 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+
+#include "core/Ui.h"
+#include "db/DbState.h"
 
 namespace korvant {
 
-struct ChemEnv;
-struct Context;
 struct Sample;
 class ListModel;
+
+// The analyst's answer (Yes, No or Cancel) before a stored standard is replaced or deleted,
+// asked by the controller once the procedure has found it: title is the procedure's name,
+// action "replace/modify" or "delete", stored the standard's row and path the database.
+using StandardQuestion = std::function<Answer(const std::string& title, const std::string& action,
+                                              const StandardRow& stored, const std::string& path)>;
 
 // Keeps the database file open with its read statements prepared while a command reads
 // many standards (List All, List Selected, Export): StandardGetMDBStandard then reads
@@ -23,18 +32,19 @@ class ListModel;
 // connection keeps its shared lock).
 class StandardReadSession {
  public:
-  explicit StandardReadSession(Context& ctx);
+  explicit StandardReadSession(const DbEnv& env);
   ~StandardReadSession();
   StandardReadSession(const StandardReadSession&) = delete;
   StandardReadSession& operator=(const StandardReadSession&) = delete;
 
  private:
-  Context& ctx_;
+  int& sessions_;
+  std::shared_ptr<StandardReader>& reader_;
 };
 
 // Load standard number into sample (conditions from the default operating conditions,
 // X-ray line, crystal and charge from the element table).
-bool StandardGetMDBStandard(Context& ctx, int16_t number, Sample& sample);
+bool StandardGetMDBStandard(const DbEnv& env, int16_t number, Sample& sample);
 // Type 1 (standard), every channel analysed, elemental entry mode, and the load defaults of a
 // standard (conditions, lines, crystals, charges): what a standard read from the store
 // carries, and what a composition typed on the command line is given to match it.
@@ -42,48 +52,49 @@ void StandardPrepareLoaded(const ChemEnv& env, Sample& sample);
 
 // Insert the sample as a new standard; refused when its number exists or the database
 // already holds MaxStandards standards.
-bool StandardAddRecord(Context& ctx, const Sample& sample);
+bool StandardAddRecord(const DbEnv& env, const Sample& sample);
 
-// Replace the stored standard of the sample's number after one Yes/No/Cancel question.
+// Replace the stored standard of the sample's number after one Yes/No/Cancel question (ask).
 // No leaves it unchanged and is not a failure; Cancel is. The old rows go and the new ones
 // come in one transaction, so a failure part-way leaves the old standard whole.
 // replaced (when given) tells whether it was stored: No to the question skips without error.
-bool StandardReplaceRecord(Context& ctx, const Sample& sample, bool* replaced = nullptr);
+bool StandardReplaceRecord(const DbEnv& env, const Sample& sample, const StandardQuestion& ask,
+                           bool* replaced = nullptr);
 
-// Delete a standard after the Yes/No/Cancel question (No: unchanged, not a failure).
-bool StandardDeleteRecord(Context& ctx, int16_t number);
+// Delete a standard after the Yes/No/Cancel question (ask; No: unchanged, not a failure).
+bool StandardDeleteRecord(const DbEnv& env, int16_t number, const StandardQuestion& ask);
 
-// Rebuild ctx.db.StandardIndex; more than MaxStandards standards keep the first
+// Rebuild env.StandardIndex; more than MaxStandards standards keep the first
 // MaxStandards, mark the index incomplete and fail.
-bool StandardGetMDBIndex(Context& ctx);
+bool StandardGetMDBIndex(const DbEnv& env);
 
 // True when the index holds every standard of the database and, with listed, the list
 // shows each of them (numbers below 1 are not listed). Otherwise a warning under title
 // says how many are left out, and false: nothing that claims "every standard" may show or
 // write fewer without saying so.
-bool StandardIndexComplete(Context& ctx, const char* title, bool listed);
+bool StandardIndexComplete(const DbEnv& env, const char* title, bool listed);
 
 // Fill the list from the index: one entry per standard with a number above 0, text
 // StandardGetString, item data the number.
-bool StandardLoadList(Context& ctx, ListModel& list);
+bool StandardLoadList(const DbEnv& env, ListModel& list);
 
 // List text of index row 1..Count: the number right-aligned in 4, a blank, the name.
-std::string StandardGetString(const Context& ctx, int row);
+std::string StandardGetString(const StandardIndexTable& index, int row);
 
 // Row of the index holding the number, 0 if none.
-int StandardGetRow(const Context& ctx, int16_t number);
+int StandardGetRow(const StandardIndexTable& index, int16_t number);
 
 // Lowest standard number not in the index; 0 (after the warning) when 1..32767 are taken.
-int16_t StandardGetNumber(Context& ctx);
+int16_t StandardGetNumber(const DbEnv& env);
 
 // Make the entry of that number the only selected and the current one; nothing selected
 // when no entry has it.
 void StandardSelectList(int16_t number, ListModel& list);
 
 // Empty the standard index (no rows, count 0, complete).
-void InitStandardIndex(Context& ctx);
+void InitStandardIndex(const DbEnv& env);
 
 // Empty the list of standards in the run (48 entries, count 0).
-void InitStandard(Context& ctx);
+void InitStandard(const DbEnv& env);
 
 }  // namespace korvant

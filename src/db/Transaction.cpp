@@ -1,9 +1,9 @@
 #include "db/Transaction.h"
 
-#include "app/Context.h"
 #include "core/Failure.h"
 #include "core/Sqlite.h"
 #include "core/TextUtil.h"
+#include "db/DbState.h"
 
 namespace korvant {
 
@@ -27,12 +27,12 @@ void CommitPending(TransactionState& t) {
 
 }  // namespace
 
-bool TransactionBegin(Context& ctx, Database& db, const std::string& procedure,
+bool TransactionBegin(const DbEnv& env, Database& db, const std::string& procedure,
                       const std::string& path) {
-  return guard(ctx.ui, "TransactionBegin", [&] {
-    TransactionState& t = ctx.db.Transactions;
+  return guard(env.Out, "TransactionBegin", [&] {
+    TransactionState& t = env.Transactions;
     if (t.TransactionPending) {
-      ctx.ui.warning(
+      env.Out.warning(
           "TransactionBegin",
           "A BEGIN transaction process was attempted by procedure " + procedure + " on database " +
               path + " " + "before the current transaction was committed. This " +
@@ -53,11 +53,11 @@ bool TransactionBegin(Context& ctx, Database& db, const std::string& procedure,
   });
 }
 
-bool TransactionCommit(Context& ctx, const std::string& procedure, const std::string& path) {
-  return guard(ctx.ui, "TransactionCommit", [&] {
-    TransactionState& t = ctx.db.Transactions;
+bool TransactionCommit(const DbEnv& env, const std::string& procedure, const std::string& path) {
+  return guard(env.Out, "TransactionCommit", [&] {
+    TransactionState& t = env.Transactions;
     if (!t.TransactionPending) {
-      ctx.ui.warning(
+      env.Out.warning(
           "TransactionCommit",
           "A COMMIT transaction process was attempted by procedure " + procedure + " on database " +
               path + " " + "when no current transaction is pending. This " +
@@ -81,19 +81,19 @@ bool TransactionCommit(Context& ctx, const std::string& procedure, const std::st
   });
 }
 
-bool TransactionRollback(Context& ctx, const std::string& procedure, const std::string& path) {
-  return guard(ctx.ui, "TransactionRollback", [&] {
-    TransactionState& t = ctx.db.Transactions;
+bool TransactionRollback(const DbEnv& env, const std::string& procedure, const std::string& path) {
+  return guard(env.Out, "TransactionRollback", [&] {
+    TransactionState& t = env.Transactions;
     if (!t.TransactionPending) {
-      ctx.ui.warning("TransactionRollback",
-                     "A ROLLBACK transaction process was attempted by procedure " + procedure +
-                         " on database " + path + " " +
-                         "when no current transaction is pending. This " +
-                         "is generally not a serious problem and the ROLLBACK " +
-                         "process will simply be ignored." + kCrLf + kCrLf +
-                         "However it is suggested that this warning " +
-                         "(including the procedure and database names above) " +
-                         "be reported to Velmora technical support.");
+      env.Out.warning("TransactionRollback",
+                      "A ROLLBACK transaction process was attempted by procedure " + procedure +
+                          " on database " + path + " " +
+                          "when no current transaction is pending. This " +
+                          "is generally not a serious problem and the ROLLBACK " +
+                          "process will simply be ignored." + kCrLf + kCrLf +
+                          "However it is suggested that this warning " +
+                          "(including the procedure and database names above) " +
+                          "be reported to Velmora technical support.");
       return true;
     }
     Database* db = t.Connection;
@@ -107,22 +107,10 @@ bool TransactionRollback(Context& ctx, const std::string& procedure, const std::
   });
 }
 
-bool TransactionUnload(Context& ctx, const std::string& procedure) {
-  return guard(ctx.ui, "TransactionUnload", [&] {
-    TransactionState& t = ctx.db.Transactions;
-    if (!t.TransactionPending) return true;
-    const Answer a = ctx.ui.ask(
-        "TransactionUnload",
-        "The program is attempting to terminate the application, " +
-            std::string("from procedure ") + procedure + ". However " +
-            "there are apparently some pending transactions " + "that have not been saved. " +
-            kCrLf + kCrLf + "Would you like to try and save the pending transactions " +
-            "(recommended)? Otherwise, click No to just terminate the " +
-            "application without saving the pending transactions. " +
-            "In any case it is strongly suggested that this warning " +
-            "(including the procedure name above) be reported to " + "Velmora technical support.",
-        Answer::Yes, false);
-    if (a == Answer::No) return true;
+bool TransactionUnload(const DbEnv& env, bool commit) {
+  return guard(env.Out, "TransactionUnload", [&] {
+    TransactionState& t = env.Transactions;
+    if (!t.TransactionPending || !commit) return true;
     CommitPending(t);
     return true;
   });

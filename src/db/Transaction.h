@@ -7,24 +7,25 @@
 
 namespace korvant {
 
-struct Context;
+struct DbEnv;
 class Database;
 
 // The procedure name and path only appear in the warnings. Each returns false after an
 // unexpected failure (shown under its own name); a warning alone is not a failure.
-bool TransactionBegin(Context& ctx, Database& db, const std::string& procedure,
+bool TransactionBegin(const DbEnv& env, Database& db, const std::string& procedure,
                       const std::string& path);
-bool TransactionCommit(Context& ctx, const std::string& procedure, const std::string& path);
-bool TransactionRollback(Context& ctx, const std::string& procedure, const std::string& path);
+bool TransactionCommit(const DbEnv& env, const std::string& procedure, const std::string& path);
+bool TransactionRollback(const DbEnv& env, const std::string& procedure, const std::string& path);
 
-// At program end: offer to commit a pending transaction.
-bool TransactionUnload(Context& ctx, const std::string& procedure);
+// At program end, once the controller has asked about a pending transaction: commit it
+// (commit true), or leave it to roll back when its connection closes.
+bool TransactionUnload(const DbEnv& env, bool commit);
 
 // Run the body of a writing store operation: an exception is shown in an error box titled
 // procedure; after it, and after a body that failed with its transaction still pending,
 // the transaction is rolled back.
 template <class F>
-bool WriteGuard(Context& ctx, const std::string& procedure, F&& body);
+bool WriteGuard(const DbEnv& env, const std::string& procedure, F&& body);
 
 }  // namespace korvant
 

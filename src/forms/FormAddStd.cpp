@@ -3,6 +3,7 @@
 #include "app/Context.h"
 #include "core/Failure.h"
 #include "core/Format.h"
+#include "core/Hourglass.h"
 #include "db/StandardStore.h"
 
 namespace korvant {
@@ -37,6 +38,7 @@ bool AddStdLoad(Context& ctx, FormAddStd& form) {
     for (int i = 1; i <= run.Count; ++i) form.InitialNumbers[idx(i)] = run.Rows[idx(i)].Number;
     for (int i = 1; i <= run.Count; ++i)
       if (!AddStdAddToList(ctx, form, run.Rows[idx(i)].Number)) return false;
+    Hourglass busy(ctx.ui);
     if (!StandardGetMDBIndex(ctx)) return false;
     if (!StandardLoadList(ctx, form.ListAvailableStandards)) return false;
     form.ListAvailableStandards.clearSelection();

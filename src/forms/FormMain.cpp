@@ -2,19 +2,24 @@
 
 #include "app/Config.h"
 #include "app/Context.h"
+#include "app/FileDialogs.h"
 #include "app/Log.h"
 #include "app/ProgramFiles.h"
 #include "app/Startup.h"
 #include "core/Failure.h"
+#include "core/Hourglass.h"
 #include "core/Platform.h"
+#include "core/TextUtil.h"
 #include "db/FileInfo.h"
 #include "db/StandardDatabase.h"
 #include "db/StandardExchange.h"
 #include "db/StandardStore.h"
+#include "db/Transaction.h"
 #include "forms/FileInfoForm.h"
 #include "forms/FormCond.h"
 #include "forms/FormEmp.h"
 #include "forms/StanFormCommands.h"
+#include "forms/StandardAsker.h"
 #include "forms/ZafDialogs.h"
 #include "matrix/ZafOptions.h"
 #include "matrix/ZafSetup.h"
@@ -27,6 +32,43 @@ bool MainShowFileInformation(Context& ctx, const ModalDialogs& dialogs, const st
   if (dialogs.FileInformation) dialogs.FileInformation(info);
   if (info.Open) FileInfoCancel(info);
   return true;
+}
+
+bool MainOpenDatabase(Context& ctx, ListModel& list) {
+  std::string path = "standard.mdb";
+  if (!IOGetMDBFileName(ctx, 4, path)) return false;
+  Hourglass busy(ctx.ui);
+  return StandardOpenMDBPath(ctx, list, path);
+}
+
+bool MainNewDatabase(Context& ctx) {
+  std::string path = "standard.mdb";
+  if (!IOGetMDBFileName(ctx, 3, path)) return false;
+  return StandardOpenNewFile(ctx, path);
+}
+
+bool MainOpenExchangeFile(Context& ctx, int mode, ListModel& list) {
+  if (ctx.db.DatabasePath.empty() && !MainOpenDatabase(ctx, list)) return false;
+  std::string path = "standard.dat";
+  // Export: save dialog with the overwrite question (an existing file is deleted).
+  if (!IOGetFileName(ctx, mode == 1 ? 1 : 2, "DAT", path)) return false;
+  return StandardOpenDATFile(ctx, mode, path);
+}
+
+bool MainUnloadTransactions(Context& ctx, const std::string& procedure) {
+  if (!ctx.db.Transactions.TransactionPending) return true;
+  const Answer a = ctx.ui.ask(
+      "TransactionUnload",
+      "The program is attempting to terminate the application, " + std::string("from procedure ") +
+          procedure + ". However " + "there are apparently some pending transactions " +
+          "that have not been saved. " + kCrLf + kCrLf +
+          "Would you like to try and save the pending transactions " +
+          "(recommended)? Otherwise, click No to just terminate the " +
+          "application without saving the pending transactions. " +
+          "In any case it is strongly suggested that this warning " +
+          "(including the procedure name above) be reported to " + "Velmora technical support.",
+      Answer::Yes, false);
+  return TransactionUnload(ctx, a != Answer::No);
 }
 
 bool MainInitData(Context& ctx) {
@@ -48,7 +90,7 @@ StartupResult MainStartupChain(Context& ctx, MainWindowState& form,
   ctx.app.StartupComplete = true;
   ctx.ui.pumpEvents();
   // A cancelled or refused database leaves the program without one; start-up goes on.
-  StandardOpenMDBFile(ctx, ctx.db.StandardList);
+  MainOpenDatabase(ctx, ctx.db.StandardList);
   StanFormUpdate(ctx, form);
   return StartupResult::Complete;
 }
@@ -73,7 +115,7 @@ void StanFormClear(Context& ctx, MainWindowState& form) {
 }
 
 bool MenuFileNew(Context& ctx, MainWindowState& form, const ModalDialogs& dialogs) {
-  if (!StandardOpenNewFile(ctx)) return false;
+  if (!MainNewDatabase(ctx)) return false;
   MainShowFileInformation(ctx, dialogs, ctx.db.DatabasePath);
   StanFormClear(ctx, form);
   StanFormUpdate(ctx, form);
@@ -81,7 +123,7 @@ bool MenuFileNew(Context& ctx, MainWindowState& form, const ModalDialogs& dialog
 }
 
 bool MenuFileOpen(Context& ctx, MainWindowState& form) {
-  const bool opened = StandardOpenMDBFile(ctx, ctx.db.StandardList);
+  const bool opened = MainOpenDatabase(ctx, ctx.db.StandardList);
   // Also after a refusal: a failed open can leave another DatabasePath than before.
   StanFormUpdate(ctx, form);
   return opened;
@@ -102,19 +144,24 @@ bool MenuFileClose(Context& ctx, MainWindowState& form) {
 }
 
 bool MenuFileImport(Context& ctx, MainWindowState& form) {
-  if (!StandardOpenDATFile(ctx, 2, ctx.db.StandardList)) return false;
+  if (!MainOpenExchangeFile(ctx, 2, ctx.db.StandardList)) return false;
   ctx.ui.statusShow();
-  const bool read = StandardReadDATFile(ctx);
+  bool read = false;
+  {
+    StandardAsker asker(ctx.ui);
+    read = StandardReadDATFile(ctx, asker.question());
+  }
   ctx.ui.statusHide();
   StandardCloseDATFile(ctx);
   // What was stored before a failure or Cancel stays stored, so the list shows it.
+  Hourglass busy(ctx.ui);
   const bool listed = StandardLoadList(ctx, ctx.db.StandardList);
   StanFormUpdate(ctx, form);
   return read && listed;
 }
 
 bool MenuFileExport(Context& ctx) {
-  if (!StandardOpenDATFile(ctx, 1, ctx.db.StandardList)) return false;
+  if (!MainOpenExchangeFile(ctx, 1, ctx.db.StandardList)) return false;
   ctx.ui.statusShow();
   const bool written = StandardWriteDATFile(ctx);
   ctx.ui.statusHide();

@@ -12,6 +12,7 @@
 namespace korvant {
 
 struct Context;
+class ListModel;
 struct FileInfoForm;
 struct FormCond;
 struct FormGetCmp;
@@ -57,6 +58,20 @@ enum class StartupResult {
 // open leaves none) and StanFormUpdate.
 StartupResult MainStartupChain(Context& ctx, MainWindowState& form,
                                const std::string& programFolder);
+
+// The analyst chooses an existing standard database, which is then checked, indexed and
+// listed in list; the current database stays as it was when the file is refused, and a
+// cancelled choice fails silently.
+bool MainOpenDatabase(Context& ctx, ListModel& list);
+// The analyst chooses the name of a new standard database (an old file of that name goes),
+// which is created and becomes the current one.
+bool MainNewDatabase(Context& ctx);
+// The analyst chooses the exchange file of File Export (mode 1) or File Import (mode 2),
+// which is then opened; the standard database is chosen first when none is open.
+bool MainOpenExchangeFile(Context& ctx, int mode, ListModel& list);
+// At program end, from procedure: a pending transaction is committed unless the analyst
+// answers No to the question.
+bool MainUnloadTransactions(Context& ctx, const std::string& procedure);
 
 // Menus and caption from DatabasePath.
 void StanFormUpdate(Context& ctx, MainWindowState& form);

@@ -7,6 +7,7 @@
 #include "app/ProgramFiles.h"
 #include "core/Failure.h"
 #include "core/Format.h"
+#include "core/Hourglass.h"
 #include "core/ListInput.h"
 #include "core/TextUtil.h"
 #include "db/ModalGroupStore.h"
@@ -74,6 +75,7 @@ bool ModalLoadForm(Context& ctx, FormModal& form) {
 
 bool ModalUpdateListGroups(Context& ctx, FormModal& form, int groupNumber) {
   return guard(ctx.ui, "ModalUpdateListGroups", [&] {
+    Hourglass busy(ctx.ui);
     form.Groups.clear();
     form.Phases.clear();
     form.Standards.clear();
@@ -88,6 +90,7 @@ bool ModalUpdateListGroups(Context& ctx, FormModal& form, int groupNumber) {
 
 bool ModalUpdatePhases(Context& ctx, FormModal& form) {
   return guard(ctx.ui, "ModalUpdatePhases", [&] {
+    Hourglass busy(ctx.ui);
     int16_t number = static_cast<int16_t>(selectedItem(form.Groups));
     if (number <= 0) return true;
     if (!StandardGetModalGroup(ctx, number, form.Group)) return false;
@@ -175,6 +178,7 @@ void ModalSaveGroup(ModalGroup& group) {
 bool ModalStoreGroup(Context& ctx, FormModal& form, const char* procName, bool reload,
                      int selectPhase) {
   return guard(ctx.ui, procName, [&] {
+    Hourglass busy(ctx.ui);
     ModalSaveGroup(form.Group);
     if (!StandardModalDeleteGroup(ctx, form.Group.GroupNumber)) return false;
     if (!StandardModalSetGroup(ctx, form.Group)) return false;
@@ -211,6 +215,7 @@ bool ModalGroupNew(Context& ctx, FormModal& form) {
         "");
     if (!answer || Trim(*answer).empty()) return false;
     const std::string name = Trim(*answer);
+    Hourglass busy(ctx.ui);
     if (!StandardModalCheckGroupName(ctx, name)) return false;
     const auto next = StandardModalGetNextGroupNumber(ctx);
     if (!next) return false;
@@ -232,6 +237,7 @@ bool ModalGroupDelete(Context& ctx, FormModal& form) {
         ctx.ui.ask("ModalGroupDelete",
                    "Are you sure that you want to delete modal group " + form.Group.GroupName + "?",
                    Answer::No, false);
+    Hourglass busy(ctx.ui);
     if (answer == Answer::Yes && !StandardModalDeleteGroup(ctx, form.Group.GroupNumber))
       return false;
     return ModalUpdateListGroups(ctx, form, 0);
@@ -409,6 +415,7 @@ bool ModalClose(Context& ctx, FormModal& form) {
 
 int ModalFindGroup(Context& ctx, const std::string& name) {
   ListModel groups(false);
+  Hourglass busy(ctx.ui);
   if (!StandardModalUpdateGroupList(ctx, groups)) return 0;
   for (const ListEntry& e : groups.entries())
     if (MiscTextEqual(e.Text, name)) return e.ItemData;

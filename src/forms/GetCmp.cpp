@@ -12,6 +12,7 @@
 #include "core/PrivateProfile.h"
 #include "core/TextUtil.h"
 #include "db/StandardStore.h"
+#include "forms/StandardAsker.h"
 #include "xray/XrayLines.h"
 
 namespace korvant {
@@ -268,7 +269,9 @@ bool GetCmpSaveAll(Context& ctx, FormGetCmp& form) {
     form.Result = w;
     const bool replace = form.Mode == kGetCmpModeModify || StandardGetRow(ctx, w.Number) > 0;
     bool replaced = false;
-    if (!(replace ? StandardReplaceRecord(ctx, w, &replaced) : StandardAddRecord(ctx, w)))
+    StandardAsker asker(ctx.ui);
+    if (!(replace ? StandardReplaceRecord(ctx, w, asker.question(), &replaced)
+                  : StandardAddRecord(ctx, w)))
       return false;
     // A new standard or copy onto a number that is taken, answered No: nothing was stored,
     // so the dialog stays open with the entry intact for another number.

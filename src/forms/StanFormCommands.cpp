@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/Context.h"
+#include "app/FileDialogs.h"
 #include "app/Log.h"
 #include "core/Failure.h"
 #include "core/Format.h"
@@ -12,6 +13,7 @@
 #include "db/StandardDatabase.h"
 #include "db/StandardStore.h"
 #include "forms/GetCmp.h"
+#include "forms/StandardAsker.h"
 
 namespace korvant {
 
@@ -35,6 +37,7 @@ bool RunComposition(const ModalDialogs& dialogs, FormGetCmp& dialog) {
 // after every change to the database, also when the display that came before it failed,
 // so that the list never shows a standard that is gone or hides one that was stored.
 bool ReloadAndSelect(Context& ctx, int16_t number) {
+  Hourglass busy(ctx.ui);
   if (!StandardGetMDBIndex(ctx) || !StandardLoadList(ctx, ctx.db.StandardList)) return false;
   StandardSelectList(number, ctx.db.StandardList);
   return true;
@@ -58,6 +61,7 @@ void LogDeleted(Context& ctx, const std::vector<std::string>& standards) {
 
 bool ReloadAfterDelete(Context& ctx, MainWindowState& form) {
   StanFormClear(ctx, form);
+  Hourglass busy(ctx.ui);
   const bool reloaded = StandardGetMDBIndex(ctx) && StandardLoadList(ctx, ctx.db.StandardList);
   StanFormUpdate(ctx, form);
   return reloaded;
@@ -144,7 +148,8 @@ bool StanFormDeleteSingleStandard(Context& ctx, MainWindowState& form) {
     }
     if (!ConfirmDefaultDatabaseDelete(ctx, "StanFormDeleteSingleStandards")) return false;
     const std::string text = IndexEntryText(ctx, *number);
-    if (!StandardDeleteRecord(ctx, *number)) return false;
+    StandardAsker asker(ctx.ui);
+    if (!StandardDeleteRecord(ctx, *number, asker.question())) return false;
     LogDeleted(ctx, {text});
     return ReloadAfterDelete(ctx, form);
   });
@@ -161,7 +166,8 @@ bool StanFormDeleteSelected(Context& ctx, MainWindowState& form) {
     std::vector<std::string> texts;
     for (int16_t number : numbers) {
       const std::string text = IndexEntryText(ctx, number);
-      if (!StandardDeleteRecord(ctx, number)) {
+      StandardAsker asker(ctx.ui);
+      if (!StandardDeleteRecord(ctx, number, asker.question())) {
         deleted = false;
         break;
       }

@@ -26,9 +26,9 @@
 #include "app/ProgramFiles.h"
 #include "app/Startup.h"
 #include "chem/Element.h"
+#include "core/Hourglass.h"
 #include "db/StandardDatabase.h"
 #include "db/StandardStore.h"
-#include "db/Transaction.h"
 #include "forms/FormMain.h"
 #include "forms/GetCmp.h"
 #include "forms/StanForm.h"
@@ -650,7 +650,10 @@ void FormMain::openRecentDatabase(const std::string& path) {
       std::erase(ctx_.app.RecentDatabases, path);
       return;
     }
-    StandardOpenMDBPath(ctx_, ctx_.db.StandardList, path);
+    {
+      Hourglass busy(ctx_.ui);
+      StandardOpenMDBPath(ctx_, ctx_.db.StandardList, path);
+    }
     ::korvant::StanFormUpdate(ctx_, state_);
   });
 }
@@ -679,7 +682,7 @@ void FormMain::closeEvent(QCloseEvent* event) {
   saveUserSettings();
   toolWindows_.closeAll();
   timerLogWindow_.stop();
-  if (!startupEnded_) TransactionUnload(ctx_, "FormMAIN.Form_QueryUnload");
+  if (!startupEnded_) MainUnloadTransactions(ctx_, "FormMAIN.Form_QueryUnload");
   IODumpLog(ctx_);
   event->accept();
 }

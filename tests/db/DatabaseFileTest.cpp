@@ -3,11 +3,13 @@
 #include <filesystem>
 
 #include "DbFixture.h"
+#include "app/FileDialogs.h"
 #include "core/Sqlite.h"
 #include "db/FileInfo.h"
 #include "db/StandardDatabase.h"
 #include "db/StandardStore.h"
 #include "db/Transaction.h"
+#include "forms/FormMain.h"
 
 namespace korvant::test {
 namespace {
@@ -141,7 +143,7 @@ TEST_F(DatabaseFile, OpenRefusesWrongFilesAndKeepsTheCurrentDatabase) {
     ui.boxes.clear();
     ui.files.push_back(pathOf(c.name));
     ListModel list;
-    EXPECT_FALSE(StandardOpenMDBFile(ctx, list)) << c.name;
+    EXPECT_FALSE(MainOpenDatabase(ctx, list)) << c.name;
     ASSERT_EQ(ui.boxes.size(), 1u) << c.name << ::testing::PrintToString(ui.boxLines());
     EXPECT_EQ(ui.boxes[0].kind, BoxKind::Warning) << c.name;
     EXPECT_EQ(ui.boxes[0].title, "FileInfoGetVersion") << c.name;
@@ -156,7 +158,7 @@ TEST_F(DatabaseFile, OpenRefusesWrongFilesAndKeepsTheCurrentDatabase) {
   ui.boxes.clear();
   ui.files.push_back(pathOf("V4.MDB"));
   ListModel list;
-  EXPECT_TRUE(StandardOpenMDBFile(ctx, list)) << ::testing::PrintToString(ui.boxLines());
+  EXPECT_TRUE(MainOpenDatabase(ctx, list)) << ::testing::PrintToString(ui.boxLines());
   EXPECT_EQ(ctx.db.DatabasePath, pathOf("V4.MDB"));
   EXPECT_EQ(ctx.db.DatabaseCaption, "Standard Database [" + pathOf("V4.MDB") + "]");
   ASSERT_EQ(list.count(), 1);
@@ -191,7 +193,7 @@ TEST_F(DatabaseFile, OpenRecoversFromACommitThatStoppedHalfway) {
   }
   ui.files.push_back(crash);
   ListModel list;
-  ASSERT_TRUE(StandardOpenMDBFile(ctx, list)) << ::testing::PrintToString(ui.boxLines());
+  ASSERT_TRUE(MainOpenDatabase(ctx, list)) << ::testing::PrintToString(ui.boxLines());
   EXPECT_EQ(list.count(), 400);
   EXPECT_FALSE(std::filesystem::exists(crash + "-journal"));
   const Sample fayalite = Get(1);
@@ -209,7 +211,7 @@ TEST_F(DatabaseFile, WriteAheadLogFileIsRefusedWithItsReason) {
   ui.boxes.clear();
   ui.files.push_back(path);
   ListModel list;
-  EXPECT_FALSE(StandardOpenMDBFile(ctx, list));
+  EXPECT_FALSE(MainOpenDatabase(ctx, list));
   ASSERT_EQ(ui.boxes.size(), 1u) << ::testing::PrintToString(ui.boxLines());
   EXPECT_NE(ui.boxes[0].text.find("is in write-ahead-log (WAL) journal mode"), std::string::npos)
       << ui.boxes[0].text;
@@ -337,14 +339,14 @@ TEST_F(DatabaseFile, TransactionsWarnWhenTheyDoNotPairUp) {
 
 TEST_F(DatabaseFile, UnloadOffersToCommitAPendingTransaction) {
   const std::string path = NewDatabase();
-  EXPECT_TRUE(TransactionUnload(ctx, "FormMAIN"));  // nothing pending: no question
+  EXPECT_TRUE(MainUnloadTransactions(ctx, "FormMAIN"));  // nothing pending: no question
   EXPECT_TRUE(ui.questions.empty());
   for (Answer answer : {Answer::No, Answer::Yes}) {
     Database db(path, OpenMode::ReadWrite);
     ASSERT_TRUE(TransactionBegin(ctx, db, "Proc", path));
     db.exec("INSERT INTO Standard (Numbers, Names) VALUES (7, 'seven')");
     ui.answers.push_back(answer);
-    EXPECT_TRUE(TransactionUnload(ctx, "FormMAIN"));
+    EXPECT_TRUE(MainUnloadTransactions(ctx, "FormMAIN"));
     if (answer == Answer::No) TransactionRollback(ctx, "Proc", path);
     EXPECT_FALSE(ctx.db.Transactions.TransactionPending);
   }

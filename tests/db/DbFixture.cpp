@@ -5,6 +5,7 @@
 #include "db/StandardDatabase.h"
 #include "db/StandardExchange.h"
 #include "db/StandardStore.h"
+#include "forms/FormMain.h"
 
 namespace korvant::test {
 
@@ -80,7 +81,7 @@ DbTest::DbTest() {
 std::string DbTest::NewDatabase(const std::string& name) {
   const std::string path = home.file(name);
   ui.files.push_back(path);
-  EXPECT_TRUE(StandardOpenNewFile(ctx)) << ::testing::PrintToString(ui.boxLines());
+  EXPECT_TRUE(MainNewDatabase(ctx)) << ::testing::PrintToString(ui.boxLines());
   EXPECT_EQ(ctx.db.DatabasePath, path);
   return path;
 }
@@ -98,8 +99,9 @@ Sample DbTest::Get(int16_t number) {
 bool DbTest::RunExchange(int mode, const std::string& path) {
   ui.files.push_back(path);
   ListModel list;
-  if (!StandardOpenDATFile(ctx, mode, list)) return false;
-  const bool ok = mode == 1 ? StandardWriteDATFile(ctx) : StandardReadDATFile(ctx);
+  if (!MainOpenExchangeFile(ctx, mode, list)) return false;
+  const bool ok =
+      mode == 1 ? StandardWriteDATFile(ctx) : StandardReadDATFile(ctx, asker.question());
   return StandardCloseDATFile(ctx, ok) && ok;
 }
 

@@ -11,6 +11,7 @@
 
 #include "app/Context.h"
 #include "core/Sample.h"
+#include "forms/StandardAsker.h"
 #include "support/ScriptedUi.h"
 
 namespace korvant::test {
@@ -49,6 +50,8 @@ class DbTest : public ::testing::Test {
   TempDir home;
   ScriptedUi ui;
   Context ctx{ui};
+  // The replace and delete questions, answered from ui.answers.
+  StandardAsker asker{ui};
 };
 
 // A raw connection for looking at or tampering with a database file behind the store's back.

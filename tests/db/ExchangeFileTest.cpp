@@ -273,8 +273,8 @@ TEST_F(ExchangeFile, ControlCharactersAreRefusedBeforeTheyAreStored) {
   Add(MakeStandard(1, "Good", {{"fe", 100, 1, 0}}));
   ui.boxes.clear();
   EXPECT_FALSE(StandardAddRecord(ctx, MakeStandard(2, "Two\r\nlines", {{"fe", 100, 1, 0}})));
-  EXPECT_FALSE(
-      StandardReplaceRecord(ctx, MakeStandard(1, "Good", {{"fe", 100, 1, 0}}, "tab\there")));
+  EXPECT_FALSE(StandardReplaceRecord(ctx, MakeStandard(1, "Good", {{"fe", 100, 1, 0}}, "tab\there"),
+                                     asker.question()));
   EXPECT_EQ(ui.boxLines(),
             (std::vector<std::string>{
                 "StandardAddRecord: The name of standard number  2 contains a line break, tab "

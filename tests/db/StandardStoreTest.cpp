@@ -154,7 +154,7 @@ TEST_F(StandardStore, ReplaceAsksOnceAndFollowsTheAnswer) {
   for (const Case& c : cases) {
     ui.questions.clear();
     ui.answers.push_back(c.answer);
-    EXPECT_EQ(StandardReplaceRecord(ctx, replacement), c.result);
+    EXPECT_EQ(StandardReplaceRecord(ctx, replacement, asker.question()), c.result);
     ASSERT_EQ(ui.questions.size(), 1u);
     EXPECT_EQ(ui.questions[0].title, "StandardReplaceRecord");
     EXPECT_EQ(ui.questions[0].text, question);
@@ -166,7 +166,7 @@ TEST_F(StandardStore, ReplaceAsksOnceAndFollowsTheAnswer) {
   EXPECT_EQ(db.count("Standard"), 1);
   EXPECT_EQ(db.count("Element"), 2);
 
-  EXPECT_FALSE(StandardReplaceRecord(ctx, MakeStandard(13, "x", {})));
+  EXPECT_FALSE(StandardReplaceRecord(ctx, MakeStandard(13, "x", {}), asker.question()));
   EXPECT_TRUE(ui.hasBox("StandardReplaceRecord", "Standard number  13 is not found in " + path));
 }
 
@@ -176,11 +176,11 @@ TEST_F(StandardStore, DeleteAsksAndFollowsTheAnswer) {
   Add(MakeStandard(5, "Zircon", {{"si", 15.3f, 1, 2}}));
   for (Answer a : {Answer::No, Answer::Cancel}) {
     ui.answers.push_back(a);
-    EXPECT_EQ(StandardDeleteRecord(ctx, 12), a == Answer::No);
+    EXPECT_EQ(StandardDeleteRecord(ctx, 12, asker.question()), a == Answer::No);
   }
   EXPECT_EQ(RawDb(path).count("Element"), 5);
   ui.answers.push_back(Answer::Yes);
-  EXPECT_TRUE(StandardDeleteRecord(ctx, 12));
+  EXPECT_TRUE(StandardDeleteRecord(ctx, 12, asker.question()));
   ASSERT_EQ(ui.questions.size(), 3u);
   EXPECT_EQ(ui.questions[2].text,
             "Are you sure that you want to delete standard :\r\n 12 Albite\r\n"
@@ -189,7 +189,7 @@ TEST_F(StandardStore, DeleteAsksAndFollowsTheAnswer) {
   RawDb db(path);
   EXPECT_EQ(db.scalar("SELECT group_concat(Numbers) FROM Standard"), "5");
   EXPECT_EQ(db.scalar("SELECT group_concat(DISTINCT Number) FROM Element"), "5");
-  EXPECT_FALSE(StandardDeleteRecord(ctx, 12));
+  EXPECT_FALSE(StandardDeleteRecord(ctx, 12, asker.question()));
   EXPECT_TRUE(ui.hasBox("StandardDeleteRecord", "Standard number  12 was not found in " + path));
 }
 
@@ -343,8 +343,9 @@ TEST_F(StandardStore, ReplacementFailingPartWayLeavesTheOldRowsIntact) {
       "BEGIN SELECT RAISE(ABORT, 'forced failure in the third element row'); END");
   ui.answers.push_back(Answer::Yes);
   EXPECT_FALSE(StandardReplaceRecord(
-      ctx, MakeStandard(12, "New",
-                        {{"fe", 1, 1, 1}, {"ni", 1, 1, 1}, {"cu", 1, 1, 1}, {"zn", 1, 1, 1}})));
+      ctx,
+      MakeStandard(12, "New", {{"fe", 1, 1, 1}, {"ni", 1, 1, 1}, {"cu", 1, 1, 1}, {"zn", 1, 1, 1}}),
+      asker.question()));
   ASSERT_EQ(ui.boxes.size(), 1u) << ::testing::PrintToString(ui.boxLines());
   EXPECT_EQ(ui.boxes[0].kind, BoxKind::Error);
   EXPECT_EQ(ui.boxes[0].title, "StandardReplaceRecord");
@@ -402,7 +403,7 @@ TEST_F(StandardStore, ReadOnlyFileRefusesWritesWithAClearFault) {
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
         const bool added = StandardAddRecord(ctx, MakeStandard(5, "Zircon", {{"si", 15, 1, 2}}));
         ui.answers.push_back(Answer::Yes);
-        const bool deleted = StandardDeleteRecord(ctx, 12);
+        const bool deleted = StandardDeleteRecord(ctx, 12, asker.question());
         const bool readable = Get(12).Name == "Albite";
         const bool clear = !ui.boxes.empty() && ui.boxes[0].title == "StandardAddRecord" &&
                            ui.boxes[0].text == "Database " + path + " is read-only";

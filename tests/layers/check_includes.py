@@ -22,9 +22,7 @@ LAYERS = [
     ["main.cpp"],
 ]
 EXCEPTIONS = {
-    "db/FileInfo.cpp", "db/ModalGroupStore.cpp", "db/StandardDatabase.cpp",
-    "db/StandardExchange.cpp", "db/StandardStore.cpp", "db/Transaction.cpp",
-    "db/TransactionGuard.inl", "modal/ModalRun.cpp",
+    "modal/ModalRun.cpp",
     "search/FindStandards.cpp", "search/FoundList.cpp", "search/MatchStandards.cpp",
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([A-Za-z0-9_]+)/[^"]+"')

@@ -1,9 +1,8 @@
 // The Ui of the build-time tools: boxes go to standard error and any warning or error
-// marks the run failed; questions are never expected (answered Cancel, run failed); file
-// choices come from a queue.
+// marks the run failed; questions and file choices are never expected (a question is
+// answered Cancel, a file choice cancelled, and the run fails): the tools name their files.
 #pragma once
 
-#include <deque>
 #include <iostream>
 #include <string>
 
@@ -14,7 +13,6 @@ namespace korvant {
 class BuildUi : public WindowlessUi {
  public:
   bool failed = false;
-  std::deque<std::string> files;
 
   void messageBox(BoxKind kind, const std::string& title, const std::string& text) override {
     std::cerr << title << ": " << text << '\n';
@@ -30,11 +28,10 @@ class BuildUi : public WindowlessUi {
     failed = true;
     return std::nullopt;
   }
-  std::optional<std::string> chooseFile(const FileRequest&) override {
-    if (files.empty()) return std::nullopt;
-    std::string f = files.front();
-    files.pop_front();
-    return f;
+  std::optional<std::string> chooseFile(const FileRequest& request) override {
+    std::cerr << request.title << " [unexpected file choice: cancelled]\n";
+    failed = true;
+    return std::nullopt;
   }
 };
 

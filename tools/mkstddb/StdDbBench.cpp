@@ -51,8 +51,7 @@ int main() {
   BuildUi ui;
   Context ctx(ui);
   ctx.app.ProgramPath = (dir / "").string();
-  ui.files.push_back((dir / "BENCH.MDB").string());
-  if (!StandardOpenNewFile(ctx)) return 1;
+  if (!StandardOpenNewFile(ctx, (dir / "BENCH.MDB").string())) return 1;
   {
     // 1000 standards of 10 element rows, written in one transaction.
     Database db(ctx.db.DatabasePath, OpenMode::ReadWrite);

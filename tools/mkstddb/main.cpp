@@ -59,8 +59,7 @@ int main(int argc, char** argv) {
     // A new database, then every standard through the store.
     const std::string building = (fs::path(work) / "STANDARD-BUILD.MDB").string();
     fs::remove(building);
-    ui.files.push_back(building);
-    if (!StandardOpenNewFile(ctx) || !StandardGetMDBIndex(ctx))
+    if (!StandardOpenNewFile(ctx, building) || !StandardGetMDBIndex(ctx))
       throw std::runtime_error("creating " + building + " failed");
     for (const SeedStandard& seed : seeds)
       if (!StandardAddRecord(ctx, MakeSeedStandard(ctx, seed)) || ui.failed)
