@@ -10,6 +10,7 @@
 
 #include "app/AppState.h"
 #include "chem/ChemState.h"
+#include "core/ListModel.h"
 #include "core/Report.h"
 #include "core/Ui.h"
 #include "db/DbState.h"
@@ -37,6 +38,12 @@ class LogReport : public Report {
   Context& ctx_;
 };
 
+// What the windows share, kept above the engines: the main window's list of standards,
+// which the search windows and the command line select in and the listing commands read.
+struct WindowState {
+  ListModel StandardList{true};
+};
+
 struct Context {
   explicit Context(Ui& ui_) : ui(ui_), report(*this) {}
   Context(const Context&) = delete;
@@ -51,6 +58,7 @@ struct Context {
   MatrixState matrix;
   XrayState xray;
   MqState mq;
+  WindowState windows;
 
   // The sink of every procedure below the application, also for a const Context.
   mutable LogReport report;

@@ -6,15 +6,11 @@
 #include <cstddef>
 #include <string>
 
+#include "core/Report.h"
+
 namespace korvant {
 
 struct Context;
-
-// Longest pending text before IOWriteLog flushes at once (characters).
-inline constexpr std::size_t kLogFlushLength = 500;
-// Characters cut from the front of the log window when it holds more than
-// LogWindowBufferSize.
-inline constexpr std::size_t kLogTrimLength = 4000;
 
 // Append text + CR LF to the pending buffer; flush when it is then longer than 500.
 void IOWriteLog(Context& ctx, const std::string& text);

@@ -167,7 +167,7 @@ void ApplyOutputOptions(Context& ctx, const CliArgs& a) {
 // Select the list entries of the given standards, the first of them current. False (after
 // the message) when one is not in the list.
 bool SelectStandards(Context& ctx, const std::vector<int>& numbers) {
-  ListModel& list = ctx.db.StandardList;
+  ListModel& list = ctx.windows.StandardList;
   list.clearSelection();
   list.setCurrentIndex(-1);
   for (int number : numbers) {
@@ -401,7 +401,7 @@ int RunCli(const std::vector<std::string>& args, const std::string& defaultHome,
   if (c == "names") {
     ok = StanFormListNames(ctx);
   } else if (c == "list") {
-    ListModel& list = ctx.db.StandardList;
+    ListModel& list = ctx.windows.StandardList;
     // As the List All / List Selected menu commands run it, keeping the failed standards.
     const auto listStandards = [&](int mode) {
       ui.statusShow();

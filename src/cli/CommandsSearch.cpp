@@ -166,7 +166,7 @@ bool RunMatch(CliToolRun& run) {
   std::string error;
   const MatchArgs m = *ParseMatch(run.args, run.extra, error);  // checked before start-up
   FormMatch form;
-  ListModel& main = ctx.db.StandardList;
+  ListModel& main = ctx.windows.StandardList;
   main.clearSelection();
   main.setCurrentIndex(-1);
   if (m.Standard) {

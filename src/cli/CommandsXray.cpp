@@ -326,7 +326,7 @@ bool RunInterferences(CliToolRun& run) {
       ctx.ui.warning("korvant-cli", "No standard database is open");
       return false;
     }
-    ListModel& list = ctx.db.StandardList;
+    ListModel& list = ctx.windows.StandardList;
     const int at = list.findItemData(std::stoi(o.positional[0]));
     if (at < 0) {
       ctx.ui.warning("korvant-cli", "Standard " + o.positional[0] + " is not in the database");

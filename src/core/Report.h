@@ -4,11 +4,18 @@
 // boxes); a calculation thread or a batch command collects them and decides afterwards.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "core/Ui.h"
 
 namespace korvant {
+
+// The log's buffering of report lines, which an engine writing many lines batches to: the
+// longest pending text before the log flushes it at once, and the characters cut from the
+// front of the log window when it holds more than its buffer size.
+inline constexpr std::size_t kLogFlushLength = 500;
+inline constexpr std::size_t kLogTrimLength = 4000;
 
 class Report {
  public:

@@ -126,7 +126,6 @@ struct DbState {
   std::string DatabaseCaption;  // "Standard Database [" + path + "]" after New and Open
   StandardIndexTable StandardIndex;
   StandardsInRunTable StandardsInRun;
-  ListModel StandardList{true};  // the main window's list of standards
   FileInformation FileInfo;
   TransactionState Transactions;
   ExchangeFileState Exchange;

@@ -4,6 +4,7 @@
 #include "app/Log.h"
 #include "chem/Element.h"
 #include "core/Failure.h"
+#include "core/Hourglass.h"
 #include "core/Format.h"
 #include "core/PrivateProfile.h"
 #include "core/TextUtil.h"
@@ -64,6 +65,7 @@ bool FindStandards(Context& ctx, FormFind& form) {
     }
     IOWriteLog(ctx, "");
     IOWriteLog(ctx, "Searching standard database for element " + text + "...");
+    Hourglass busy(ctx.ui);
     return StandardFindStandard(ctx, text, low, high, form.ListStandards, form.Found,
                                 *form.ElementRows);
   });

@@ -48,7 +48,7 @@ float BoxValue(const std::string& text) {
 
 bool InterfLoad(Context& ctx, FormInterf& form) {
   return guard(ctx.ui, "InterfLoad", [&] {
-    const ListModel& list = ctx.db.StandardList;
+    const ListModel& list = ctx.windows.StandardList;
     if (list.count() == 0) {
       ctx.ui.warning("InterfLoad", "No standards entered in standard database yet");
       return false;

@@ -90,7 +90,7 @@ StartupResult MainStartupChain(Context& ctx, MainWindowState& form,
   ctx.app.StartupComplete = true;
   ctx.ui.pumpEvents();
   // A cancelled or refused database leaves the program without one; start-up goes on.
-  MainOpenDatabase(ctx, ctx.db.StandardList);
+  MainOpenDatabase(ctx, ctx.windows.StandardList);
   StanFormUpdate(ctx, form);
   return StartupResult::Complete;
 }
@@ -109,7 +109,7 @@ void StanFormUpdate(Context& ctx, MainWindowState& form) {
 
 void StanFormClear(Context& ctx, MainWindowState& form) {
   form.Caption.clear();
-  ctx.db.StandardList.clear();
+  ctx.windows.StandardList.clear();
   form.LabelStandard.clear();
   form.Summary = SummaryTexts{};
 }
@@ -123,7 +123,7 @@ bool MenuFileNew(Context& ctx, MainWindowState& form, const ModalDialogs& dialog
 }
 
 bool MenuFileOpen(Context& ctx, MainWindowState& form) {
-  const bool opened = MainOpenDatabase(ctx, ctx.db.StandardList);
+  const bool opened = MainOpenDatabase(ctx, ctx.windows.StandardList);
   // Also after a refusal: a failed open can leave another DatabasePath than before.
   StanFormUpdate(ctx, form);
   return opened;
@@ -144,7 +144,7 @@ bool MenuFileClose(Context& ctx, MainWindowState& form) {
 }
 
 bool MenuFileImport(Context& ctx, MainWindowState& form) {
-  if (!MainOpenExchangeFile(ctx, 2, ctx.db.StandardList)) return false;
+  if (!MainOpenExchangeFile(ctx, 2, ctx.windows.StandardList)) return false;
   ctx.ui.statusShow();
   bool read = false;
   {
@@ -155,13 +155,13 @@ bool MenuFileImport(Context& ctx, MainWindowState& form) {
   StandardCloseDATFile(ctx);
   // What was stored before a failure or Cancel stays stored, so the list shows it.
   Hourglass busy(ctx.ui);
-  const bool listed = StandardLoadList(ctx, ctx.db.StandardList);
+  const bool listed = StandardLoadList(ctx, ctx.windows.StandardList);
   StanFormUpdate(ctx, form);
   return read && listed;
 }
 
 bool MenuFileExport(Context& ctx) {
-  if (!MainOpenExchangeFile(ctx, 1, ctx.db.StandardList)) return false;
+  if (!MainOpenExchangeFile(ctx, 1, ctx.windows.StandardList)) return false;
   ctx.ui.statusShow();
   const bool written = StandardWriteDATFile(ctx);
   ctx.ui.statusHide();
@@ -183,7 +183,7 @@ bool MenuStandardList(Context& ctx, MainWindowState& form, int mode) {
 }
 
 bool ListAvailableStandardsDoubleClick(Context& ctx, MainWindowState& form) {
-  const ListModel& list = ctx.db.StandardList;
+  const ListModel& list = ctx.windows.StandardList;
   if (list.currentIndex() < 0) return true;
   const int number = list.entry(list.currentIndex()).ItemData;
   if (number <= 0) return true;

@@ -43,7 +43,7 @@ bool MatchLoad(Context& ctx, FormMatch& form) {
   return guard(ctx.ui, "MatchLoad", [&] {
     if (LeadingNumber(form.TextMinimumVector) <= 0.0)
       form.TextMinimumVector = NumStr(kMatchDefaultThreshold);
-    const int16_t number = SelectedStandard(ctx.db.StandardList);
+    const int16_t number = SelectedStandard(ctx.windows.StandardList);
     if (number <= 0) return true;
     Sample standard;
     if (!StandardGetMDBStandard(ctx, number, standard)) return false;

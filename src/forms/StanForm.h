@@ -61,7 +61,7 @@ struct MainMenuEnables {
   bool OptionsInterferences = false;
 };
 
-// The main window as plain values; the list of standards is ctx.db.StandardList. The
+// The main window as plain values; the list of standards is ctx.windows.StandardList. The
 // desktop draws its widgets from this record, korvant-cli reads it.
 struct MainWindowState {
   std::string Caption;

@@ -21,7 +21,7 @@ namespace {
 
 // The standard number of the list's current entry; nullopt when the list has none.
 std::optional<int16_t> CurrentNumber(const Context& ctx) {
-  const ListModel& list = ctx.db.StandardList;
+  const ListModel& list = ctx.windows.StandardList;
   if (list.currentIndex() < 0) return std::nullopt;
   return static_cast<int16_t>(list.entry(list.currentIndex()).ItemData);
 }
@@ -38,8 +38,8 @@ bool RunComposition(const ModalDialogs& dialogs, FormGetCmp& dialog) {
 // so that the list never shows a standard that is gone or hides one that was stored.
 bool ReloadAndSelect(Context& ctx, int16_t number) {
   Hourglass busy(ctx.ui);
-  if (!StandardGetMDBIndex(ctx) || !StandardLoadList(ctx, ctx.db.StandardList)) return false;
-  StandardSelectList(number, ctx.db.StandardList);
+  if (!StandardGetMDBIndex(ctx) || !StandardLoadList(ctx, ctx.windows.StandardList)) return false;
+  StandardSelectList(number, ctx.windows.StandardList);
   return true;
 }
 
@@ -62,7 +62,7 @@ void LogDeleted(Context& ctx, const std::vector<std::string>& standards) {
 bool ReloadAfterDelete(Context& ctx, MainWindowState& form) {
   StanFormClear(ctx, form);
   Hourglass busy(ctx.ui);
-  const bool reloaded = StandardGetMDBIndex(ctx) && StandardLoadList(ctx, ctx.db.StandardList);
+  const bool reloaded = StandardGetMDBIndex(ctx) && StandardLoadList(ctx, ctx.windows.StandardList);
   StanFormUpdate(ctx, form);
   return reloaded;
 }
@@ -140,7 +140,7 @@ bool StanFormDeleteSingleStandard(Context& ctx, MainWindowState& form) {
   return guard(ctx.ui, "StanFormDeleteSingleStandard", [&] {
     const auto number = CurrentNumber(ctx);
     if (!number) return true;
-    if (ctx.db.StandardList.selectedCount() >= 2) {
+    if (ctx.windows.StandardList.selectedCount() >= 2) {
       ctx.ui.warning("StanFormDeleteSingleStandard",
                      "More than one standard is selected in the standard list. Select a single "
                      "standard and try again.");
@@ -160,7 +160,7 @@ bool StanFormDeleteSelected(Context& ctx, MainWindowState& form) {
     if (!CurrentNumber(ctx)) return true;
     if (!ConfirmDefaultDatabaseDelete(ctx, "StanFormDeleteSelectedStandards")) return false;
     std::vector<int16_t> numbers;
-    for (const ListEntry& e : ctx.db.StandardList.entries())
+    for (const ListEntry& e : ctx.windows.StandardList.entries())
       if (e.Selected) numbers.push_back(static_cast<int16_t>(e.ItemData));
     bool deleted = true;
     std::vector<std::string> texts;
@@ -182,7 +182,7 @@ bool StanFormDeleteSelected(Context& ctx, MainWindowState& form) {
 bool StanFormListNames(Context& ctx) {
   return guard(ctx.ui, "StanFormListNames", [&] {
     IOWriteLog(ctx, "");
-    for (const ListEntry& e : ctx.db.StandardList.entries()) IOWriteLog(ctx, e.Text);
+    for (const ListEntry& e : ctx.windows.StandardList.entries()) IOWriteLog(ctx, e.Text);
     IOWriteLog(ctx, "");
     return StandardIndexComplete(ctx, "StanFormListNames", true);
   });
@@ -198,8 +198,8 @@ bool StanFormListStandards(Context& ctx, MainWindowState& form, int mode,
     StandardReadSession reading(ctx);  // one open file for every standard listed
     // A copy: displaying a standard does not change the list, but the loop must not depend
     // on that.
-    const std::vector<ListEntry> entries = ctx.db.StandardList.entries();
-    total = mode == 1 ? ctx.db.StandardList.selectedCount() : ctx.db.StandardIndex.Count;
+    const std::vector<ListEntry> entries = ctx.windows.StandardList.entries();
+    total = mode == 1 ? ctx.windows.StandardList.selectedCount() : ctx.db.StandardIndex.Count;
     int n = 0;
     for (std::size_t position = 0; position < entries.size(); ++position) {
       const ListEntry& e = entries[position];

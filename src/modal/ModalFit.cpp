@@ -15,11 +15,11 @@ using Svd = Eigen::JacobiSVD<ModalMatrix, Eigen::ColPivHouseholderQRPrecondition
 
 }  // namespace
 
-bool ModalSVDCMP(Ui& ui, const ModalMatrix& a, ModalSvd& svd) {
-  return guard(ui, "ModalSVDCMP", [&] {
+bool ModalSVDCMP(Report& report, const ModalMatrix& a, ModalSvd& svd) {
+  return guard(report, "ModalSVDCMP", [&] {
     Svd decomposition(a, Eigen::ComputeThinU | Eigen::ComputeThinV);
     if (decomposition.info() != Eigen::Success) {
-      ui.warning("ModalSVDCMP",
+      report.warning("ModalSVDCMP",
                  "Not converged after " + NumStr(kModalSvdIterations) + " iterations");
       return false;
     }
@@ -48,11 +48,11 @@ ModalSquare ModalSVDVAR(const ModalSvd& svd) {
   return svd.V * inverseSquares.asDiagonal() * svd.V.transpose();
 }
 
-bool Plan3dLUDCMP(Ui& ui, const ModalSquare& a, Plan3dLU& lu) {
-  return guard(ui, "Plan3dLUDCMP", [&] {
+bool Plan3dLUDCMP(Report& report, const ModalSquare& a, Plan3dLU& lu) {
+  return guard(report, "Plan3dLUDCMP", [&] {
     for (Eigen::Index i = 0; i < a.rows(); ++i) {
       if (a.row(i).cwiseAbs().maxCoeff() == 0.0) {
-        ui.warning("Plan3dLUDCMP", "Singular matrix");
+        report.warning("Plan3dLUDCMP", "Singular matrix");
         return false;
       }
     }
@@ -68,7 +68,7 @@ ModalParams Plan3dLUBKSB(const Plan3dLU& lu, const ModalParams& b) {
 
 namespace {
 
-bool checkRegression(Ui& ui, int n, int m, int nmax, int mmax) {
+bool checkRegression(Report& report, int n, int m, int nmax, int mmax) {
   const char* refusal = nullptr;
   if (m <= 1)
     refusal = "Too few fit parameters";
@@ -78,28 +78,28 @@ bool checkRegression(Ui& ui, int n, int m, int nmax, int mmax) {
     refusal = "Too many data points";
   else if (m >= n)
     refusal = "Not enough data points for this fit order";
-  if (refusal) ui.warning("ModalLINREG", refusal);
+  if (refusal) report.warning("ModalLINREG", refusal);
   return refusal == nullptr;
 }
 
 }  // namespace
 
-bool ModalLINREG(Ui& ui, const ModalMatrix& x, const ModalVector& y, int n, int m, int nmax,
+bool ModalLINREG(Report& report, const ModalMatrix& x, const ModalVector& y, int n, int m, int nmax,
                  int mmax, const ModalVector& sigma, ModalRegression& out) {
-  if (!checkRegression(ui, n, m, nmax, mmax)) return false;
-  const bool ok = guard(ui, "ModalLINREG", [&] {
+  if (!checkRegression(report, n, m, nmax, mmax)) return false;
+  const bool ok = guard(report, "ModalLINREG", [&] {
     const auto xs = x.topLeftCorner(n, m);
     const auto ys = y.head(n);
     const ModalSquare normal = xs.transpose() * xs;
     Plan3dLU lu;
-    if (!Plan3dLUDCMP(ui, normal, lu)) return false;
+    if (!Plan3dLUDCMP(report, normal, lu)) return false;
     out.Determinant = lu.Determinant;
 
     // Each equation divided by its sigma: the weighted least-squares problem.
     const ModalVector weight = sigma.head(n).cwiseInverse();
     const ModalMatrix design = weight.asDiagonal() * xs;
     ModalSvd svd;
-    if (!ModalSVDCMP(ui, design, svd)) return false;
+    if (!ModalSVDCMP(report, design, svd)) return false;
     out.Coefficients = ModalSVBKSB(svd, weight.cwiseProduct(ys));
     out.Covariance = ModalSVDVAR(svd);
 
@@ -119,7 +119,7 @@ bool ModalLINREG(Ui& ui, const ModalMatrix& x, const ModalVector& y, int n, int 
   return ok;
 }
 
-bool ModalFitPrepare(Ui& ui, int n, int m, const ModalMatrix& x, bool weightFlag,
+bool ModalFitPrepare(Report& report, int n, int m, const ModalMatrix& x, bool weightFlag,
                      ModalPhaseFit& fit) {
   fit.N = n;
   fit.M = m;
@@ -132,8 +132,8 @@ bool ModalFitPrepare(Ui& ui, int n, int m, const ModalMatrix& x, bool weightFlag
     }
   }
   if (m < 2) return true;
-  if (!checkRegression(ui, n, m, MaxChannels, MaxModalStandards)) return false;
-  return ModalSVDCMP(ui, fit.Weight.asDiagonal() * fit.X, fit.Svd);
+  if (!checkRegression(report, n, m, MaxChannels, MaxModalStandards)) return false;
+  return ModalSVDCMP(report, fit.Weight.asDiagonal() * fit.X, fit.Svd);
 }
 
 double ModalFitModal(const ModalPhaseFit& fit, const ModalVector& y) {
@@ -143,11 +143,11 @@ double ModalFitModal(const ModalPhaseFit& fit, const ModalVector& y) {
   return fit.M == 2 ? variance : std::sqrt(std::fabs(variance)) / fit.M;
 }
 
-bool ModalFitModal(Ui& ui, int n, int m, const ModalVector& y, const ModalMatrix& x, double& vector,
+bool ModalFitModal(Report& report, int n, int m, const ModalVector& y, const ModalMatrix& x, double& vector,
                    bool weightFlag) {
   ModalPhaseFit fit;
-  if (!ModalFitPrepare(ui, n, m, x, weightFlag, fit)) return false;
-  return guard(ui, "ModalFitModal", [&] {
+  if (!ModalFitPrepare(report, n, m, x, weightFlag, fit)) return false;
+  return guard(report, "ModalFitModal", [&] {
     vector = checkFinite(ModalFitModal(fit, y), "ModalFitModal");
     return true;
   });

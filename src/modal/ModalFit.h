@@ -14,7 +14,7 @@
 
 namespace korvant {
 
-class Ui;
+class Report;
 
 // N x M design (elements x standards), the N values of one point, the M coefficients.
 using ModalMatrix = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::ColMajor,
@@ -39,7 +39,7 @@ struct ModalSvd {
 // Singular value decomposition of a (N x M, N >= M); singular values below
 // kModalSingularCutoff times the largest are set to 0. Refusal: "Not converged after  30
 // iterations" (warning "ModalSVDCMP").
-bool ModalSVDCMP(Ui& ui, const ModalMatrix& a, ModalSvd& svd);
+bool ModalSVDCMP(Report& report, const ModalMatrix& a, ModalSvd& svd);
 // Least-squares solution x of A x = b from the decomposition; terms with W = 0 are left out.
 ModalParams ModalSVBKSB(const ModalSvd& svd, const ModalVector& b);
 // Covariance of the solution: sum over k of V(i,k) V(j,k) / W(k)^2 for W(k) != 0.
@@ -52,7 +52,7 @@ struct Plan3dLU {
   double Determinant = 0.0;
 };
 // A matrix with a row of zeros is refused with "Singular matrix" (warning "Plan3dLUDCMP").
-bool Plan3dLUDCMP(Ui& ui, const ModalSquare& a, Plan3dLU& lu);
+bool Plan3dLUDCMP(Report& report, const ModalSquare& a, Plan3dLU& lu);
 ModalParams Plan3dLUBKSB(const Plan3dLU& lu, const ModalParams& b);
 
 // Everything the general regression forms.
@@ -72,7 +72,7 @@ struct ModalRegression {
 // has residuals 0). Refusals (warnings "ModalLINREG"): M <= 1 "Too few fit parameters",
 // M > mmax "Too many fit parameters", N > nmax "Too many data points", M >= N "Not enough
 // data points for this fit order"; the decompositions' own refusals pass through.
-bool ModalLINREG(Ui& ui, const ModalMatrix& x, const ModalVector& y, int n, int m, int nmax,
+bool ModalLINREG(Report& report, const ModalMatrix& x, const ModalVector& y, int n, int m, int nmax,
                  int mmax, const ModalVector& sigma, ModalRegression& out);
 
 // One phase ready for the points of a run: its standard compositions, the weights of the
@@ -88,13 +88,13 @@ struct ModalPhaseFit {
 // Sigma per element: 100, or with the weight flag the reciprocal of the element's mean over
 // the phase's standards where that mean is not 0 (elements abundant in the phase weigh
 // more). For M >= 2 the weighted design is decomposed (ModalLINREG's refusals apply).
-bool ModalFitPrepare(Ui& ui, int n, int m, const ModalMatrix& x, bool weightFlag,
+bool ModalFitPrepare(Report& report, int n, int m, const ModalMatrix& x, bool weightFlag,
                      ModalPhaseFit& fit);
 // The fit vector of one point y (normalised composition, per element): M = 1 the sum of
 // squared differences from the standard; M = 2 the residual variance V; M > 2 sqrt(|V|)/M.
 double ModalFitModal(const ModalPhaseFit& fit, const ModalVector& y);
 // The same in one call (prepare, then fit); false after a refusal.
-bool ModalFitModal(Ui& ui, int n, int m, const ModalVector& y, const ModalMatrix& x, double& vector,
+bool ModalFitModal(Report& report, int n, int m, const ModalVector& y, const ModalMatrix& x, double& vector,
                    bool weightFlag);
 
 // Mean of values(1..n) and the square root of the sum of squared deviations (not divided).

@@ -5,14 +5,13 @@
 #include <cstdint>
 #include <ctime>
 
-#include "app/Context.h"
-#include "app/Log.h"
 #include "chem/Convert.h"
 #include "chem/Element.h"
 #include "chem/Formula.h"
 #include "core/Failure.h"
 #include "core/Format.h"
 #include "core/TextUtil.h"
+#include "db/DbState.h"
 #include "db/StandardStore.h"
 
 namespace korvant {
@@ -33,18 +32,18 @@ constexpr double kRunningMinimumStart = 100000.0;
 
 const std::string kNoPhase = "------";
 
-void flushBatch(Context& ctx, ModalRunState& run) {
+void flushBatch(const DbEnv& env, ModalRunState& run) {
   if (run.LogBatchLines == 0) return;
-  IOWriteLog(ctx, run.LogBatch);
+  env.Out.line(run.LogBatch);
   run.LogBatch.clear();
   run.LogBatchLines = 0;
 }
 
 // Lines to the log (in batches) and, when toFile, to the output file, CR LF ended.
-void emit(Context& ctx, ModalRunState& run, const std::string& line, bool toFile = true) {
+void emit(const DbEnv& env, ModalRunState& run, const std::string& line, bool toFile = true) {
   if (run.LogBatchLines++ > 0) run.LogBatch += kCrLf;
   run.LogBatch += line;
-  if (run.LogBatch.size() >= kLogBatchLength) flushBatch(ctx, run);
+  if (run.LogBatch.size() >= kLogBatchLength) flushBatch(env, run);
   if (toFile) {
     run.Output << line << kCrLf;
     if (!run.Output) fault("Unable to write to file " + run.OutputPath);
@@ -183,51 +182,51 @@ std::string ModalFormatEndMember(int type, int slot, float value) {
   return cellText(ModalEndMemberLabel(type, slot) + FormatText(Format(value, kDec0), kAlign4));
 }
 
-bool ModalStartModal(Context& ctx, const ModalGroup& group, const std::string& inputPath,
+bool ModalStartModal(const DbEnv& env, const ModalGroup& group, const std::string& inputPath,
                      const std::string& outputPath) {
   ModalRunState run;
   run.Group = &group;
   run.InputPath = inputPath;
   run.OutputPath = outputPath;
-  const bool ok = guard(ctx.ui, "ModalStartModal", [&] {
+  const bool ok = guard(env.Out, "ModalStartModal", [&] {
     if (!run.Input.open(inputPath)) fault("Unable to open file " + inputPath);
     run.Output.open(outputPath, std::ios::binary | std::ios::trunc);
     if (!run.Output) fault("Unable to open file " + outputPath);
-    return ModalRunModal(ctx, run);
+    return ModalRunModal(env, run);
   });
-  flushBatch(ctx, run);
+  flushBatch(env, run);
   run.Input.close();
   if (run.Output.is_open()) run.Output.close();
-  if (ok) ctx.ui.information("ModalStartModal", "Output data saved to " + outputPath);
+  if (ok) env.Out.information("ModalStartModal", "Output data saved to " + outputPath);
   return ok;
 }
 
-bool ModalReadColumnLabels(Context& ctx, ModalRunState& run) {
+bool ModalReadColumnLabels(const DbEnv& env, ModalRunState& run) {
   Sample& sample = run.ModalSample;
-  if (!InitSample(ctx.ui, sample)) return false;
+  if (!InitSample(env.Out, sample)) return false;
 
   // The label line and its count.
   std::vector<std::string> labels;
-  const bool counted = guard(ctx.ui, "MiscGetNumberofColumns", [&] {
+  const bool counted = guard(env.Out, "MiscGetNumberofColumns", [&] {
     std::string line;
     if (!run.Input.readLabelLine(line)) line.clear();
     std::replace(line.begin(), line.end(), '\t', ' ');
     if (Trim(line).empty()) {
-      ctx.ui.warning("MiscGetNumberofColumns", "No column label line in " + run.InputPath);
+      env.Out.warning("MiscGetNumberofColumns", "No column label line in " + run.InputPath);
       return false;
     }
     labels = ModalSplitLabels(line);
     if (labels.empty()) {
-      ctx.ui.warning("MiscGetNumberofColumns", "No data columns found in " + run.InputPath);
+      env.Out.warning("MiscGetNumberofColumns", "No data columns found in " + run.InputPath);
       return false;
     }
     return true;
   });
   if (!counted) return false;
 
-  return guard(ctx.ui, "ModalReadColumnLabels", [&] {
+  return guard(env.Out, "ModalReadColumnLabels", [&] {
     auto refuse = [&](const std::string& text) {
-      ctx.ui.warning("ModalReadColumnLabels", text);
+      env.Out.warning("ModalReadColumnLabels", text);
       return false;
     };
     if (labels.size() > static_cast<std::size_t>(MaxChannels))
@@ -240,7 +239,7 @@ bool ModalReadColumnLabels(Context& ctx, ModalRunState& run) {
       if (!word.empty() && word.front() == '"') word.erase(0, 1);
       if (!word.empty() && word.back() == '"') word.pop_back();
 
-      const auto formula = MWCalculate(ctx, word);
+      const auto formula = MWCalculate(env, word);
       if (!formula) return false;
       if (formula->Count < 1) return refuse("Bad element label " + label);
       // Elements come in descending atomic number: oxygen comes first only for cations
@@ -248,11 +247,11 @@ bool ModalReadColumnLabels(Context& ctx, ModalRunState& run) {
       int cation = 1, other = formula->Count >= 2 ? 2 : 0;
       if (other && MiscTextEqual(formula->Symbols[1], "o")) std::swap(cation, other);
       const std::string symbol = ToLower(Trim(formula->Symbols[idx(cation)]));
-      if (ElementIndex(ctx.chem, symbol) == 0) return refuse("Bad element in label " + label);
+      if (ElementIndex(env.Chem, symbol) == 0) return refuse("Bad element in label " + label);
       int16_t cations = 1, oxygens = 0;
       if (other) {
         const std::string second = formula->Symbols[idx(other)];
-        if (ElementIndex(ctx.chem, second) == 0) return refuse("Bad element in label " + label);
+        if (ElementIndex(env.Chem, second) == 0) return refuse("Bad element in label " + label);
         if (!MiscTextEqual(second, "o")) return refuse("No oxygen in oxide formula label " + label);
         cations = static_cast<int16_t>(std::lround(formula->Counts[idx(cation)]));
         oxygens = static_cast<int16_t>(std::lround(formula->Counts[idx(other)]));
@@ -275,21 +274,21 @@ bool ModalReadColumnLabels(Context& ctx, ModalRunState& run) {
       sample.NumCations[c] = 1;
       sample.NumOxygens[c] = 0;
     }
-    const AnalyticalConditions& cond = ctx.matrix.Conditions;
+    const AnalyticalConditions& cond = env.Conditions;
     sample.TakeOff = cond.Takeoff;
     sample.KiloVolts = cond.KiloVolts;
     sample.BeamCurrent = cond.BeamCurrent;
     sample.BeamSize = cond.BeamSize;
     for (int i = 1; i <= sample.ChannelCount; ++i) {
-      const int entry = ElementIndex(ctx.chem, sample.ElementSymbols[idx(i)]);
+      const int entry = ElementIndex(env.Chem, sample.ElementSymbols[idx(i)]);
       sample.ElementTakeOff[idx(i)] = cond.Takeoff;
       sample.ElementKiloVolts[idx(i)] = cond.KiloVolts;
       sample.ElementBeamCurrent[idx(i)] = cond.BeamCurrent;
       sample.ElementBeamSize[idx(i)] = cond.BeamSize;
       // Hydrogen and helium have no X-ray line to measure.
-      sample.XrayLines[idx(i)] = entry > 2 ? ctx.chem.ElementTable[idx(entry)].DefaultXray : "";
+      sample.XrayLines[idx(i)] = entry > 2 ? env.Chem.ElementTable[idx(entry)].DefaultXray : "";
     }
-    return ElementGetData(ctx, sample);
+    return ElementGetData(env, sample);
   });
 }
 
@@ -297,11 +296,11 @@ namespace {
 
 // Set-up checks of the group against the element list, adding the elements of the
 // standards; the standards read are kept for the composition table.
-bool checkGroup(Context& ctx, ModalRunState& run, std::vector<std::vector<Sample>>& standards) {
+bool checkGroup(const DbEnv& env, ModalRunState& run, std::vector<std::vector<Sample>>& standards) {
   const ModalGroup& group = *run.Group;
   Sample& sample = run.ModalSample;
   auto refuse = [&](const std::string& text) {
-    ctx.ui.warning("ModalRunModal", text);
+    env.Out.warning("ModalRunModal", text);
     return false;
   };
   if (sample.ChannelCount == 0) return refuse("No input elements found in " + run.InputPath);
@@ -313,25 +312,25 @@ bool checkGroup(Context& ctx, ModalRunState& run, std::vector<std::vector<Sample
   for (int p = 1; p <= group.NumberofPhases; ++p)
     for (int s = 1; s <= group.NumberofStandards[idx(p)]; ++s) {
       const int16_t number = group.StandardNumbers[idx(p)][idx(s)];
-      if (StandardGetRow(ctx, number) == 0)
+      if (StandardGetRow(env.StandardIndex, number) == 0)
         return refuse("Standard number " + NumStr(number) + " was not found in the database");
     }
   standards.assign(static_cast<std::size_t>(group.NumberofPhases), {});
   for (int p = 1; p <= group.NumberofPhases; ++p) {
     for (int s = 1; s <= group.NumberofStandards[idx(p)]; ++s) {
       Sample standard;
-      if (!StandardGetMDBStandard(ctx, group.StandardNumbers[idx(p)][idx(s)], standard))
+      if (!StandardGetMDBStandard(env, group.StandardNumbers[idx(p)][idx(s)], standard))
         return false;
       for (int e = 1; e <= standard.ChannelCount && sample.ChannelCount < MaxChannels; ++e) {
         const std::string& symbol = standard.ElementSymbols[idx(e)];
         if (IPOS1(sample.ChannelCount, symbol, sample.ElementSymbols) != 0) continue;
-        const int entry = ElementIndex(ctx.chem, symbol);
+        const int entry = ElementIndex(env.Chem, symbol);
         const auto c = idx(++sample.ChannelCount);
         sample.ElementSymbols[c] = ToLower(Trim(symbol));
         sample.XrayLines[c] = "";
         if (entry > 0) {
-          sample.NumCations[c] = ctx.chem.ElementTable[idx(entry)].DefaultCations;
-          sample.NumOxygens[c] = ctx.chem.ElementTable[idx(entry)].DefaultOxygens;
+          sample.NumCations[c] = env.Chem.ElementTable[idx(entry)].DefaultCations;
+          sample.NumOxygens[c] = env.Chem.ElementTable[idx(entry)].DefaultOxygens;
         }
       }
       standards[idx(p) - 1].push_back(std::move(standard));
@@ -345,7 +344,7 @@ bool checkGroup(Context& ctx, ModalRunState& run, std::vector<std::vector<Sample
 
 // The standard compositions of every phase on the run's element list (normalised to 100
 // with the normalise flag), each phase's fit prepared.
-bool prepareFits(Context& ctx, ModalRunState& run,
+bool prepareFits(const DbEnv& env, ModalRunState& run,
                  const std::vector<std::vector<Sample>>& standards) {
   const ModalGroup& group = *run.Group;
   const Sample& sample = run.ModalSample;
@@ -365,23 +364,23 @@ bool prepareFits(Context& ctx, ModalRunState& run,
         sum += x(i - 1, s - 1);
       }
       if (sum > 0.0 && group.NormalizeFlag) x.col(s - 1) *= 100.0 / sum;
-      if (ctx.app.DebugMode) {
-        emit(ctx, run, "Standard " + StandardGetString(ctx, StandardGetRow(ctx, standard.Number)),
+      if (env.Debug) {
+        emit(env, run, "Standard " + StandardGetString(env.StandardIndex, StandardGetRow(env.StandardIndex, standard.Number)),
              false);
         std::string values;
         for (int i = 1; i <= n; ++i) values += cellNumber(x(i - 1, s - 1), kDec3);
-        emit(ctx, run, values, false);
+        emit(env, run, values, false);
       }
     }
-    if (!ModalFitPrepare(ctx.ui, n, m, x, group.WeightFlag != 0, run.Fits[idx(p) - 1]))
+    if (!ModalFitPrepare(env.Out, n, m, x, group.WeightFlag != 0, run.Fits[idx(p) - 1]))
       return false;
   }
   return true;
 }
 
-void writeSummary(Context& ctx, ModalRunState& run) {
+void writeSummary(const DbEnv& env, ModalRunState& run) {
   const ModalGroup& group = *run.Group;
-  auto out = [&](const std::string& line) { emit(ctx, run, line); };
+  auto out = [&](const std::string& line) { emit(env, run, line); };
   for (int p = 1; p <= group.NumberofPhases; ++p) {
     ModalPhaseSums& s = run.Sums[idx(p)];
     if (s.TotalMin == kMinimumStart) s.TotalMin = 0.0f;
@@ -457,7 +456,7 @@ void writeSummary(Context& ctx, ModalRunState& run) {
 
 }  // namespace
 
-std::vector<std::string> ModalGroupLines(const Context& ctx, const ModalGroup& group) {
+std::vector<std::string> ModalGroupLines(const StandardIndexTable& index, const ModalGroup& group) {
   std::vector<std::string> lines{"",
                                  "Modal Group " + NumStr(group.GroupNumber) + " " + group.GroupName,
                                  "Minimum Total = " + NumStr(group.MinimumTotal),
@@ -470,45 +469,45 @@ std::vector<std::string> ModalGroupLines(const Context& ctx, const ModalGroup& g
     lines.push_back("  End Member = " + ModalMineralName(group.EndMemberNumbers[idx(p)]));
     for (int s = 1; s <= group.NumberofStandards[idx(p)]; ++s) {
       const int16_t number = group.StandardNumbers[idx(p)][idx(s)];
-      const int row = StandardGetRow(ctx, number);
-      lines.push_back("    " + (row ? StandardGetString(ctx, row)
+      const int row = StandardGetRow(index, number);
+      lines.push_back("    " + (row ? StandardGetString(index, row)
                                     : FormatText(std::to_string(number), kAlign4)));
     }
   }
   return lines;
 }
 
-bool ModalGroupPrint(Context& ctx, ModalRunState& run) {
-  return guard(ctx.ui, "ModalGroupPrint", [&] {
-    for (const std::string& line : ModalGroupLines(ctx, *run.Group)) emit(ctx, run, line);
+bool ModalGroupPrint(const DbEnv& env, ModalRunState& run) {
+  return guard(env.Out, "ModalGroupPrint", [&] {
+    for (const std::string& line : ModalGroupLines(env.StandardIndex, *run.Group)) emit(env, run, line);
     return true;
   });
 }
 
-bool ModalRunModal(Context& ctx, ModalRunState& run) {
-  if (!ModalReadColumnLabels(ctx, run)) return false;
+bool ModalRunModal(const DbEnv& env, ModalRunState& run) {
+  if (!ModalReadColumnLabels(env, run)) return false;
   std::vector<std::vector<Sample>> standards;
-  const bool ready = guard(ctx.ui, "ModalRunModal", [&] {
-    return checkGroup(ctx, run, standards) && ElementGetData(ctx, run.ModalSample);
+  const bool ready = guard(env.Out, "ModalRunModal", [&] {
+    return checkGroup(env, run, standards) && ElementGetData(env, run.ModalSample);
   });
   if (!ready) return false;
-  if (!ModalGroupPrint(ctx, run)) return false;
-  const bool header = guard(ctx.ui, "ModalRunModal", [&] {
-    emit(ctx, run, "");
+  if (!ModalGroupPrint(env, run)) return false;
+  const bool header = guard(env.Out, "ModalRunModal", [&] {
+    emit(env, run, "");
     std::string line = cellText("Line") + cellText("Vector") + cellText("Phase") + labelCells(run);
-    emit(ctx, run, line);
-    return prepareFits(ctx, run, standards);
+    emit(env, run, line);
+    return prepareFits(env, run, standards);
   });
   if (!header) return false;
-  ctx.ui.statusShow();
-  const bool ok = ModalDoModal(ctx, run);
-  flushBatch(ctx, run);
-  ctx.ui.statusHide();
+  env.Out.progressBegin();
+  const bool ok = ModalDoModal(env, run);
+  flushBatch(env, run);
+  env.Out.progressEnd();
   return ok;
 }
 
-bool ModalDoModal(Context& ctx, ModalRunState& run) {
-  return guard(ctx.ui, "ModalDoModal", [&] {
+bool ModalDoModal(const DbEnv& env, ModalRunState& run) {
+  return guard(env.Out, "ModalDoModal", [&] {
     const ModalGroup& group = *run.Group;
     Sample& sample = run.ModalSample;
     const int n = sample.ChannelCount;
@@ -516,15 +515,15 @@ bool ModalDoModal(Context& ctx, ModalRunState& run) {
     const int oxygenChannel = oxideMode ? IPOS1(n, "o", sample.ElementSymbols) : 0;
 
     Array1<OxideFactor, MaxChannels> factors;
-    const float awOxygen = ctx.chem.ElementTable[idx(kOxygenEntry)].AtomicWeight;
+    const float awOxygen = env.Chem.ElementTable[idx(kOxygenEntry)].AtomicWeight;
     for (int i = 1; i <= n; ++i) {
       OxideFactor& f = factors[idx(i)];
-      const int entry = ElementIndex(ctx.chem, sample.ElementSymbols[idx(i)]);
+      const int entry = ElementIndex(env.Chem, sample.ElementSymbols[idx(i)]);
       f.known = entry > 0;
       f.oxide = sample.NumOxygens[idx(i)] != 0;
       if (f.known) {
-        f.atomicWeight = ctx.chem.ElementTable[idx(entry)].AtomicWeight;
-        f.cationWeight = ctx.chem.ElementTable[idx(entry)].AtomicWeight *
+        f.atomicWeight = env.Chem.ElementTable[idx(entry)].AtomicWeight;
+        f.cationWeight = env.Chem.ElementTable[idx(entry)].AtomicWeight *
                          static_cast<float>(sample.NumCations[idx(i)]);
         f.oxideWeight = f.cationWeight + awOxygen * static_cast<float>(sample.NumOxygens[idx(i)]);
       }
@@ -538,9 +537,8 @@ bool ModalDoModal(Context& ctx, ModalRunState& run) {
     while (!run.Input.atEnd()) {
       ++run.PointsRead;
       if ((run.PointsRead - 1) % kPumpInterval == 0) {
-        ctx.ui.statusSetText("Performing modal analysis on line " + NumStr(run.PointsRead));
-        ctx.ui.pumpEvents();
-        if (ctx.ui.statusCancelled()) return false;
+        env.Out.progress("Performing modal analysis on line " + NumStr(run.PointsRead));
+        if (env.Out.cancelled()) return false;
       }
       for (int i = 1; i <= run.Columns; ++i) values[idx(i)] = run.Input.readValue();
 
@@ -572,20 +570,20 @@ bool ModalDoModal(Context& ctx, ModalRunState& run) {
         if (group.DoEndMembers) line += zeroEndMembers();
         line += cellNumber(total, kDec2);
         for (int i = 1; i <= run.Columns; ++i) line += cellNumber(values[idx(i)], kDec2);
-        emit(ctx, run, line, false);
+        emit(env, run, line, false);
         continue;
       }
 
-      if (ctx.app.DebugMode) {
-        emit(ctx, run, "", false);
-        emit(ctx, run, "Unknown line " + NumStr(run.PointsRead), false);
+      if (env.Debug) {
+        emit(env, run, "", false);
+        emit(env, run, "Unknown line " + NumStr(run.PointsRead), false);
         std::string symbols, numbers;
         for (int i = 1; i <= n; ++i) {
           symbols += cellText(sample.DisplaySymbols[idx(i)]);
           numbers += cellNumber(single[idx(i)], kDec3);
         }
-        emit(ctx, run, symbols, false);
-        emit(ctx, run, numbers, false);
+        emit(env, run, symbols, false);
+        emit(env, run, numbers, false);
       }
       if (total > 0.0 && group.NormalizeFlag) composition *= 100.0 / total;
 
@@ -623,7 +621,7 @@ bool ModalDoModal(Context& ctx, ModalRunState& run) {
             if (factors[idx(i)].known)
               moles += ConvertDivide(single[idx(i)], factors[idx(i)].atomicWeight);
           if (moles <= 0.0f) {
-            ctx.ui.warning("ConvertWeightToAtom", "Bad atomic sum = " + NumStr(moles));
+            env.Out.warning("ConvertWeightToAtom", "Bad atomic sum = " + NumStr(moles));
             return false;
           }
           for (int i = 1; i <= n; ++i)
@@ -636,7 +634,7 @@ bool ModalDoModal(Context& ctx, ModalRunState& run) {
           sample.EndMemberNumber = static_cast<int16_t>(type);
           sample.LineCount = 1;
           sample.LineStatus[1] = -1;
-          if (!ConvertMinerals(ctx, table, sample)) return false;
+          if (!ConvertMinerals(env, table, sample)) return false;
           for (int k = 1; k <= 4; ++k) {
             ends[idx(k)] = table[idx(k)][1];
             ModalAccumulateSums(ends[idx(k)], s.EndSum[idx(k)], s.EndSquares[idx(k)]);
@@ -662,9 +660,9 @@ bool ModalDoModal(Context& ctx, ModalRunState& run) {
       }
       line += cellNumber(total, kDec2);
       for (int i = 1; i <= run.Columns; ++i) line += cellNumber(values[idx(i)], kDec2);
-      emit(ctx, run, line);
+      emit(env, run, line);
     }
-    writeSummary(ctx, run);
+    writeSummary(env, run);
     return true;
   });
 }

@@ -16,7 +16,8 @@
 
 namespace korvant {
 
-struct Context;
+struct DbEnv;
+struct StandardIndexTable;
 
 // End-member labels by slot (1..4) and type (0 none, 1 olivine, 2 feldspar, 3 pyroxene,
 // 4 garnet), and the mineral names by type.
@@ -62,23 +63,23 @@ struct ModalRunState {
 
 // Start: opens the input file for reading and the output file for writing, runs the group,
 // closes both and, when no error was raised, shows "Output data saved to " + output path.
-bool ModalStartModal(Context& ctx, const ModalGroup& group, const std::string& inputPath,
+bool ModalStartModal(const DbEnv& env, const ModalGroup& group, const std::string& inputPath,
                      const std::string& outputPath);
 // Labels, element list and set-up checks, group print, column header, then ModalDoModal
 // with the Status window shown.
-bool ModalRunModal(Context& ctx, ModalRunState& run);
+bool ModalRunModal(const DbEnv& env, ModalRunState& run);
 // The element list of the run from the label line of the input file.
-bool ModalReadColumnLabels(Context& ctx, ModalRunState& run);
+bool ModalReadColumnLabels(const DbEnv& env, ModalRunState& run);
 // The standards of every phase, the loop over points, the point lines and the summary.
-bool ModalDoModal(Context& ctx, ModalRunState& run);
+bool ModalDoModal(const DbEnv& env, ModalRunState& run);
 // One 8-character end-member cell: the slot's label followed by the value formatted
 // "#######." right-aligned in 4, the whole right-aligned in 8 ("Fo" and 89.4: "   Fo 89.").
 std::string ModalFormatEndMember(int type, int slot, float value);
 // The group description: a blank line, "Modal Group" with number and name, the options,
 // then per phase its number and name, minimum vector, end-member type and standards.
-std::vector<std::string> ModalGroupLines(const Context& ctx, const ModalGroup& group);
+std::vector<std::string> ModalGroupLines(const StandardIndexTable& index, const ModalGroup& group);
 // The group description at the head of the output (log and file).
-bool ModalGroupPrint(Context& ctx, ModalRunState& run);
+bool ModalGroupPrint(const DbEnv& env, ModalRunState& run);
 
 // value formatted "#######.", "######.0", "#####.00" or "####.000" (decimals 0 to 3),
 // right-aligned in 8 characters: FormatColumn(value, pattern), made fast for the point lines.

@@ -2,24 +2,22 @@
 
 #include <vector>
 
-#include "app/Context.h"
 #include "core/Failure.h"
 #include "core/Format.h"
-#include "core/Hourglass.h"
 #include "core/ListModel.h"
 #include "core/TextUtil.h"
+#include "db/DbState.h"
 #include "db/StandardDatabase.h"
 #include "db/StandardStore.h"
 #include "search/FoundList.h"
 
 namespace korvant {
 
-bool StandardFindStandard(Context& ctx, const std::string& symbol, float low, float high,
+bool StandardFindStandard(const DbEnv& env, const std::string& symbol, float low, float high,
                           ListModel& list, std::vector<FoundStandard>& found,
                           ElementRowsCache& elementRows) {
-  return guard(ctx.ui, "StandardFindStandard", [&] {
-    Hourglass busy(ctx.ui);
-    const std::string path = CurrentDatabasePath(ctx);
+  return guard(env.Out, "StandardFindStandard", [&] {
+    const std::string path = CurrentDatabasePath(env);
     const std::string wanted = ToLower(Trim(symbol));
     // The percents are compared as stored, in single precision, so that a percent equal to
     // a limit is found.
@@ -28,11 +26,11 @@ bool StandardFindStandard(Context& ctx, const std::string& symbol, float low, fl
     for (const ElementRow& r : table->Rows)
       if (r.Symbol == wanted && r.Percent >= low && r.Percent <= high) rows.push_back(&r);
     if (rows.empty()) {
-      ctx.ui.warning("StandardFindStandard",
-                     "No standards matching the element symbol and composition range were found");
+      env.Out.warning("StandardFindStandard",
+                      "No standards matching the element symbol and composition range were found");
       return false;
     }
-    const StandardListText listText(ctx, table->Names);
+    const StandardListText listText(env.StandardIndex, table->Names);
     std::vector<std::pair<std::string, FoundStandard>> items;
     items.reserve(rows.size());
     for (const ElementRow* r : rows)
@@ -44,18 +42,13 @@ bool StandardFindStandard(Context& ctx, const std::string& symbol, float low, fl
   });
 }
 
-int16_t StandardFindString(Context& ctx, std::string_view text) {
-  return guard(ctx.ui, "StandardFindString", [&]() -> int16_t {
-    const std::string wanted = ToUpper(text);
-    const StandardIndexTable& index = ctx.db.StandardIndex;
-    for (int i = 1; i <= index.Count; ++i) {
-      const StandardRow& row = index.Rows[idx(i)];
-      if (ToUpper(row.Name).find(wanted) == std::string::npos) continue;
-      StandardSelectList(row.Number, ctx.db.StandardList);
-      return row.Number;
-    }
-    return 0;
-  });
+int16_t StandardFindString(const StandardIndexTable& index, std::string_view text) {
+  const std::string wanted = ToUpper(text);
+  for (int i = 1; i <= index.Count; ++i) {
+    const StandardRow& row = index.Rows[idx(i)];
+    if (ToUpper(row.Name).find(wanted) != std::string::npos) return row.Number;
+  }
+  return 0;
 }
 
 }  // namespace korvant

@@ -12,7 +12,8 @@
 
 namespace korvant {
 
-struct Context;
+struct DbEnv;
+struct StandardIndexTable;
 class ListModel;
 
 // Every Element row of the element (symbol compared trimmed, case ignored) whose percent
@@ -23,13 +24,13 @@ class ListModel;
 // were found" (warning "StandardFindStandard"), the list and found keep their items, false.
 // found receives the standards parallel to the list's entries (Value: the percent). The rows
 // come from the cache of the Element table.
-bool StandardFindStandard(Context& ctx, const std::string& symbol, float low, float high,
+bool StandardFindStandard(const DbEnv& env, const std::string& symbol, float low, float high,
                           ListModel& list, std::vector<FoundStandard>& found,
                           ElementRowsCache& elementRows);
 
-// Selects in the main list (ctx.db.StandardList) the first standard of the index whose name
-// contains text, case ignored, and returns its number; 0 leaves the selection as it was.
-// An empty text matches the first standard.
-int16_t StandardFindString(Context& ctx, std::string_view text);
+// The number of the first standard of the index whose name contains text, case ignored; 0
+// when none does (the caller selects it in its list). An empty text matches the first
+// standard.
+int16_t StandardFindString(const StandardIndexTable& index, std::string_view text);
 
 }  // namespace korvant

@@ -2,32 +2,31 @@
 
 #include <algorithm>
 
-#include "app/Context.h"
 #include "core/Format.h"
 #include "core/ListModel.h"
 #include "core/TextUtil.h"
+#include "db/DbState.h"
 #include "db/StandardStore.h"
 
 namespace korvant {
 
-StandardListText::StandardListText(const Context& ctx,
+StandardListText::StandardListText(const StandardIndexTable& index,
                                    const std::unordered_map<int16_t, std::string>& stored)
-    : ctx_(ctx), stored_(stored) {
+    : index_(index), stored_(stored) {
   // StandardGetRow's answer for every number at once (its first row of the number).
-  const StandardIndexTable& index = ctx.db.StandardIndex;
   for (int row = 1; row <= index.Count; ++row) indexRows_.emplace(index.Rows[idx(row)].Number, row);
 }
 
 std::string StandardListText::name(int16_t number) const {
   if (const auto row = indexRows_.find(number); row != indexRows_.end())
-    return ctx_.db.StandardIndex.Rows[idx(row->second)].Name;
+    return index_.Rows[idx(row->second)].Name;
   const auto it = stored_.find(number);
   return it == stored_.end() ? std::string() : it->second;
 }
 
 std::string StandardListText::of(int16_t number) const {
   if (const auto row = indexRows_.find(number); row != indexRows_.end())
-    return StandardGetString(ctx_, row->second);
+    return StandardGetString(index_, row->second);
   return FormatText(std::to_string(number), kAlign4) + " " + name(number);
 }
 

@@ -11,7 +11,7 @@
 
 namespace korvant {
 
-struct Context;
+struct StandardIndexTable;
 class Database;
 class ListModel;
 
@@ -26,14 +26,15 @@ struct FoundStandard {
 class StandardListText {
  public:
   // stored: every standard's name as the database holds it.
-  StandardListText(const Context& ctx, const std::unordered_map<int16_t, std::string>& stored);
+  StandardListText(const StandardIndexTable& index,
+                   const std::unordered_map<int16_t, std::string>& stored);
 
   std::string name(int16_t number) const;
   // The main list's text: the number right-aligned in four, a blank, the name.
   std::string of(int16_t number) const;
 
  private:
-  const Context& ctx_;
+  const StandardIndexTable& index_;
   const std::unordered_map<int16_t, std::string>& stored_;
   std::unordered_map<int16_t, int> indexRows_;  // number -> first row of the index
 };

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "app/Context.h"
 #include "core/Failure.h"
 #include "core/Format.h"
 #include "core/ListModel.h"
 #include "core/Sample.h"
 #include "core/TextUtil.h"
+#include "db/DbState.h"
 #include "db/StandardDatabase.h"
 #include "search/FoundList.h"
 
@@ -73,11 +73,11 @@ float MatchVector(std::span<const MatchChannel> unknown, std::span<const MatchCh
   return std::sqrt(sum);
 }
 
-bool MatchSearchDatabase(Context& ctx, const Sample& unknown, float threshold, ListModel& list,
+bool MatchSearchDatabase(const DbEnv& env, const Sample& unknown, float threshold, ListModel& list,
                          std::vector<FoundStandard>& found, ElementRowsCache& elementRows) {
-  return guard(ctx.ui, "MatchStandards", [&] {
+  return guard(env.Out, "MatchStandards", [&] {
     const std::vector<MatchChannel> copy = MatchChannels(unknown);
-    const std::string path = CurrentDatabasePath(ctx);
+    const std::string path = CurrentDatabasePath(env);
     const auto table = elementRows.read(path);
     const std::vector<ElementRow>& rows = table->Rows;
     const std::vector<Candidate> candidates = Candidates(rows, copy);
@@ -94,23 +94,22 @@ bool MatchSearchDatabase(Context& ctx, const Sample& unknown, float threshold, L
       ++i;
       // What reading the standard into a Sample refuses.
       if (standard.size() > static_cast<std::size_t>(MaxChannels)) {
-        ctx.ui.warning("StandardGetMDBStandard",
-                       "Too many elements in standard number " + NumStr(n) + " in " + path);
+        env.Out.warning("StandardGetMDBStandard",
+                        "Too many elements in standard number " + NumStr(n) + " in " + path);
         return false;
       }
-      ctx.ui.statusSetText("Checking Standard " + NumStr(n) + " (" + NumStr(i) + " of " +
-                           NumStr(total) + ")");
-      ctx.ui.pumpEvents();
-      if (ctx.ui.statusCancelled()) return false;
+      env.Out.progress("Checking Standard " + NumStr(n) + " (" + NumStr(i) + " of " +
+                       NumStr(total) + ")");
+      if (env.Out.cancelled()) return false;
       const float v = checkFinite(MatchVector(copy, standard), "MatchStandards");
       if (threshold > v) matches.push_back({n, "", v});
     }
 
     if (matches.empty()) {
-      ctx.ui.warning("MatchStandards", "No standards matched with the given composition");
+      env.Out.warning("MatchStandards", "No standards matched with the given composition");
       return false;
     }
-    const StandardListText listText(ctx, table->Names);
+    const StandardListText listText(env.StandardIndex, table->Names);
     std::vector<std::pair<std::string, FoundStandard>> items;
     items.reserve(matches.size());
     for (FoundStandard& m : matches) {

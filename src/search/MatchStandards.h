@@ -13,7 +13,7 @@
 
 namespace korvant {
 
-struct Context;
+struct DbEnv;
 struct Sample;
 class ListModel;
 
@@ -42,7 +42,7 @@ float MatchVector(std::span<const MatchChannel> unknown, std::span<const MatchCh
 // standards matched with the given composition" (warning "MatchStandards"), false. The
 // list and found keep their items on every failure. found receives the standards parallel
 // to the list's entries (Value: v). The rows come from the cache of the Element table.
-bool MatchSearchDatabase(Context& ctx, const Sample& unknown, float threshold, ListModel& list,
+bool MatchSearchDatabase(const DbEnv& env, const Sample& unknown, float threshold, ListModel& list,
                          std::vector<FoundStandard>& found, ElementRowsCache& elementRows);
 
 }  // namespace korvant

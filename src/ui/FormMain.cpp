@@ -294,7 +294,7 @@ void FormMain::wireCommands() {
 
 void FormMain::listStandard(int16_t number) {
   command([this, number] {
-    StandardSelectList(number, ctx_.db.StandardList);
+    StandardSelectList(number, ctx_.windows.StandardList);
     reloadList();
     StanFormCalculate(ctx_, state_, number);
   });
@@ -310,7 +310,7 @@ void FormMain::withMainState(const std::function<void(MainWindowState&)>& body) 
 }
 
 void FormMain::selectStandard(int16_t number) {
-  StandardSelectList(number, ctx_.db.StandardList);
+  StandardSelectList(number, ctx_.windows.StandardList);
   reloadList();
   if (list_->currentItem()) list_->scrollToItem(list_->currentItem());
 }
@@ -434,7 +434,7 @@ bool FormMain::runStartupChain() {
 
 // Copy the list box's selection into the shared list model before a command.
 void FormMain::pullSelection() {
-  ListModel& model = ctx_.db.StandardList;
+  ListModel& model = ctx_.windows.StandardList;
   model.clearSelection();
   for (int i = 0; i < list_->count() && i < model.count(); ++i)
     model.setSelected(i, list_->item(i)->isSelected());
@@ -502,9 +502,9 @@ void FormMain::reloadList() {
   // The list stays where the analyst left it when its entries are the same ones (after a
   // listing); a changed list shows its current entry.
   const int scrolled = list_->verticalScrollBar()->value();
-  const bool sameEntries = list_->count() == ctx_.db.StandardList.count();
+  const bool sameEntries = list_->count() == ctx_.windows.StandardList.count();
   list_->clear();
-  const ListModel& model = ctx_.db.StandardList;
+  const ListModel& model = ctx_.windows.StandardList;
   for (const ListEntry& e : model.entries()) {
     auto* item = new QListWidgetItem(QString::fromStdString(e.Text), list_);
     item->setData(Qt::UserRole, e.ItemData);
@@ -652,7 +652,7 @@ void FormMain::openRecentDatabase(const std::string& path) {
     }
     {
       Hourglass busy(ctx_.ui);
-      StandardOpenMDBPath(ctx_, ctx_.db.StandardList, path);
+      StandardOpenMDBPath(ctx_, ctx_.windows.StandardList, path);
     }
     ::korvant::StanFormUpdate(ctx_, state_);
   });

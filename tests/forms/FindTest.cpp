@@ -103,7 +103,7 @@ TEST_F(Find, LowAboveHighSearchesAndFindsNothing) {
 
 TEST_F(Find, FindStandardSelectsAsTheAnalystTypes) {
   FormFind2 find2;
-  const ListModel& main = p.ctx.db.StandardList;
+  const ListModel& main = p.ctx.windows.StandardList;
   for (auto [typed, number] : {std::pair{"q", 3}, {"qua", 3}, {"FAY", 12}, {"", 1}}) {
     EXPECT_EQ(Find2TextChange(p.ctx, find2, typed), number) << typed;
     EXPECT_EQ(main.entry(main.currentIndex()).ItemData, number) << typed;

@@ -35,7 +35,7 @@ TEST(MainCommands, StartUpWithAndWithoutADatabase) {
   EXPECT_EQ(none.log.text(), kBanner);
   EXPECT_EQ(none.form.Caption, "KORVANT (Compositional Database)");
   ExpectMenus(none.form, false);
-  EXPECT_EQ(none.ctx.db.StandardList.count(), 0);
+  EXPECT_EQ(none.ctx.windows.StandardList.count(), 0);
   EXPECT_TRUE(none.ctx.app.StartupComplete);
   // The configured conditions and selections are in force.
   EXPECT_EQ(none.ctx.matrix.Conditions.KiloVolts, 15.0f);
@@ -45,8 +45,8 @@ TEST(MainCommands, StartUpWithAndWithoutADatabase) {
   open.startWithDefaultDb();
   EXPECT_EQ(open.form.Caption, "KORVANT For Linux [" + open.defaultDb() + "]");
   ExpectMenus(open.form, true);
-  EXPECT_EQ(open.ctx.db.StandardList.count(), open.ctx.db.StandardIndex.Count);
-  EXPECT_EQ(open.ctx.db.StandardList.entry(0).Text, "   4 Beryllium");
+  EXPECT_EQ(open.ctx.windows.StandardList.count(), open.ctx.db.StandardIndex.Count);
+  EXPECT_EQ(open.ctx.windows.StandardList.entry(0).Text, "   4 Beryllium");
 }
 
 TEST(MainCommands, FileCloseReturnsToTheStateWithoutADatabase) {
@@ -63,7 +63,7 @@ TEST(MainCommands, FileCloseReturnsToTheStateWithoutADatabase) {
   EXPECT_EQ(p.takeLog(), "");  // the log window emptied, and no second banner
   EXPECT_EQ(p.log.text(), "");
   EXPECT_EQ(p.ctx.db.DatabasePath, "");
-  EXPECT_EQ(p.ctx.db.StandardList.count(), 0);
+  EXPECT_EQ(p.ctx.windows.StandardList.count(), 0);
   EXPECT_EQ(p.form.LabelStandard, "");
   EXPECT_EQ(p.form.Summary.LabelZbar, "");
   EXPECT_EQ(p.form.Caption, "KORVANT (Compositional Database)");
@@ -74,7 +74,7 @@ TEST(MainCommands, FileCloseReturnsToTheStateWithoutADatabase) {
   p.ui.files.push_back(p.defaultDb());
   ASSERT_TRUE(MenuFileOpen(p.ctx, p.form));
   ExpectMenus(p.form, true);
-  EXPECT_GT(p.ctx.db.StandardList.count(), 0);
+  EXPECT_GT(p.ctx.windows.StandardList.count(), 0);
 }
 
 TEST(MainCommands, SaveAsCopiesTheDatabaseAndMakesTheCopyCurrent) {
@@ -122,8 +122,8 @@ TEST(MainCommands, ExportAndImportThroughTheMenus) {
       << testing::PrintToString(target.ui.boxLines());
   EXPECT_FALSE(target.ui.statusVisible);
   EXPECT_EQ(target.ctx.db.StandardIndex.Count, 2);
-  ASSERT_EQ(target.ctx.db.StandardList.count(), 2);
-  EXPECT_EQ(target.ctx.db.StandardList.entry(0).Text, "   8 Magnesia");
+  ASSERT_EQ(target.ctx.windows.StandardList.count(), 2);
+  EXPECT_EQ(target.ctx.windows.StandardList.entry(0).Text, "   8 Magnesia");
   Sample a, b;
   ASSERT_TRUE(StandardGetMDBStandard(source.ctx, 8, a));
   ASSERT_TRUE(StandardGetMDBStandard(target.ctx, 8, b));

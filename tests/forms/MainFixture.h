@@ -92,12 +92,12 @@ struct MainProgram {
   }
   void reload() {
     ASSERT_TRUE(StandardGetMDBIndex(ctx));
-    ASSERT_TRUE(StandardLoadList(ctx, ctx.db.StandardList));
+    ASSERT_TRUE(StandardLoadList(ctx, ctx.windows.StandardList));
   }
 
   // Select exactly these standards in the list, the first one current.
   void select(const std::vector<int>& numbers) {
-    ListModel& list = ctx.db.StandardList;
+    ListModel& list = ctx.windows.StandardList;
     list.clearSelection();
     list.setCurrentIndex(-1);
     for (int n : numbers) {

@@ -47,7 +47,7 @@ TEST_F(Match, FirstOpeningSetsTheThresholdAndTakesTheSelectedStandard) {
       "Iron oxide\r\nfe =    70.00\r\n o =    30.00\r\nsi =    10.00\r\nsum:   110.00\r\n\r\n");
 
   form.TextMinimumVector = "-3";
-  p.ctx.db.StandardList.clearSelection();
+  p.ctx.windows.StandardList.clearSelection();
   ASSERT_TRUE(MatchLoad(p.ctx, form));
   EXPECT_EQ(form.TextMinimumVector, " 40");
   EXPECT_EQ(form.Unknown.Number, 2);  // no selection: the unknown stays

@@ -183,7 +183,7 @@ TEST_F(StanFormTest, DeleteAsksTwiceForTheDefaultDatabaseAndOnceOtherwise) {
   ASSERT_EQ(p.ui.questions.size(), 2u);
   EXPECT_EQ(p.ui.questions[1].title, "StandardDeleteRecord");
   EXPECT_EQ(StandardGetRow(p.ctx, 26), 0);
-  EXPECT_EQ(p.ctx.db.StandardList.findItemData(26), -1);
+  EXPECT_EQ(p.ctx.windows.StandardList.findItemData(26), -1);
 
   MainProgram other;
   other.startWithNewDb();
@@ -213,8 +213,8 @@ TEST_F(StanFormTest, DeleteRefusesSeveralSelectedAndDeleteSelectedStopsAtCancel)
   EXPECT_EQ(p.ui.questions.size(), 2u);
   // Standard 3 stays deleted; 4 and 5 are kept, and the rebuilt list shows just that.
   EXPECT_EQ(p.ctx.db.StandardIndex.Count, 2);
-  EXPECT_EQ(p.ctx.db.StandardList.findItemData(3), -1);
-  EXPECT_GE(p.ctx.db.StandardList.findItemData(4), 0);
+  EXPECT_EQ(p.ctx.windows.StandardList.findItemData(3), -1);
+  EXPECT_GE(p.ctx.windows.StandardList.findItemData(4), 0);
   EXPECT_EQ(p.form.LabelStandard, "");
   EXPECT_EQ(p.form.Caption, "KORVANT For Linux [" + p.home() + "TEST.MDB]");
 }
@@ -267,7 +267,7 @@ TEST_F(StanFormTest, ListingStopsWhenTheStatusWindowIsCancelled) {
 TEST_F(StanFormTest, CommandsOnTheListDoNothingWithoutACurrentEntry) {
   p.startWithNewDb();
   p.add(AlloyStandard(p.ctx, 3));
-  p.ctx.db.StandardList.setCurrentIndex(-1);
+  p.ctx.windows.StandardList.setCurrentIndex(-1);
   ModalDialogs none;
   EXPECT_TRUE(StanFormModify(p.ctx, p.form, none));
   EXPECT_TRUE(StanFormDuplicate(p.ctx, p.form, none));
@@ -300,7 +300,7 @@ TEST_F(StanFormTest, NewModifyAndDuplicateDisplayAndSelectTheirStandard) {
   };
   ASSERT_TRUE(StanFormNew(p.ctx, p.form, dialogs)) << testing::PrintToString(p.ui.boxLines());
   EXPECT_NE(p.takeLog().find("St    1 Nickel"), std::string::npos);
-  const ListModel& list = p.ctx.db.StandardList;
+  const ListModel& list = p.ctx.windows.StandardList;
   ASSERT_EQ(list.count(), 2);
   EXPECT_EQ(list.entry(list.currentIndex()).ItemData, 1);
   EXPECT_TRUE(list.entry(list.currentIndex()).Selected);
@@ -342,7 +342,7 @@ TEST_F(StanFormTest, ANewStandardThatCannotBeCalculatedStillJoinsTheList) {
   };
   EXPECT_FALSE(StanFormNew(p.ctx, p.form, dialogs));
   EXPECT_FALSE(p.ui.boxes.empty());  // the overvoltage refusal
-  EXPECT_GE(p.ctx.db.StandardList.findItemData(1), 0);
+  EXPECT_GE(p.ctx.windows.StandardList.findItemData(1), 0);
   EXPECT_EQ(StandardGetNumber(p.ctx), 2);
 }
 

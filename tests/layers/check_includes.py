@@ -2,8 +2,8 @@
 """Fails when an #include of a source file points up the layer order of src/.
 
 The order, lowest first (folders on one line form one layer and may not include each
-other): written in the README's tour and kept here as the one checked copy. The files of
-EXCEPTIONS still take the application's Context and may include it; the list only shrinks.
+other): written in the README's tour and kept here as the one checked copy. EXCEPTIONS is
+empty and stays so: a file that needs a higher layer's header belongs in that layer.
 """
 import pathlib
 import re
@@ -21,10 +21,7 @@ LAYERS = [
     ["ui", "cli"],
     ["main.cpp"],
 ]
-EXCEPTIONS = {
-    "modal/ModalRun.cpp",
-    "search/FindStandards.cpp", "search/FoundList.cpp", "search/MatchStandards.cpp",
-}
+EXCEPTIONS = set()
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([A-Za-z0-9_]+)/[^"]+"')
 
 

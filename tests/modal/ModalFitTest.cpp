@@ -5,6 +5,7 @@
 #include <cmath>
 #include <random>
 
+#include "core/Report.h"
 #include "modal/ModalFit.h"
 #include "support/ScriptedUi.h"
 
@@ -31,6 +32,7 @@ ModalVector Mixture(const ModalMatrix& x, const std::vector<double>& fractions) 
 
 TEST(ModalFit, ExactMixturesOfTwoThreeAndFiveStandardsFitWithoutResidual) {
   ScriptedUi ui;
+  UiBoxReport out(ui);
   const std::vector<std::vector<double>> mixtures = {
       {0.3, 0.7}, {0.2, 0.5, 0.3}, {0.1, 0.25, 0.15, 0.4, 0.1}};
   for (const auto& fractions : mixtures) {
@@ -39,7 +41,7 @@ TEST(ModalFit, ExactMixturesOfTwoThreeAndFiveStandardsFitWithoutResidual) {
       const ModalMatrix x = RandomStandards(12, m, 11u + static_cast<unsigned>(m));
       const ModalVector y = Mixture(x, fractions);
       double vector = -1.0;
-      ASSERT_TRUE(ModalFitModal(ui, 12, m, y, x, vector, weight)) << ui.boxLines().size();
+      ASSERT_TRUE(ModalFitModal(out, 12, m, y, x, vector, weight)) << ui.boxLines().size();
       EXPECT_LT(vector, 1e-6 * y.sum()) << m << " standards, weight " << weight;
       EXPECT_GE(vector, 0.0);
     }
@@ -51,13 +53,14 @@ TEST(ModalFit, ExactMixturesOfTwoThreeAndFiveStandardsFitWithoutResidual) {
 // regression; three or more: its square root divided by the number of standards.
 TEST(ModalFit, OneTwoAndMoreStandardsUseTheirOwnVectorForm) {
   ScriptedUi ui;
+  UiBoxReport out(ui);
   const int n = 10;
   ModalVector y(n);
   for (int i = 0; i < n; ++i) y(i) = 3.0 + 7.0 * i;  // not a mixture of anything below
 
   const ModalMatrix one = RandomStandards(n, 1, 5);
   double vector = 0.0;
-  ASSERT_TRUE(ModalFitModal(ui, n, 1, y, one, vector, true));
+  ASSERT_TRUE(ModalFitModal(out, n, 1, y, one, vector, true));
   EXPECT_DOUBLE_EQ(vector, (y - one.col(0)).squaredNorm());
 
   for (const int m : {2, 3, 4}) {
@@ -65,14 +68,14 @@ TEST(ModalFit, OneTwoAndMoreStandardsUseTheirOwnVectorForm) {
     ModalVector sigma(n);
     for (int i = 0; i < n; ++i) sigma(i) = 1.0 / x.row(i).mean();
     ModalRegression r;
-    ASSERT_TRUE(ModalLINREG(ui, x, y, n, m, MaxChannels, MaxModalStandards, sigma, r));
+    ASSERT_TRUE(ModalLINREG(out, x, y, n, m, MaxChannels, MaxModalStandards, sigma, r));
     // The weighted normal equations hold at the solution: the weighted residuals are
     // orthogonal to every weighted standard.
     const ModalVector w = sigma.cwiseInverse();
     const ModalParams gradient = x.transpose() * w.cwiseProduct(w).cwiseProduct(r.Residuals);
     EXPECT_LT(gradient.cwiseAbs().maxCoeff(), 1e-7 * y.squaredNorm()) << m;
     EXPECT_NEAR(r.Variance, r.Residuals.squaredNorm() / (n - m), 1e-12 * r.Variance);
-    ASSERT_TRUE(ModalFitModal(ui, n, m, y, x, vector, true));
+    ASSERT_TRUE(ModalFitModal(out, n, m, y, x, vector, true));
     const double expected = m == 2 ? r.Variance : std::sqrt(r.Variance) / m;
     EXPECT_NEAR(vector, expected, 1e-9 * expected) << m;
   }
@@ -89,9 +92,10 @@ TEST(ModalFit, RegressionGuardsRefuseWithTheirMessages) {
                         {3, 3, 40, 48, "Not enough data points for this fit order"}};
   for (const Case& c : cases) {
     ScriptedUi ui;
+    UiBoxReport out(ui);
     const ModalMatrix x = RandomStandards(c.n, c.m, 3);
     ModalRegression r;
-    EXPECT_FALSE(ModalLINREG(ui, x, Mixture(x, std::vector<double>(c.m, 0.5)), c.n, c.m, c.nmax,
+    EXPECT_FALSE(ModalLINREG(out, x, Mixture(x, std::vector<double>(c.m, 0.5)), c.n, c.m, c.nmax,
                              c.mmax, ModalVector::Ones(c.n), r));
     EXPECT_TRUE(ui.hasBox("ModalLINREG", c.text)) << c.text;
   }
@@ -101,27 +105,29 @@ TEST(ModalFit, RegressionGuardsRefuseWithTheirMessages) {
 // the fit stays finite and an exact match is still exact.
 TEST(ModalFit, ADuplicatedStandardIsCutOffNotAFault) {
   ScriptedUi ui;
+  UiBoxReport out(ui);
   ModalMatrix x = RandomStandards(8, 3, 9);
   x.col(2) = x.col(1);
   const ModalVector y = Mixture(x, {0.5, 0.5, 0.0});
   double vector = -1.0;
-  ASSERT_TRUE(ModalFitModal(ui, 8, 3, y, x, vector, true));
+  ASSERT_TRUE(ModalFitModal(out, 8, 3, y, x, vector, true));
   EXPECT_LT(vector, 1e-6 * y.sum());
   ModalSvd svd;
-  ASSERT_TRUE(ModalSVDCMP(ui, x, svd));
+  ASSERT_TRUE(ModalSVDCMP(out, x, svd));
   EXPECT_EQ(svd.W.minCoeff(), 0.0);
   EXPECT_TRUE(ui.boxes.empty());
 }
 
 TEST(ModalFit, LuRefusesAZeroRowAndSolvesOtherwise) {
   ScriptedUi ui;
+  UiBoxReport out(ui);
   ModalSquare a(3, 3);
   a << 4, 1, 0, 1, 3, 1, 0, 0, 0;
   Plan3dLU lu;
-  EXPECT_FALSE(Plan3dLUDCMP(ui, a, lu));
+  EXPECT_FALSE(Plan3dLUDCMP(out, a, lu));
   EXPECT_TRUE(ui.hasBox("Plan3dLUDCMP", "Singular matrix"));
   a(2, 2) = 2;
-  ASSERT_TRUE(Plan3dLUDCMP(ui, a, lu));
+  ASSERT_TRUE(Plan3dLUDCMP(out, a, lu));
   EXPECT_NEAR(lu.Determinant, 4 * (3 * 2 - 0) - 1 * (1 * 2 - 0), 1e-12);
   ModalParams b(3);
   b << 1, 2, 3;

@@ -105,20 +105,12 @@ TEST_F(SearchEngine, AStandardBeyondTheIndexIsListedWithItsStoredName) {
                                                    "si =   46.740    3 Quartz|3"}));
 }
 
-TEST_F(SearchEngine, NameSearchSelectsTheFirstStandardContainingTheText) {
-  ListModel& main = p.ctx.db.StandardList;
-  EXPECT_EQ(StandardFindString(p.ctx, "qua"), 3);  // Quartz before Fayalite quartzite
-  ASSERT_GE(main.currentIndex(), 0);
-  EXPECT_EQ(main.entry(main.currentIndex()).ItemData, 3);
-  EXPECT_EQ(main.selectedCount(), 1);
-
-  EXPECT_EQ(StandardFindString(p.ctx, "ZZZ"), 0);  // no match: selection unchanged
-  EXPECT_EQ(main.entry(main.currentIndex()).ItemData, 3);
-  EXPECT_EQ(main.selectedCount(), 1);
-
-  EXPECT_EQ(StandardFindString(p.ctx, "IRON OX"), 12);
-  EXPECT_EQ(StandardFindString(p.ctx, ""), 1);  // empty text: the first standard
-  EXPECT_EQ(main.entry(main.currentIndex()).ItemData, 1);
+TEST_F(SearchEngine, NameSearchFindsTheFirstStandardContainingTheText) {
+  const StandardIndexTable& index = p.ctx.db.StandardIndex;
+  EXPECT_EQ(StandardFindString(index, "qua"), 3);  // Quartz before Fayalite quartzite
+  EXPECT_EQ(StandardFindString(index, "ZZZ"), 0);
+  EXPECT_EQ(StandardFindString(index, "IRON OX"), 12);
+  EXPECT_EQ(StandardFindString(index, ""), 1);  // empty text: the first standard
 }
 
 TEST_F(SearchEngine, TheElementTableIsReadAgainOnlyWhenTheFileHasChanged) {

@@ -221,7 +221,7 @@ void ListAllBothWays(ListAllRun& run) {
   quiet.files.push_back(database);
   ASSERT_EQ(MainStartupChain(headless, state, folder.home()), StartupResult::Complete);
   headless.app.LogWindowBufferSize = 10000000;
-  headless.db.StandardList.setCurrentIndex(0);
+  headless.windows.StandardList.setCurrentIndex(0);
   // Once to load the tables both runs share (MAC tables, element files), then timed.
   ASSERT_TRUE(MenuStandardList(headless, state, 2));
   IODumpLog(headless);
