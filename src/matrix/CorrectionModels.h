@@ -304,7 +304,10 @@ constexpr bool HasFamilyFunctions(const std::array<AbsorptionTraits, N>& table) 
   }
   return true;
 }
-static_assert(InOptionOrder(kAbsorptionModels) && HasFamilyFunctions(kAbsorptionModels));
+static_assert(InOptionOrder(kAbsorptionModels));
+#ifndef KORVANT_SANITIZED  // GCC's -fsanitize=undefined makes a function's address non-constant
+static_assert(HasFamilyFunctions(kAbsorptionModels));
+#endif
 static_assert(InOptionOrder(kStoppingModels) && InOptionOrder(kBackscatterModels));
 static_assert(InOptionOrder(kMeanIonizationModels) && InOptionOrder(kPhiEquationModels));
 static_assert(InOptionOrder(kBackscatterCoefficientModels));
