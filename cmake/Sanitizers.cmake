@@ -20,3 +20,6 @@ if(KORVANT_SANITIZE)
   # table's functions (matrix/CorrectionModels.h) is left to the ordinary build.
   add_compile_definitions(KORVANT_SANITIZED)
 endif()
+
+# compile_commands.json in every build folder, for clang-tidy (tools/tidy-changed.sh).
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
