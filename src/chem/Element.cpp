@@ -31,9 +31,10 @@ void InitXraySymbols(ChemState& chem) {
 }
 
 int ElementIndex(const ChemState& chem, const std::string& symbol) {
-  const std::string key = ToLower(Trim(symbol));
+  // Trimmed and case-blind, compared in place: every channel of every calculation looks
+  // its element up here.
   for (int i = 1; i <= MaxElm; ++i)
-    if (ToLower(Trim(chem.ElementTable[i].Symbol)) == key) return i;
+    if (MiscTextEqual(chem.ElementTable[i].Symbol, symbol)) return i;
   return 0;
 }
 

@@ -152,15 +152,15 @@ std::optional<std::string> ParseArgument(const std::vector<std::string>& args, s
     }
   } else if (arg == "--name" || arg == "--description" || arg == "--number" || arg == "--weight") {
     p.commandOptions.push_back(arg);
-    std::optional<std::string>& target = arg == "--name"          ? a.Name
-                                         : arg == "--description" ? a.Description
-                                         : arg == "--number"      ? a.Number
-                                                                  : a.Composition.WeightString;
-    if (!text(target)) return arg + " takes a value";
+    std::optional<std::string>& field = arg == "--name"          ? a.Name
+                                        : arg == "--description" ? a.Description
+                                        : arg == "--number"      ? a.Number
+                                                                 : a.Composition.WeightString;
+    if (!text(field)) return arg + " takes a value";
   } else if (arg == "--elem") {
     p.commandOptions.push_back(arg);
-    const auto text = value();
-    const auto element = text ? ParseElement(*text) : std::nullopt;
+    const auto given = value();
+    const auto element = given ? ParseElement(*given) : std::nullopt;
     if (!element) return "--elem takes SYMBOL:LINE:WT[:CATIONS:OXYGENS]";
     a.Composition.Elements.push_back(*element);
   } else if (!a.Command.empty() && FindCliTool(a.Command)) {

@@ -1,6 +1,7 @@
 // The call order of the physical terms. Kept apart from the set-up steps so that the
 // set-up can be used and tested without the terms.
 #include <array>
+#include <memory>
 
 #include "chem/Summary.h"
 #include "core/Failure.h"
@@ -46,8 +47,10 @@ bool ZAFSamplePass(const MatrixEnv& env, ZafState& zaf) {
 
 bool ZAFSetupAndPurePass(const MatrixEnv& env, ZafState& zaf, Sample& sample, ZafVariant variant) {
   // Every calculation starts from a cleared working record, so that no value of an earlier
-  // calculation can stand in for one this calculation does not compute.
-  zaf = ZafState{};
+  // calculation can stand in for one this calculation does not compute. Built again in
+  // place: assigning a cleared temporary would clear about 90 KB and then copy them.
+  std::destroy_at(&zaf);
+  std::construct_at(&zaf);
   zaf.RefuseByChannel = variant == ZafVariant::Standard;
   const bool binary = variant == ZafVariant::Binary;
   if (binary) {

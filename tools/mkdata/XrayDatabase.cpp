@@ -278,14 +278,14 @@ void WriteXrayDatabase(const std::string& outDir) {
   for (int z = kFirstZ; z <= kLastZ; ++z) elements[static_cast<std::size_t>(z)] = EmissionLines(z);
   Borrow(elements);
 
-  struct Row {
+  struct XrayRow {
     int z, order;
     std::string symbol, line;
     bool edge;
     const char* reference;
     float lambda, energy, intensity;
   };
-  std::vector<Row> rows;
+  std::vector<XrayRow> rows;
   for (int z = kFirstZ; z <= kLastZ; ++z) {
     const std::string symbol = XraySymbol(z);
     for (const Line& line : elements[static_cast<std::size_t>(z)]) {
@@ -311,9 +311,9 @@ void WriteXrayDatabase(const std::string& outDir) {
   // The table in wavelength order: the list reads as a spectrum, and the rows of a narrow
   // window lie together in the file, so a query touches few pages.
   std::stable_sort(rows.begin(), rows.end(),
-                   [](const Row& a, const Row& b) { return a.lambda < b.lambda; });
+                   [](const XrayRow& a, const XrayRow& b) { return a.lambda < b.lambda; });
   Writer out(outDir + "/" + kXrayDatabaseName);
-  for (const Row& r : rows)
+  for (const XrayRow& r : rows)
     out.row(r.z, r.order, r.symbol, r.line, r.edge, r.reference, r.lambda, r.energy, r.intensity);
   out.finish();
   if (out.rows() < 10000) throw GenError("XRAY.MDB: too few rows");
