@@ -50,7 +50,7 @@ bool MqOptionsLoad(Context& ctx, FormMqOptions& form) {
     b[kMqBoxSubstrateXrayLine] = o.SubstrateXrayLine;
     b[kMqBoxSubstrateDensity] = Shown(o.SubstrateDensity);
     b[kMqBoxSubstrateThickness] = Shown(o.SubstrateThickness);
-    b[kMqBoxTrajectories] = std::to_string(o.NumberofTrajectories);
+    b[kMqBoxTrajectories] = std::to_string(o.NumberOfTrajectories);
     b[kMqBoxHistogramRange] = Shown(o.HistogramRange);
     b[kMqBoxSecondaryEnergy] = Shown(o.SecondaryEnergy);
     return true;
@@ -95,7 +95,7 @@ bool MqOptionsSave(Context& ctx, FormMqOptions& form) {
     o.SubstrateThickness = static_cast<float>(v);
     v = std::nearbyint(value(kMqBoxTrajectories));
     if (!(v > 0.0 && v <= 10000000.0)) return refuse("Number of trajectories is out of range");
-    o.NumberofTrajectories = static_cast<int32_t>(v);
+    o.NumberOfTrajectories = static_cast<int32_t>(v);
     v = value(kMqBoxHistogramRange);
     if (!(v > 0.001 && v <= 1000.0)) return refuse("Histogram range is out of range");
     o.HistogramRange = static_cast<float>(v);

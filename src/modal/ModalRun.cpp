@@ -305,20 +305,20 @@ bool checkGroup(Context& ctx, ModalRunState& run, std::vector<std::vector<Sample
     return false;
   };
   if (sample.ChannelCount == 0) return refuse("No input elements found in " + run.InputPath);
-  if (group.NumberofPhases < 1)
+  if (group.NumberOfPhases < 1)
     return refuse("No modal phases specified in group " + group.GroupName);
-  for (int p = 1; p <= group.NumberofPhases; ++p)
-    if (group.NumberofStandards[idx(p)] < 1)
+  for (int p = 1; p <= group.NumberOfPhases; ++p)
+    if (group.NumberOfStandards[idx(p)] < 1)
       return refuse("No standards specified in phase " + group.PhaseNames[idx(p)]);
-  for (int p = 1; p <= group.NumberofPhases; ++p)
-    for (int s = 1; s <= group.NumberofStandards[idx(p)]; ++s) {
+  for (int p = 1; p <= group.NumberOfPhases; ++p)
+    for (int s = 1; s <= group.NumberOfStandards[idx(p)]; ++s) {
       const int16_t number = group.StandardNumbers[idx(p)][idx(s)];
       if (StandardGetRow(ctx, number) == 0)
         return refuse("Standard number " + NumStr(number) + " was not found in the database");
     }
-  standards.assign(static_cast<std::size_t>(group.NumberofPhases), {});
-  for (int p = 1; p <= group.NumberofPhases; ++p) {
-    for (int s = 1; s <= group.NumberofStandards[idx(p)]; ++s) {
+  standards.assign(static_cast<std::size_t>(group.NumberOfPhases), {});
+  for (int p = 1; p <= group.NumberOfPhases; ++p) {
+    for (int s = 1; s <= group.NumberOfStandards[idx(p)]; ++s) {
       Sample standard;
       if (!StandardGetMDBStandard(ctx, group.StandardNumbers[idx(p)][idx(s)], standard))
         return false;
@@ -337,8 +337,8 @@ bool checkGroup(Context& ctx, ModalRunState& run, std::vector<std::vector<Sample
       standards[idx(p) - 1].push_back(std::move(standard));
     }
   }
-  for (int p = 1; p <= group.NumberofPhases; ++p)
-    if (group.NumberofStandards[idx(p)] >= sample.ChannelCount)
+  for (int p = 1; p <= group.NumberOfPhases; ++p)
+    if (group.NumberOfStandards[idx(p)] >= sample.ChannelCount)
       return refuse("Too many standards defined in modal phase " + group.PhaseNames[idx(p)]);
   return true;
 }
@@ -350,8 +350,8 @@ bool prepareFits(Context& ctx, ModalRunState& run,
   const ModalGroup& group = *run.Group;
   const Sample& sample = run.ModalSample;
   const int n = sample.ChannelCount;
-  run.Fits.assign(static_cast<std::size_t>(group.NumberofPhases), {});
-  for (int p = 1; p <= group.NumberofPhases; ++p) {
+  run.Fits.assign(static_cast<std::size_t>(group.NumberOfPhases), {});
+  for (int p = 1; p <= group.NumberOfPhases; ++p) {
     const auto& phaseStandards = standards[idx(p) - 1];
     const int m = static_cast<int>(phaseStandards.size());
     ModalMatrix x = ModalMatrix::Zero(n, m);
@@ -382,7 +382,7 @@ bool prepareFits(Context& ctx, ModalRunState& run,
 void writeSummary(Context& ctx, ModalRunState& run) {
   const ModalGroup& group = *run.Group;
   auto out = [&](const std::string& line) { emit(ctx, run, line); };
-  for (int p = 1; p <= group.NumberofPhases; ++p) {
+  for (int p = 1; p <= group.NumberOfPhases; ++p) {
     ModalPhaseSums& s = run.Sums[idx(p)];
     if (s.TotalMin == kMinimumStart) s.TotalMin = 0.0f;
     for (int i = 1; i <= run.Columns; ++i)
@@ -410,7 +410,7 @@ void writeSummary(Context& ctx, ModalRunState& run) {
     out("Percentage of Match Points : " +
         cellNumber(percent(run.PointsMatched, run.PointsRead), kDec1));
   }
-  for (int p = 1; p <= group.NumberofPhases; ++p) {
+  for (int p = 1; p <= group.NumberOfPhases; ++p) {
     const ModalPhaseSums& s = run.Sums[idx(p)];
     const int type = group.EndMemberNumbers[idx(p)];
     out("");
@@ -463,12 +463,12 @@ std::vector<std::string> ModalGroupLines(const Context& ctx, const ModalGroup& g
                                  "Minimum Total = " + NumStr(group.MinimumTotal),
                                  "Normalize Concentrations = " + yesNo(group.NormalizeFlag),
                                  "Weight Concentrations = " + yesNo(group.WeightFlag)};
-  for (int p = 1; p <= group.NumberofPhases; ++p) {
+  for (int p = 1; p <= group.NumberOfPhases; ++p) {
     lines.push_back("");
     lines.push_back("Phase " + NumStr(p) + " " + group.PhaseNames[idx(p)]);
     lines.push_back("  Minimum Vector = " + NumStr(group.MinimumVectors[idx(p)]));
     lines.push_back("  End Member = " + ModalMineralName(group.EndMemberNumbers[idx(p)]));
-    for (int s = 1; s <= group.NumberofStandards[idx(p)]; ++s) {
+    for (int s = 1; s <= group.NumberOfStandards[idx(p)]; ++s) {
       const int16_t number = group.StandardNumbers[idx(p)][idx(s)];
       const int row = StandardGetRow(ctx, number);
       lines.push_back("    " + (row ? StandardGetString(ctx, row)
@@ -594,7 +594,7 @@ bool ModalDoModal(Context& ctx, ModalRunState& run) {
       double minimum = kRunningMinimumStart;
       int selected = 0;
       double selectedVector = 0.0;
-      for (int p = 1; p <= group.NumberofPhases; ++p) {
+      for (int p = 1; p <= group.NumberOfPhases; ++p) {
         const double vector =
             checkFinite(ModalFitModal(run.Fits[idx(p) - 1], composition), "ModalFitModal");
         if (vector < minimum) {

@@ -72,7 +72,7 @@ void MqOptionsInit(MqOptions& o, float defaultKiloVolts) {
   if (Trim(o.SubstrateXrayLine).empty()) o.SubstrateXrayLine = "K";
   if (o.SubstrateDensity == 0.0f) o.SubstrateDensity = 2.7f;
   if (o.SubstrateThickness == 0.0f) o.SubstrateThickness = 100.0f;
-  if (o.NumberofTrajectories == 0) o.NumberofTrajectories = 10000;
+  if (o.NumberOfTrajectories == 0) o.NumberOfTrajectories = 10000;
   if (o.HistogramRange == 0.0f) o.HistogramRange = 5.0f;
   // Secondary electrons below half the beam energy are not followed; a new operating
   // voltage brings a new default.
@@ -130,7 +130,7 @@ std::vector<std::string> MqInputFileLines(const MqOptions& o, const Sample& samp
         std::to_string(o.SubstrateAtomicNumber) + ",1," + Trim(o.SubstrateXrayLine),
         Num(90.0f - sample.TakeOff), std::string("90"), std::string("5021"), kiloVolts,
         std::string("1"), std::string(".1"), std::string("0"),
-        std::to_string(o.NumberofTrajectories), Num(o.HistogramRange), Num(o.SecondaryEnergy)})
+        std::to_string(o.NumberOfTrajectories), Num(o.HistogramRange), Num(o.SecondaryEnergy)})
     lines.push_back(std::move(line));
   return lines;
 }

@@ -155,11 +155,11 @@ void AddExampleModalGroup(Context& ctx) {
   group.GroupName = "Gabbro (example)";
   group.DoEndMembers = -1;
   for (const Phase& phase : phases) {
-    const auto p = idx(++group.NumberofPhases);
+    const auto p = idx(++group.NumberOfPhases);
     group.PhaseNames[p] = phase.name;
     group.EndMemberNumbers[p] = phase.endMember;
     for (const int16_t number : phase.standards)
-      group.StandardNumbers[p][idx(++group.NumberofStandards[p])] = number;
+      group.StandardNumbers[p][idx(++group.NumberOfStandards[p])] = number;
   }
   if (!StandardModalSetGroup(ctx, group)) fault("storing the example modal group failed");
 }
