@@ -19,7 +19,7 @@ bool ZAFGetOxygenChannel(const ChemEnv& env, Sample& sample) {
     const std::string& oxygen = env.Chem.ElementTable[kOxygenEntry].Symbol;
     sample.OxygenChannel = 0;
     for (int i = 1; i <= sample.ChannelCount; ++i) {
-      if (MiscTextEqual(sample.ElementSymbols[idx(i)], oxygen)) {
+      if (TextEqualNoCase(sample.ElementSymbols[idx(i)], oxygen)) {
         sample.OxygenChannel = static_cast<int16_t>(i);
         break;
       }
@@ -96,7 +96,7 @@ bool ZAFCalZbar(const ChemEnv& env, float calculatedOxygen, AnalysisRecord& anal
     const std::string& iron = env.Chem.ElementTable[kIronEntry].Symbol;
     a.FeCharge = 0.0f;
     for (int i = 1; i <= n; ++i) {
-      if (MiscTextEqual(sample.ElementSymbols[idx(i)], iron)) {
+      if (TextEqualNoCase(sample.ElementSymbols[idx(i)], iron)) {
         a.FeCharge = sample.Charges[idx(i)];
         break;
       }

@@ -208,7 +208,7 @@ bool StandardModalCheckGroupName(const DbEnv& env, const std::string& name) {
     Database db(CurrentDatabasePath(env), OpenMode::ReadOnly);
     Statement st = db.prepare("SELECT \"GroupNames\" FROM \"Groups\" ORDER BY rowid");
     while (st.step()) {
-      if (MiscTextEqual(st.columnText(0), name)) {
+      if (TextEqualNoCase(st.columnText(0), name)) {
         env.Out.warning("StandardModalCheckGroupName",
                         "Group name already exists. Try again with another name.");
         return false;

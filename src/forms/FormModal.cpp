@@ -256,7 +256,7 @@ bool ModalPhaseNew(Context& ctx, FormModal& form) {
     if (!answer || Trim(*answer).empty()) return false;
     const std::string name = Trim(*answer);
     for (int p = 1; p <= group.NumberOfPhases; ++p) {
-      if (MiscTextEqual(group.PhaseNames[idx(p)], name)) {
+      if (TextEqualNoCase(group.PhaseNames[idx(p)], name)) {
         ctx.ui.warning("ModalPhaseNew", "Phase " + name + " already exists. Try again.");
         return false;
       }
@@ -418,7 +418,7 @@ int ModalFindGroup(Context& ctx, const std::string& name) {
   Hourglass busy(ctx.ui);
   if (!StandardModalUpdateGroupList(ctx, groups)) return 0;
   for (const ListEntry& e : groups.entries())
-    if (MiscTextEqual(e.Text, name)) return e.ItemData;
+    if (TextEqualNoCase(e.Text, name)) return e.ItemData;
   return 0;
 }
 

@@ -152,7 +152,7 @@ bool MqOptionsExtract(Context& ctx) {
                        "Please select a path for the pure element MQ data files");
     std::string path;
     if (!IOGetFileName(ctx, 2, "DAT", path)) return false;
-    ctx.mq.Options.PureElementFolder = MiscGetPathOnly(path);
+    ctx.mq.Options.PureElementFolder = FolderWithSeparator(path);
     return true;
   });
 }
@@ -169,7 +169,7 @@ bool MqOptionsExtractData(Context& ctx) {
                        "the pure elements!)");
     std::string path;
     if (!IOGetFileName(ctx, 2, "DAT", path)) return false;
-    ctx.app.UserDataDirectory = MiscGetPathOnly2(path);
+    ctx.app.UserDataDirectory = FolderWithoutSeparator(path);
     return MqOptionsExtractCompound(ctx, path);
   });
 }

@@ -403,7 +403,7 @@ bool GetCmpSetCmpUpdateCombo(Context& ctx, const FormGetCmp& form, FormSetCmp& s
     const int element = ElementIndex(ctx.chem, sub.ComboElement);
     if (element == 0) return true;
     const ElementEntry& e = ctx.chem.ElementTable[element];
-    const bool differs = !MiscTextEqual(sub.ComboElement, form.Working.ElementSymbols[sub.Row]);
+    const bool differs = !TextEqualNoCase(sub.ComboElement, form.Working.ElementSymbols[sub.Row]);
     if (differs || Trim(sub.ComboXRay).empty()) sub.ComboXRay = e.DefaultXray;
     if (differs || Trim(sub.ComboCations).empty())
       sub.ComboCations = std::to_string(e.DefaultCations);
@@ -441,7 +441,7 @@ bool GetCmpSetCmpSave(Context& ctx, FormGetCmp& form, FormSetCmp& sub) {
     const int element = ElementIndex(ctx.chem, symbol);
     if (element == 0) return refuse("Element " + symbol + " is not a valid element symbol");
     for (int c = 1; c <= MaxChannels; ++c)
-      if (c != r && MiscTextEqual(w.ElementSymbols[c], symbol))
+      if (c != r && TextEqualNoCase(w.ElementSymbols[c], symbol))
         return refuse("Element " + symbol + " is already entered in the standard composition");
     w.ElementSymbols[r] = symbol;
     ElementEntry defaults = ctx.chem.ElementTable[element];
@@ -483,7 +483,7 @@ bool GetCmpSetCmpSave(Context& ctx, FormGetCmp& form, FormSetCmp& sub) {
     // unless the analyst typed another charge too.
     const Sample& before = form.Working;
     const bool ratioChanged =
-        MiscTextEqual(before.ElementSymbols[r], symbol) &&
+        TextEqualNoCase(before.ElementSymbols[r], symbol) &&
         (w.NumCations[r] != before.NumCations[r] || w.NumOxygens[r] != before.NumOxygens[r]);
     if (ratioChanged && w.NumOxygens[r] > 0 && std::fabs(charge - before.Charges[r]) < 5e-4)
       charge = 2.0 * w.NumOxygens[r] / w.NumCations[r];

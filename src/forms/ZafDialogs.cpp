@@ -22,7 +22,7 @@ bool IsOneOf(int value, std::initializer_list<int> set) {
 // Index of a MAC table file name in table C (1..5), 0 when the text names none.
 int MacTableOfName(const std::string& name) {
   for (int flag = ZafListFirst(ZafList::MacType); flag <= ZafListLast(ZafList::MacType); ++flag)
-    if (MiscTextEqual(name, MacTableFileName(flag))) return flag;
+    if (TextEqualNoCase(name, MacTableFileName(flag))) return flag;
   return 0;
 }
 
@@ -208,10 +208,10 @@ void GetZAFClickAbsorption(FormGetZaf& form, int option) {
 
 void GetZAFClickBackscatter(Context& ctx, FormGetZaf& form, int option) {
   form.Backscatter.Selected = option;
-  GetZAFSetEnables2(ctx, form);
+  GetZAFSetElectronFractionsEnabled(ctx, form);
 }
 
-bool GetZAFSetEnables2(Context& ctx, FormGetZaf& form) {
+bool GetZAFSetElectronFractionsEnabled(Context& ctx, FormGetZaf& form) {
   return guard(ctx.ui, "GetZAFSetEnables2", [&] {
     // Only the models that sum a row of pure-element factors weight that sum.
     const BackscatterTraits* model = FindBackscatterModel(form.Backscatter.Selected);

@@ -76,7 +76,7 @@ std::string ZafLineSymbol(int line) {
 }
 
 int ZafLineIndexOf(const std::string& symbol) {
-  return IPOS1(6, symbol, std::span<const std::string>(kLineSymbols));
+  return PositionOfText(6, symbol, std::span<const std::string>(kLineSymbols));
 }
 
 std::string ZafEdgeSymbol(int edge) {

@@ -246,14 +246,14 @@ bool ModalReadColumnLabels(Context& ctx, ModalRunState& run) {
       // Elements come in descending atomic number: oxygen comes first only for cations
       // lighter than itself (B2O3).
       int cation = 1, other = formula->Count >= 2 ? 2 : 0;
-      if (other && MiscTextEqual(formula->Symbols[1], "o")) std::swap(cation, other);
+      if (other && TextEqualNoCase(formula->Symbols[1], "o")) std::swap(cation, other);
       const std::string symbol = ToLower(Trim(formula->Symbols[idx(cation)]));
       if (ElementIndex(ctx.chem, symbol) == 0) return refuse("Bad element in label " + label);
       int16_t cations = 1, oxygens = 0;
       if (other) {
         const std::string second = formula->Symbols[idx(other)];
         if (ElementIndex(ctx.chem, second) == 0) return refuse("Bad element in label " + label);
-        if (!MiscTextEqual(second, "o")) return refuse("No oxygen in oxide formula label " + label);
+        if (!TextEqualNoCase(second, "o")) return refuse("No oxygen in oxide formula label " + label);
         cations = static_cast<int16_t>(std::lround(formula->Counts[idx(cation)]));
         oxygens = static_cast<int16_t>(std::lround(formula->Counts[idx(other)]));
         oxides = true;
@@ -267,7 +267,7 @@ bool ModalReadColumnLabels(Context& ctx, ModalRunState& run) {
     if (sample.ChannelCount == 0) return refuse("No elements in " + run.InputPath);
     run.Columns = sample.ChannelCount;
     sample.AnalyzedChannelCount = sample.ChannelCount;
-    if (oxides && IPOS1(sample.ChannelCount, "o", sample.ElementSymbols) == 0) {
+    if (oxides && PositionOfText(sample.ChannelCount, "o", sample.ElementSymbols) == 0) {
       if (sample.ChannelCount >= MaxChannels)
         return refuse("No room to add oxygen in element list");
       const auto c = idx(++sample.ChannelCount);
@@ -324,7 +324,7 @@ bool checkGroup(Context& ctx, ModalRunState& run, std::vector<std::vector<Sample
         return false;
       for (int e = 1; e <= standard.ChannelCount && sample.ChannelCount < MaxChannels; ++e) {
         const std::string& symbol = standard.ElementSymbols[idx(e)];
-        if (IPOS1(sample.ChannelCount, symbol, sample.ElementSymbols) != 0) continue;
+        if (PositionOfText(sample.ChannelCount, symbol, sample.ElementSymbols) != 0) continue;
         const int entry = ElementIndex(ctx.chem, symbol);
         const auto c = idx(++sample.ChannelCount);
         sample.ElementSymbols[c] = ToLower(Trim(symbol));
@@ -360,7 +360,7 @@ bool prepareFits(Context& ctx, ModalRunState& run,
       double sum = 0.0;
       for (int i = 1; i <= n; ++i) {
         const int channel =
-            IPOS1(standard.ChannelCount, sample.ElementSymbols[idx(i)], standard.ElementSymbols);
+            PositionOfText(standard.ChannelCount, sample.ElementSymbols[idx(i)], standard.ElementSymbols);
         x(i - 1, s - 1) = channel ? standard.WeightPercents[idx(channel)] : 0.0f;
         sum += x(i - 1, s - 1);
       }
@@ -513,7 +513,7 @@ bool ModalDoModal(Context& ctx, ModalRunState& run) {
     Sample& sample = run.ModalSample;
     const int n = sample.ChannelCount;
     const bool oxideMode = sample.OxideOrElemental == 1;
-    const int oxygenChannel = oxideMode ? IPOS1(n, "o", sample.ElementSymbols) : 0;
+    const int oxygenChannel = oxideMode ? PositionOfText(n, "o", sample.ElementSymbols) : 0;
 
     Array1<OxideFactor, MaxChannels> factors;
     const float awOxygen = ctx.chem.ElementTable[idx(kOxygenEntry)].AtomicWeight;

@@ -107,7 +107,7 @@ std::string MqBatchPath(const MqEnv& env, MqBatch kind, float kiloVolts) {
 
 std::string MqInputFileName(const MqEnv& env, const Sample& sample) {
   std::string name = Num(sample.KiloVolts) + "-" + Trim(sample.Name) + ".INP";
-  if (!MiscModifyStringToFilenameError(env.Out, name)) return {};
+  if (!MakeFileNameSafe(env.Out, name)) return {};
   return name;
 }
 
@@ -121,7 +121,7 @@ std::vector<std::string> MqInputFileLines(const MqOptions& o, const Sample& samp
         line.empty() ? 'K'
                      : static_cast<char>(std::toupper(static_cast<unsigned char>(line.front())));
     lines.push_back(std::to_string(sample.AtomicNumbers[i]) + "," +
-                    Trim(MiscAutoFormat(sample.WeightPercents[i] / 100.0f)) + "," + shell);
+                    Trim(AutoFormatColumn(sample.WeightPercents[i] / 100.0f)) + "," + shell);
   }
   // The beam is given by its angle to the surface normal: 90 degrees less the take-off.
   const std::string kiloVolts = Trim(Num(sample.KiloVolts).substr(0, 4));

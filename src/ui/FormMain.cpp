@@ -53,7 +53,7 @@ FormMain::FormMain(Context& ctx, QtUi* qtUi, QWidget* parent)
   setObjectName("FormMAIN");
   setWindowTitle(kMainCaptionNoDatabase);
   setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-  MiscLoadIcon(this);
+  SetProgramIcon(this);
   buildMenus();
   buildBody();
   wireCommands();
@@ -207,29 +207,29 @@ void FormMain::buildMenus() {
 void FormMain::wireCommands() {
   dialogs_.Composition = [this](FormGetCmp& form) {
     CompositionWindow w(ctx_, form, this);
-    MiscCenterForm(&w);
+    CenterOnScreen(&w);
     w.exec();
   };
   dialogs_.FileInformation = [this](FileInfoForm& form) {
     FileInfoWindow w(ctx_, form, this);
-    MiscCenterForm(&w);
+    CenterOnScreen(&w);
     w.exec();
   };
   dialogs_.ZafSelections = [this](FormGetZafAll& form) {
     ZafAllWindow w(ctx_, form, this);
-    MiscCenterForm(&w);
+    CenterOnScreen(&w);
     w.exec();
     return w.noError();
   };
   dialogs_.EmpiricalMacs = [this](FormEmp& form) {
     EmpWindow w(ctx_, form, this);
-    MiscCenterForm(&w);
+    CenterOnScreen(&w);
     w.exec();
     return w.saved();
   };
   dialogs_.Conditions = [this](FormCond& form) {
     ConditionsWindow w(ctx_, form, this);
-    MiscCenterForm(&w);
+    CenterOnScreen(&w);
     w.exec();
     return w.saved();
   };
@@ -283,7 +283,7 @@ void FormMain::wireCommands() {
   });
   on("Help/&About KORVANT", [this] {
     AboutWindow w(ctx_, this);
-    MiscCenterForm(&w);
+    CenterOnScreen(&w);
     w.exec();
   });
   on("Help/&Help on KORVANT", [this] { ShowHelp(ctx_, QString()); });
