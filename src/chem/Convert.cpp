@@ -237,7 +237,7 @@ std::optional<float> ConvertTotalToExcess(const ChemEnv& env, const Sample& anal
     }
     if (oxygenChannel == 0) return 0.0f;
     const float totalOxygen = composition.WeightPercents[idx(oxygenChannel)];
-    if (analysis.OxideOrElemental == 2) return totalOxygen;
+    if (analysis.OxideOrElemental == OxideOrElementalMode::Elemental) return totalOxygen;
 
     float required = 0.0f;
     for (int i = 1; i <= composition.ChannelCount; ++i) {

@@ -50,7 +50,7 @@ bool ZAFCalZbar(const ChemEnv& env, float calculatedOxygen, AnalysisRecord& anal
 
     // Oxide mode: the stoichiometric oxygen joins the oxygen channel when there is one,
     // and the totals in every case.
-    const bool oxideMode = sample.OxideOrElemental == 1;
+    const bool oxideMode = sample.OxideOrElemental == OxideOrElementalMode::Oxide;
     const int k = sample.OxygenChannel;
     if (oxideMode) {
       const float c = calculatedOxygen;
@@ -132,9 +132,9 @@ bool StanFormCalculateExcessOxygen(const ChemEnv& env, AnalysisRecord& analysis,
     if (k == 0 || composition.DisplayAsOxide == 0) return true;
     // The conversion reports the excess only for an oxide-mode definition; the record is
     // returned to elemental mode, the state of every standard loaded from the database.
-    modeRecord.OxideOrElemental = 1;
+    modeRecord.OxideOrElemental = OxideOrElementalMode::Oxide;
     const auto excess = ConvertTotalToExcess(env, modeRecord, composition);
-    modeRecord.OxideOrElemental = 2;
+    modeRecord.OxideOrElemental = OxideOrElementalMode::Elemental;
     if (!excess) return false;
     analysis.ExcessOxygen = *excess;
     analysis.TotalOxygen = composition.WeightPercents[idx(k)];

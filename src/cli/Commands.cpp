@@ -296,7 +296,7 @@ std::optional<Sample> CalcSample(Context& ctx, const CliArgs& a) {
     s.AnalyzedChannelCount = static_cast<int16_t>(s.ChannelCount - absorbersOnly);
     for (int i = s.AnalyzedChannelCount + 1; i <= s.ChannelCount; ++i) s.XrayLines[i].clear();
   }
-  if (a.StoichiometricOxygen) s.OxideOrElemental = 1;
+  if (a.StoichiometricOxygen) s.OxideOrElemental = OxideOrElementalMode::Oxide;
   return s;
 }
 

@@ -47,7 +47,7 @@ bool OxideColumns(const FormGetCmp& form) {
 // The oxide-percent column shows when the record or the dialog is in oxide entry or display.
 bool OxidePercentColumn(const FormGetCmp& form) {
   return OxideColumns(form) || form.Working.DisplayAsOxide != 0 ||
-         form.Working.OxideOrElemental == 1;
+         form.Working.OxideOrElemental == OxideOrElementalMode::Oxide;
 }
 
 bool HasOxygen(const Context& ctx, const Sample& s) {
@@ -80,7 +80,7 @@ bool GetCmpLoad(Context& ctx, FormGetCmp& form, const Sample& sample, int mode) 
 
     // Entry and display options: the configured default for an empty record, otherwise
     // the record's own display. Both are set before the grid is drawn, which depends on them.
-    const bool oxide = form.Working.AnalyzedChannelCount == 0 ? ctx.app.OxideOrElemental == 1
+    const bool oxide = form.Working.AnalyzedChannelCount == 0 ? ctx.app.OxideOrElemental == OxideOrElementalMode::Oxide
                                                               : form.Working.DisplayAsOxide != 0;
     form.EnterOxide = oxide;
     form.DisplayAsOxide = oxide;
@@ -453,7 +453,7 @@ bool GetCmpSetCmpSave(Context& ctx, FormGetCmp& form, FormSetCmp& sub) {
     // The line must have emission data in XLINE.DAT.
     if (element > kHelium && !XrayGetKevLambda(ctx, symbol, line)) return false;
 
-    const bool oxideDefaults = w.DisplayAsOxide != 0 || w.OxideOrElemental == 1;
+    const bool oxideDefaults = w.DisplayAsOxide != 0 || w.OxideOrElemental == OxideOrElementalMode::Oxide;
     const double cations = BoxValue(sub.ComboCations);
     if (cations < 1.0 || cations > 9.0) return refuse("Invalid number of cations");
     w.NumCations[r] = BoxInteger(cations);

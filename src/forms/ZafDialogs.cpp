@@ -8,6 +8,7 @@
 #include "core/Failure.h"
 #include "core/TextUtil.h"
 #include "matrix/CorrectionModels.h"
+#include "matrix/ZafOptions.h"
 
 namespace korvant {
 
@@ -96,7 +97,7 @@ OptionButtons MakeOptionButtons(ZafList list, std::string frame) {
 
 bool ZafSelectionsCommandLoad(Context& ctx, FormGetZafAll& form) {
   if (!GetZAFAllLoad(ctx, form)) return false;
-  form.Method.Enabled[4] = false;  // "Calibration Curve (multi-standard)"
+  form.Method.Enabled[ZafMethod::CalibrationCurve] = false;  // "Calibration Curve (multi-standard)"
   return true;
 }
 
@@ -111,13 +112,13 @@ bool GetZAFAllLoad(Context& ctx, FormGetZafAll& form) {
 
 void GetZAFAllClickMethod(FormGetZafAll& form, int method) {
   form.Method.Selected = method;
-  form.EmpiricalAlphaEnabled = IsOneOf(method, {1, 2, 3});
-  form.OptionsEnabled = method >= 0 && method <= 3;
+  form.EmpiricalAlphaEnabled = IsAlphaFactorMethod(method);
+  form.OptionsEnabled = UsesCorrectionSelections(method);
 }
 
 bool GetZAFAllOptions(Context& ctx, const FormGetZafAll& form, FormGetZaf& sub) {
   const bool show = guard(ctx.ui, "GetZAFAllOptions",
-                          [&] { return form.Method.Selected >= 0 && form.Method.Selected <= 3; });
+                          [&] { return UsesCorrectionSelections(form.Method.Selected); });
   return show && GetZAFLoad(ctx, sub);
 }
 
@@ -249,9 +250,9 @@ bool TypeZAFSelections(Context& ctx) {
     IOWriteLog(ctx, "Correction Method:");
     IOWriteLog(ctx, ZafCaption(ZafList::Method, o.CorrectionMethod));
     IOWriteLog(ctx, ZafCaption(ZafList::MacType, o.MACTypeFlag));
-    if (IsOneOf(o.CorrectionMethod, {1, 2, 3}))
+    if (IsAlphaFactorMethod(o.CorrectionMethod))
       IOWriteLog(ctx, ZafCaption(ZafList::EmpiricalAlpha, o.EmpiricalAlphaFlag));
-    if (o.CorrectionMethod == 4) return true;
+    if (o.CorrectionMethod == ZafMethod::CalibrationCurve) return true;
     IOWriteLog(ctx, "");
     IOWriteLog(ctx, "Current ZAF or Phi-Rho-Z Selection:");
     IOWriteLog(ctx, ZafCaption(ZafList::Preset, o.ZafSelection));
