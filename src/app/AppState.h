@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/AnalyticalConditions.h"
-#include "core/Array1.h"#include "core/Sample.h"
-
+#include "core/Array1.h"
+#include "core/Sample.h"
 
 namespace korvant {
 
