@@ -14,12 +14,6 @@ namespace korvant {
 
 namespace {
 
-bool IsOneOf(int value, std::initializer_list<int> set) {
-  for (int v : set)
-    if (v == value) return true;
-  return false;
-}
-
 // Index of a MAC table file name in table C (1..5), 0 when the text names none.
 int MacTableOfName(const std::string& name) {
   for (int flag = ZafListFirst(ZafList::MacType); flag <= ZafListLast(ZafList::MacType); ++flag)

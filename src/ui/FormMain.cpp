@@ -86,12 +86,12 @@ namespace {
 // selection in, the log out, a redraw), act directly (the Edit menu on the log window, Exit),
 // copy its check mark into an AppState flag, or nothing here (the tool windows wire it).
 struct MenuLine {
-  QString Text;
+  QString Text{};
   QKeySequence::StandardKey Shortcut = QKeySequence::UnknownKey;
   bool Checkable = false;
   MenuEnabled Enabled = MenuEnabled::Always;
-  std::function<void()> Command;
-  std::function<void()> Direct;
+  std::function<void()> Command{};
+  std::function<void()> Direct{};
   bool AppState::*Flag = nullptr;
   bool RecentDatabases = false;
 };
