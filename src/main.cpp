@@ -14,7 +14,7 @@
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  korvant::MiscKeepCNumbers();
+  korvant::KeepCNumericLocale();
   QApplication::setApplicationName("KORVANT");
   QApplication::setApplicationVersion(KORVANT_VERSION);
 
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
   form.setProgramFolder(home);
   // The desktop keeps the analyst's settings between runs; korvant-cli never reads them.
   form.useUserSettings(korvant::UserSettingsPath());
-  korvant::MiscCenterForm(&form);
+  korvant::CenterOnScreen(&form);
   form.show();
   const int rc = app.exec();
   return form.startupEnded() ? 1 : rc;

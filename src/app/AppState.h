@@ -12,6 +12,7 @@
 
 #include "core/AnalyticalConditions.h"
 #include "core/Array1.h"
+#include "core/Sample.h"
 
 namespace korvant {
 
@@ -65,7 +66,7 @@ struct AppState {
   // InitConditions makes the run's conditions of them.
   AnalyticalConditions Conditions = UnreadConditions();
   float Magnification = 0.0f;     // read for its range check only
-  int16_t OxideOrElemental = 2;   // default entry mode: 1 oxide, 2 elemental
+  int16_t OxideOrElemental = OxideOrElementalMode::Elemental;  // default entry mode
   int16_t PeakCenterMethod = 1;   // read for its range check only
   bool DebugModeDefault = false;  // initial Debug Mode, applied by InitData
   std::string UserName;

@@ -33,7 +33,7 @@ std::string extensionOf(const std::string& path) {
 
 }  // namespace
 
-bool MiscCheckName(Ui& ui, int mode, const std::string& path) {
+bool AllowedDatabaseFileName(Ui& ui, int mode, const std::string& path) {
   return guard(ui, "MiscCheckName", [&] {
     bool reserved = std::any_of(std::begin(kReservedNames), std::end(kReservedNames),
                                 [&](const char* n) { return path.find(n) != std::string::npos; });
@@ -77,7 +77,7 @@ bool IOGetFileName(Context& ctx, int mode, const std::string& kind, std::string&
       ctx.ui.warning("IOGetFileName", "Missing or wrong ." + kind + " extension in data file name");
       return false;
     }
-    if (!open && !MiscCheckName(ctx.ui, 0, *chosen)) return false;
+    if (!open && !AllowedDatabaseFileName(ctx.ui, 0, *chosen)) return false;
     // An existing file of that name stays until its writer has the new one complete: the
     // export writes beside it and renames, so a refusal, a full disk or a Cancel keeps it.
     path = *chosen;
@@ -104,14 +104,14 @@ bool IOGetMDBFileName(Context& ctx, int mode, std::string& path, const std::stri
     const auto chosen = ctx.ui.chooseFile(request);
     if (!chosen) return false;
     path = *chosen;
-    ctx.app.UserDataDirectory = MiscGetPathOnly2(path);
+    ctx.app.UserDataDirectory = FolderWithoutSeparator(path);
 
     if (ToUpper(std::filesystem::path(path).extension().string()) != ".MDB") {
       ctx.ui.warning("IOGetMDBFileName", "Missing or wrong .MDB extension on database file name");
       return false;
     }
     if (mode == 3) {
-      if (!MiscCheckName(ctx.ui, 1, path)) return false;
+      if (!AllowedDatabaseFileName(ctx.ui, 1, path)) return false;
       if (std::filesystem::exists(path)) std::filesystem::remove(path);
     }
     return true;

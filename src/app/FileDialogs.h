@@ -24,6 +24,6 @@ bool IOGetMDBFileName(Context& ctx, int mode, std::string& path, const std::stri
 
 // Refuse a path that contains (case-sensitively) the name of one of the program's own
 // files; STANDARD.MDB is allowed in mode 1 and USER.MDB in mode 2. true when allowed.
-bool MiscCheckName(Ui& ui, int mode, const std::string& path);
+bool AllowedDatabaseFileName(Ui& ui, int mode, const std::string& path);
 
 }  // namespace korvant

@@ -58,7 +58,7 @@ int ConvertSymbolEntry(const Array1<ElementEntry, MaxElm>& table, std::string_vi
   for (int e = 1; e <= MaxElm; ++e) {
     const std::string& entry = table[static_cast<std::size_t>(e)].Symbol;
     if (!entry.empty() && entry[0] != ' ' && letter != ' ' && upper(entry[0]) != letter) continue;
-    if (MiscTextEqual(entry, symbol)) return e;
+    if (TextEqualNoCase(entry, symbol)) return e;
   }
   return 0;
 }
@@ -171,7 +171,7 @@ bool ConvertWeightToElectron(const ChemEnv& env, int n, const ChannelArray<float
                           atomicWeights, weights, fractions);
 }
 
-bool ConvertWeightToElectron2(const ChemEnv& env, int n, float exponent,
+bool ConvertWeightToElectronWeighted(const ChemEnv& env, int n, float exponent,
                               const ChannelArray<float>& atomicNumbers,
                               const ChannelArray<float>& atomicWeights,
                               const ChannelArray<float>& weights, ChannelArray<float>& fractions) {
@@ -203,7 +203,7 @@ std::optional<float> ConvertHalogensToOxygen(const ChemEnv& env, int n,
     for (const int entry : kHalogenEntries) {
       const ElementEntry& halogen = table[idx(entry)];
       for (int i = 1; i <= n; ++i) {
-        if (!MiscTextEqual(symbols[idx(i)], halogen.Symbol)) continue;
+        if (!TextEqualNoCase(symbols[idx(i)], halogen.Symbol)) continue;
         oxygen += ConvertDivide(weights[idx(i)] * awOxygen(table), 2.0f * halogen.AtomicWeight);
         break;
       }
@@ -233,11 +233,11 @@ std::optional<float> ConvertTotalToExcess(const ChemEnv& env, const Sample& anal
     const std::string& oxygenSymbol = env.Chem.ElementTable[kOxygenEntry].Symbol;
     int oxygenChannel = 0;
     for (int i = 1; i <= composition.ChannelCount && oxygenChannel == 0; ++i) {
-      if (MiscTextEqual(composition.ElementSymbols[idx(i)], oxygenSymbol)) oxygenChannel = i;
+      if (TextEqualNoCase(composition.ElementSymbols[idx(i)], oxygenSymbol)) oxygenChannel = i;
     }
     if (oxygenChannel == 0) return 0.0f;
     const float totalOxygen = composition.WeightPercents[idx(oxygenChannel)];
-    if (analysis.OxideOrElemental == 2) return totalOxygen;
+    if (analysis.OxideOrElemental == OxideOrElementalMode::Elemental) return totalOxygen;
 
     float required = 0.0f;
     for (int i = 1; i <= composition.ChannelCount; ++i) {
@@ -246,7 +246,7 @@ std::optional<float> ConvertTotalToExcess(const ChemEnv& env, const Sample& anal
       int oxygens = composition.NumOxygens[idx(i)];
       // The analysis definition's stoichiometry wins for the elements it names.
       for (int j = 1; j <= analysis.ChannelCount; ++j) {
-        if (!MiscTextEqual(analysis.ElementSymbols[idx(j)], symbol)) continue;
+        if (!TextEqualNoCase(analysis.ElementSymbols[idx(j)], symbol)) continue;
         cations = analysis.NumCations[idx(j)];
         oxygens = analysis.NumOxygens[idx(j)];
         break;
@@ -281,7 +281,7 @@ bool ConvertMinerals(const ChemEnv& env, MineralValueTable& values, const Sample
       float sum = 0.0f;
       for (std::size_t k = 0; k < group.size(); ++k) {
         for (int i = 1; i <= sample.ChannelCount; ++i) {
-          if (!MiscTextEqual(sample.ElementSymbols[idx(i)], group[k])) continue;
+          if (!TextEqualNoCase(sample.ElementSymbols[idx(i)], group[k])) continue;
           channels[k] = i;
           sum += values[idx(i)][idx(line)];
           break;

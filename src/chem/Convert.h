@@ -55,12 +55,12 @@ std::optional<float> ConvertAtomToWeight(const ChemEnv& env, int n, int index,
                                          const ChannelArray<float>& atoms,
                                          const ChannelArray<std::string>& symbols);
 
-// Electron fractions Z(w/A) / sum Z(w/A); ConvertWeightToElectron2 weights with Z^exponent.
+// Electron fractions Z(w/A) / sum Z(w/A); ConvertWeightToElectronWeighted weights with Z^exponent.
 // A zero sum is refused with "Sum of concentrations is zero", fractions left untouched.
 bool ConvertWeightToElectron(const ChemEnv& env, int n, const ChannelArray<float>& atomicNumbers,
                              const ChannelArray<float>& atomicWeights,
                              const ChannelArray<float>& weights, ChannelArray<float>& fractions);
-bool ConvertWeightToElectron2(const ChemEnv& env, int n, float exponent,
+bool ConvertWeightToElectronWeighted(const ChemEnv& env, int n, float exponent,
                               const ChannelArray<float>& atomicNumbers,
                               const ChannelArray<float>& atomicWeights,
                               const ChannelArray<float>& weights, ChannelArray<float>& fractions);

@@ -34,7 +34,7 @@ int ElementIndex(const ChemState& chem, const std::string& symbol) {
   // Trimmed and case-blind, compared in place: every channel of every calculation looks
   // its element up here.
   for (int i = 1; i <= MaxElm; ++i)
-    if (MiscTextEqual(chem.ElementTable[i].Symbol, symbol)) return i;
+    if (TextEqualNoCase(chem.ElementTable[i].Symbol, symbol)) return i;
   return 0;
 }
 

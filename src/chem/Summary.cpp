@@ -19,7 +19,7 @@ bool ZAFGetOxygenChannel(const ChemEnv& env, Sample& sample) {
     const std::string& oxygen = env.Chem.ElementTable[kOxygenEntry].Symbol;
     sample.OxygenChannel = 0;
     for (int i = 1; i <= sample.ChannelCount; ++i) {
-      if (MiscTextEqual(sample.ElementSymbols[idx(i)], oxygen)) {
+      if (TextEqualNoCase(sample.ElementSymbols[idx(i)], oxygen)) {
         sample.OxygenChannel = static_cast<int16_t>(i);
         break;
       }
@@ -50,7 +50,7 @@ bool ZAFCalZbar(const ChemEnv& env, float calculatedOxygen, AnalysisRecord& anal
 
     // Oxide mode: the stoichiometric oxygen joins the oxygen channel when there is one,
     // and the totals in every case.
-    const bool oxideMode = sample.OxideOrElemental == 1;
+    const bool oxideMode = sample.OxideOrElemental == OxideOrElementalMode::Oxide;
     const int k = sample.OxygenChannel;
     if (oxideMode) {
       const float c = calculatedOxygen;
@@ -96,7 +96,7 @@ bool ZAFCalZbar(const ChemEnv& env, float calculatedOxygen, AnalysisRecord& anal
     const std::string& iron = env.Chem.ElementTable[kIronEntry].Symbol;
     a.FeCharge = 0.0f;
     for (int i = 1; i <= n; ++i) {
-      if (MiscTextEqual(sample.ElementSymbols[idx(i)], iron)) {
+      if (TextEqualNoCase(sample.ElementSymbols[idx(i)], iron)) {
         a.FeCharge = sample.Charges[idx(i)];
         break;
       }
@@ -132,9 +132,9 @@ bool StanFormCalculateExcessOxygen(const ChemEnv& env, AnalysisRecord& analysis,
     if (k == 0 || composition.DisplayAsOxide == 0) return true;
     // The conversion reports the excess only for an oxide-mode definition; the record is
     // returned to elemental mode, the state of every standard loaded from the database.
-    modeRecord.OxideOrElemental = 1;
+    modeRecord.OxideOrElemental = OxideOrElementalMode::Oxide;
     const auto excess = ConvertTotalToExcess(env, modeRecord, composition);
-    modeRecord.OxideOrElemental = 2;
+    modeRecord.OxideOrElemental = OxideOrElementalMode::Elemental;
     if (!excess) return false;
     analysis.ExcessOxygen = *excess;
     analysis.TotalOxygen = composition.WeightPercents[idx(k)];

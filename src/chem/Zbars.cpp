@@ -86,7 +86,7 @@ bool Send(const ChemEnv& env, ZbarFileFlags& flags, const std::string& folder, Z
 }
 
 std::string HeaderField(int j) {
-  return "n=" + Trim(MiscAutoFormat(static_cast<float>(ZbarExponent(j)))) + "\t";
+  return "n=" + Trim(AutoFormatColumn(static_cast<float>(ZbarExponent(j)))) + "\t";
 }
 
 }  // namespace
@@ -96,7 +96,7 @@ bool StanFormCalculateSendBarsToFile(const ChemEnv& env, ZbarFileFlags& flags,
                                      const std::vector<double>& zbars) {
   std::string line;
   for (int j = 1; j <= kZbarExponents; ++j)
-    line += MiscAutoFormat(static_cast<float>(zbars[static_cast<std::size_t>(j - 1)])) + "\t";
+    line += AutoFormatColumn(static_cast<float>(zbars[static_cast<std::size_t>(j - 1)])) + "\t";
   auto header = [] {
     std::string h;
     for (int j = 1; j <= kZbarExponents; ++j) h += HeaderField(j);
@@ -111,7 +111,7 @@ bool StanFormCalculateSendFracsToFile(const ChemEnv& env, ZbarFileFlags& flags,
   std::string line;
   for (int j = 1; j <= kZbarExponents; ++j)
     for (int i = 1; i <= n; ++i)
-      line += MiscAutoFormat(static_cast<float>(
+      line += AutoFormatColumn(static_cast<float>(
                   fractions[static_cast<std::size_t>(j - 1)][static_cast<std::size_t>(i - 1)])) +
               "\t";
   auto header = [n] {

@@ -296,15 +296,109 @@ std::optional<Sample> CalcSample(Context& ctx, const CliArgs& a) {
     s.AnalyzedChannelCount = static_cast<int16_t>(s.ChannelCount - absorbersOnly);
     for (int i = s.AnalyzedChannelCount + 1; i <= s.ChannelCount; ++i) s.XrayLines[i].clear();
   }
-  if (a.StoichiometricOxygen) s.OxideOrElemental = 1;
+  if (a.StoichiometricOxygen) s.OxideOrElemental = OxideOrElementalMode::Oxide;
   return s;
 }
 
 namespace {
 
+// What a command of the main window's own runs with: the started program, the main window's
+// controller, the parsed arguments, the modal dialogs (the composition dialog filled from
+// the arguments), and what the run reports back.
+struct BuiltinRun {
+  Context& ctx;
+  CliUi& ui;
+  MainWindowState& form;
+  const CliArgs& a;
+  ModalDialogs& dialogs;
+  bool& dialogCancelled;                   // a refusal inside the composition dialog
+  std::vector<ListFailure>& listFailures;  // standards list could not calculate
+};
+
+// As the List All / List Selected menu commands run it, keeping the failed standards.
+bool ListStandards(BuiltinRun& r, int mode) {
+  r.ui.statusShow();
+  const bool listed = StanFormListStandards(r.ctx, r.form, mode, &r.listFailures);
+  r.ui.statusHide();
+  return listed;
+}
+
+bool RunList(BuiltinRun& r) {
+  if (r.a.All) {
+    ListModel& list = r.ctx.windows.StandardList;
+    list.clearSelection();
+    list.setCurrentIndex(list.count() > 0 ? 0 : -1);
+    return ListStandards(r, 2);
+  }
+  return SelectStandards(r.ctx, r.a.Numbers) && ListStandards(r, 1);
+}
+
+// The file of export, import and new-db is the answer of the file dialog.
+void QueueFileArgument(BuiltinRun& r) {
+  r.ui.queueFile([&a = r.a] { return std::optional<std::string>(a.File); });
+}
+
+// The commands of the main window's own menus, in the order of the help text: name, whether
+// it needs an open standard database, and the menu command it runs (false when it ended
+// with the error flag). The tool commands are the table of CliTools().
+struct BuiltinCommand {
+  std::string_view Name;
+  bool NeedsDatabase;
+  bool (*Run)(BuiltinRun&);
+};
+
+const BuiltinCommand kBuiltinCommands[] = {
+    {"names", true, [](BuiltinRun& r) { return StanFormListNames(r.ctx); }},
+    {"list", true, RunList},
+    {"calc", false,
+     [](BuiltinRun& r) {
+       const auto sample = CalcSample(r.ctx, r.a);
+       return sample && StanFormCalculateSample(r.ctx, r.form, *sample);
+     }},
+    {"new", true, [](BuiltinRun& r) { return StanFormNew(r.ctx, r.form, r.dialogs); }},
+    {"modify", true,
+     [](BuiltinRun& r) {
+       return SelectStandards(r.ctx, r.a.Numbers) && StanFormModify(r.ctx, r.form, r.dialogs) &&
+              !r.dialogCancelled;
+     }},
+    {"duplicate", true,
+     [](BuiltinRun& r) {
+       return SelectStandards(r.ctx, r.a.Numbers) && StanFormDuplicate(r.ctx, r.form, r.dialogs);
+     }},
+    {"delete", true,
+     [](BuiltinRun& r) {
+       return SelectStandards(r.ctx, r.a.Numbers) &&
+              (r.a.Numbers.size() == 1 ? StanFormDeleteSingleStandard(r.ctx, r.form)
+                                       : StanFormDeleteSelected(r.ctx, r.form));
+     }},
+    {"export", true,
+     [](BuiltinRun& r) {
+       QueueFileArgument(r);
+       return MenuFileExport(r.ctx);
+     }},
+    {"import", true,
+     [](BuiltinRun& r) {
+       QueueFileArgument(r);
+       return MenuFileImport(r.ctx, r.form);
+     }},
+    {"new-db", false,
+     [](BuiltinRun& r) {
+       QueueFileArgument(r);
+       return MenuFileNew(r.ctx, r.form, r.dialogs);
+     }},
+    {"selections", false, [](BuiltinRun& r) { return TypeZAFSelections(r.ctx); }},
+};
+
+const BuiltinCommand* FindBuiltinCommand(const std::string& name) {
+  for (const BuiltinCommand& command : kBuiltinCommands)
+    if (command.Name == name) return &command;
+  return nullptr;
+}
+
 bool NeedsDatabase(const std::string& command) {
   if (const CliTool* tool = FindCliTool(command)) return tool->NeedsDatabase;
-  return command != "calc" && command != "selections" && command != "new-db";
+  const BuiltinCommand* builtin = FindBuiltinCommand(command);
+  return !builtin || builtin->NeedsDatabase;
 }
 
 int Usage(std::ostream& err, const std::string& text) {
@@ -398,45 +492,9 @@ int RunCli(const std::vector<std::string>& args, const std::string& defaultHome,
     dialogCancelled = dialogCancelled || dialog.Cancelled;
   };
   bool ok = false;
-  if (c == "names") {
-    ok = StanFormListNames(ctx);
-  } else if (c == "list") {
-    ListModel& list = ctx.windows.StandardList;
-    // As the List All / List Selected menu commands run it, keeping the failed standards.
-    const auto listStandards = [&](int mode) {
-      ui.statusShow();
-      const bool listed = StanFormListStandards(ctx, form, mode, &listFailures);
-      ui.statusHide();
-      return listed;
-    };
-    if (a.All) {
-      list.clearSelection();
-      list.setCurrentIndex(list.count() > 0 ? 0 : -1);
-      ok = listStandards(2);
-    } else {
-      ok = SelectStandards(ctx, a.Numbers) && listStandards(1);
-    }
-  } else if (c == "calc") {
-    const auto sample = CalcSample(ctx, a);
-    ok = sample && StanFormCalculateSample(ctx, form, *sample);
-  } else if (c == "new") {
-    ok = StanFormNew(ctx, form, dialogs);
-  } else if (c == "modify") {
-    ok = SelectStandards(ctx, a.Numbers) && StanFormModify(ctx, form, dialogs) && !dialogCancelled;
-  } else if (c == "duplicate") {
-    ok = SelectStandards(ctx, a.Numbers) && StanFormDuplicate(ctx, form, dialogs);
-  } else if (c == "delete") {
-    ok = SelectStandards(ctx, a.Numbers) &&
-         (a.Numbers.size() == 1 ? StanFormDeleteSingleStandard(ctx, form)
-                                : StanFormDeleteSelected(ctx, form));
-  } else if (c == "export" || c == "import") {
-    ui.queueFile([&] { return std::optional<std::string>(a.File); });
-    ok = c == "export" ? MenuFileExport(ctx) : MenuFileImport(ctx, form);
-  } else if (c == "new-db") {
-    ui.queueFile([&] { return std::optional<std::string>(a.File); });
-    ok = MenuFileNew(ctx, form, dialogs);
-  } else if (c == "selections") {
-    ok = TypeZAFSelections(ctx);
+  if (const BuiltinCommand* builtin = FindBuiltinCommand(c)) {
+    BuiltinRun run{ctx, ui, form, a, dialogs, dialogCancelled, listFailures};
+    ok = builtin->Run(run);
   } else if (const CliTool* tool = FindCliTool(c)) {
     CliToolRun run{ctx, form, a, a.Extra, out};
     toolOwnsJson = tool->OwnsJson;

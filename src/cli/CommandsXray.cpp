@@ -204,7 +204,7 @@ bool RunPosition(CliToolRun& run) {
   const int order = o.values.contains("--order") ? std::stoi(o.values.at("--order")) : 1;
   const auto energy = XrayGetKevLambda(ctx, symbol, line);
   if (!energy) return false;
-  const auto crystal = MiscGetCrystalParameters(ctx, crystalName);
+  const auto crystal = FindCrystalParameters(ctx, crystalName);
   if (!crystal) return false;
 
   // A channel of the line on each spectrometer that carries the crystal.
@@ -225,7 +225,7 @@ bool RunPosition(CliToolRun& run) {
                       " (2d =" + NumStr(crystal->TwoD) + ", k =" + NumStr(crystal->K) + "), order" +
                       NumStr(order));
   for (int sp = 1; sp <= ctx.app.NumberOfTunableSpecs; ++sp) {
-    const auto index = MiscGetCrystalIndex(ctx, sp, crystal->Name);
+    const auto index = SpectrometerCrystalIndex(ctx, sp, crystal->Name);
     if (!index) return false;
     if (*index == 0) continue;
     any = true;
@@ -239,7 +239,7 @@ bool RunPosition(CliToolRun& run) {
     const auto low = XrayCalculatePositions(ctx, PositionMode::LowOffPeak, sp, order, crystal->TwoD,
                                             crystal->K, *on);
     if (!high || !low) return false;
-    const auto inBounds = MiscMotorInBounds(ctx, sp, *on);
+    const auto inBounds = MotorPositionInBounds(ctx, sp, *on);
     if (!inBounds) return false;
     IOWriteLog(ctx, "Spectrometer" + NumStr(sp) + ", crystal" + NumStr(*index) + ":" +
                         (*inBounds ? "" : " on-peak position outside the motor limits"));
@@ -251,7 +251,7 @@ bool RunPosition(CliToolRun& run) {
       if (!lambda) return false;
       std::string name = label;
       name.resize(16, ' ');
-      IOWriteLog(ctx, name + MiscAutoFormat(position) + " " + MiscAutoFormat(*lambda));
+      IOWriteLog(ctx, name + AutoFormatColumn(position) + " " + AutoFormatColumn(*lambda));
     }
   }
   if (!any) {
@@ -365,7 +365,7 @@ bool RunInterferences(CliToolRun& run) {
     InterfSetAllElements(form, false);
     form.ElementIndex = -1;
     for (std::size_t k = 0; k < form.ElementItems.size(); ++k)
-      if (MiscTextEqual(form.ElementItems[k], o.values.at("--element")))
+      if (TextEqualNoCase(form.ElementItems[k], o.values.at("--element")))
         form.ElementIndex = static_cast<int>(k);
     if (form.ElementIndex < 0) {
       ctx.ui.warning("korvant-cli",

@@ -178,7 +178,7 @@ std::string FormatColumn(double value, std::string_view pattern) {
   return FormatText(Format(value, pattern), kAlign8);
 }
 
-std::string MiscAutoFormat(float value) {
+std::string AutoFormatColumn(float value) {
   static constexpr float kBounds[] = {1.0f, 10.0f, 100.0f, 1000.0f, 10000.0f, 100000.0f};
   // A negative value gets one decimal fewer, which keeps the minus sign inside the column.
   static constexpr std::string_view kPositive[] = {kDec6, kDec5, kDec4, kDec3, kDec2, kDec1, kDec0};
@@ -186,13 +186,13 @@ std::string MiscAutoFormat(float value) {
   return autoFormat(value, "MiscAutoFormat", kBounds, kPositive, kNegative, std::size(kPositive));
 }
 
-std::string MiscAutoFormatB(float value) {
+std::string AutoFormatColumnFewDecimals(float value) {
   static constexpr float kBounds[] = {1.0f, 10.0f, 100.0f};
   static constexpr std::string_view kPatterns[] = {kDec3, kDec2, kDec1, kDec0};
   return autoFormat(value, "MiscAutoFormatB", kBounds, kPatterns, kPatterns, std::size(kPatterns));
 }
 
-std::string MiscAutoFormatC(float value) {
+std::string AutoFormatColumnSmallValues(float value) {
   static constexpr float kBounds[] = {0.01f,  0.1f,    1.0f,     10.0f,
                                       100.0f, 1000.0f, 10000.0f, 100000.0f};
   static constexpr std::string_view kPositive[] = {kDec7, kDec7, kDec6, kDec5, kDec4,
@@ -202,7 +202,7 @@ std::string MiscAutoFormatC(float value) {
   return autoFormat(value, "MiscAutoFormatC", kBounds, kPositive, kNegative, std::size(kPositive));
 }
 
-std::string MiscAutoFormatI(int16_t value) {
+std::string FormatIntegerColumn(int16_t value) {
   return FormatText(std::to_string(value), kAlign8);
 }
 

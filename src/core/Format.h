@@ -65,10 +65,10 @@ std::string FormatColumn(double value, std::string_view pattern);
 // Automatic column formats: the pattern is chosen by sign and magnitude, the result is
 // right-aligned in eight characters (longer results, ten million and more, are not cut).
 // A non-finite value throws Fault naming the formatter.
-std::string MiscAutoFormat(float value);   // general-purpose number column
-std::string MiscAutoFormatB(float value);  // fewer decimals
-std::string MiscAutoFormatC(float value);  // more decimals for small values
-std::string MiscAutoFormatI(int16_t value);
+std::string AutoFormatColumn(float value);   // general-purpose number column
+std::string AutoFormatColumnFewDecimals(float value);  // fewer decimals
+std::string AutoFormatColumnSmallValues(float value);  // more decimals for small values
+std::string FormatIntegerColumn(int16_t value);
 
 // The general number form used inside messages and running text: the shortest rendering
 // of the value with at most 7 (float) or 15 (double) significant digits, no fixed

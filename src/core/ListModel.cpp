@@ -103,6 +103,13 @@ int ListModel::findItemData(int itemData) const {
   return -1;
 }
 
+std::string ListModel::text(bool selectedOnly) const {
+  std::string lines;
+  for (const ListEntry& e : entries_)
+    if (!selectedOnly || e.Selected) lines += e.Text + "\r\n";
+  return lines;
+}
+
 void ListModel::checkIndex(int index) const {
   if (index < 0 || index >= count())
     throw std::out_of_range("Invalid list index " + std::to_string(index));

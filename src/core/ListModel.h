@@ -39,6 +39,9 @@ class ListModel {
   int selectedCount() const;
   // Position of the first entry carrying this item data, -1 when none.
   int findItemData(int itemData) const;
+  // The texts of every entry (or only of the selected ones), each followed by CR LF, in
+  // list order: what a list box puts on the clipboard.
+  std::string text(bool selectedOnly) const;
 
  private:
   void checkIndex(int index) const;

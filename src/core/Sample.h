@@ -21,6 +21,16 @@ using ChannelArray = Array1<T, MaxChannels>;
 template <class T>
 using LineArray = Array1<T, MaxLines>;
 
+// How a composition's oxygen is accounted for, numbered as the configuration stores the
+// default (General/OxideOrElemental).
+namespace OxideOrElementalMode {
+enum Value : int16_t {
+  Unset = 0,
+  Oxide = 1,      // oxygen calculated by cation stoichiometry
+  Elemental = 2,  // oxygen not calculated: the elements, oxygen among them, as entered
+};
+}  // namespace OxideOrElementalMode
+
 struct Sample {
   // Identity and conditions
   int16_t Number = 0;
@@ -38,7 +48,7 @@ struct Sample {
   ChannelArray<float> ElementBeamCurrent;
   ChannelArray<float> ElementBeamSize;
   std::string Description;
-  int16_t OxideOrElemental = 0;  // 1 oxide (oxygen by stoichiometry), 2 elemental
+  int16_t OxideOrElemental = OxideOrElementalMode::Unset;  // an OxideOrElementalMode
   int16_t DisplayAsOxide = 0;    // -1 true, 0 false
   int16_t EndMemberNumber = 0;
   LineArray<int16_t> LineStatus;

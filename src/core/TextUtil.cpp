@@ -45,21 +45,6 @@ char UpperAscii(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-// Trimmed texts equal with the letters a-z and A-Z taken alike, the comparison of ToUpper
-// (or ToLower) on both sides without building either copy: the symbol and name look-ups run
-// for every element of every standard listed, mostly deciding at the first letter.
-bool SameTrimmedText(std::string_view a, std::string_view b) {
-  std::size_t i = 0, j = 0, m = a.size(), n = b.size();
-  while (i < m && a[i] == ' ') ++i;
-  while (j < n && b[j] == ' ') ++j;
-  while (m > i && a[m - 1] == ' ') --m;
-  while (n > j && b[n - 1] == ' ') --n;
-  if (m - i != n - j) return false;
-  for (; i < m; ++i, ++j)
-    if (UpperAscii(a[i]) != UpperAscii(b[j])) return false;
-  return true;
-}
-
 }  // namespace
 
 std::string Trim(std::string_view text) {
@@ -80,15 +65,15 @@ std::string ToUpper(std::string_view text) {
   return s;
 }
 
-int IPOS1(int count, std::string_view text, std::span<const std::string> list) {
+int PositionOfText(int count, std::string_view text, std::span<const std::string> list) {
   if (count <= 0) return 0;
   checkCount(count, list.size(), "IPOS1");
   for (int i = 1; i <= count; ++i)
-    if (SameTrimmedText(list[static_cast<std::size_t>(i - 1)], text)) return i;
+    if (TextEqualNoCase(list[static_cast<std::size_t>(i - 1)], text)) return i;
   return 0;
 }
 
-int IPOS2(int count, int16_t value, std::span<const int16_t> list) {
+int PositionOfValue(int count, int16_t value, std::span<const int16_t> list) {
   if (count <= 0) return 0;
   checkCount(count, list.size(), "IPOS2");
   for (int i = 1; i <= count; ++i)
@@ -96,42 +81,53 @@ int IPOS2(int count, int16_t value, std::span<const int16_t> list) {
   return 0;
 }
 
-int IPOS10(std::string_view symbol, std::string_view line, const Sample& sample) {
+int ChannelOfElementLine(std::string_view symbol, std::string_view line, const Sample& sample) {
   for (int chan = 1; chan <= sample.ChannelCount; ++chan) {
     const auto c = static_cast<std::size_t>(chan);
-    if (SameTrimmedText(sample.ElementSymbols[c], symbol) &&
-        SameTrimmedText(sample.XrayLines[c], line))
+    if (TextEqualNoCase(sample.ElementSymbols[c], symbol) &&
+        TextEqualNoCase(sample.XrayLines[c], line))
       return chan;
   }
   return 0;
 }
 
-bool MiscTextEqual(std::string_view a, std::string_view b) {
-  return SameTrimmedText(a, b);
+// Trimmed texts equal with the letters a-z and A-Z taken alike, the comparison of ToUpper
+// (or ToLower) on both sides without building either copy: the symbol and name look-ups run
+// for every element of every standard listed, mostly deciding at the first letter.
+bool TextEqualNoCase(std::string_view a, std::string_view b) {
+  std::size_t i = 0, j = 0, m = a.size(), n = b.size();
+  while (i < m && a[i] == ' ') ++i;
+  while (j < n && b[j] == ' ') ++j;
+  while (m > i && a[m - 1] == ' ') --m;
+  while (n > j && b[n - 1] == ' ') --n;
+  if (m - i != n - j) return false;
+  for (; i < m; ++i, ++j)
+    if (UpperAscii(a[i]) != UpperAscii(b[j])) return false;
+  return true;
 }
 
-std::string MiscGetFileNameOnly(std::string_view path) {
+std::string FileNameOf(std::string_view path) {
   return std::string(path.substr(fileNameStart(path)));
 }
 
-std::string MiscGetPathOnly(std::string_view path) {
+std::string FolderWithSeparator(std::string_view path) {
   if (Trim(path).empty()) return {};
   return std::string(path.substr(0, fileNameStart(path)));
 }
 
-std::string MiscGetPathOnly2(std::string_view path) {
-  std::string folder = MiscGetPathOnly(path);
+std::string FolderWithoutSeparator(std::string_view path) {
+  std::string folder = FolderWithSeparator(path);
   if (!folder.empty()) folder.pop_back();
   return folder;
 }
 
-std::string MiscGetFileNameNoExtension(std::string_view name) {
+std::string FileNameWithoutExtension(std::string_view name) {
   const auto point = name.find('.');
   if (point == std::string_view::npos || point == 0) return std::string(name);
   return std::string(name.substr(0, point));
 }
 
-bool MiscReplaceString(Report& out, std::string& text, std::string_view find,
+bool ReplaceSameLength(Report& out, std::string& text, std::string_view find,
                        std::string_view replacement) {
   return guard(out, "MiscReplaceString", [&] {
     if (Trim(text).empty() || find == replacement) return true;
@@ -145,7 +141,7 @@ bool MiscReplaceString(Report& out, std::string& text, std::string_view find,
   });
 }
 
-bool MiscModifyStringToFilenameError(Report& out, std::string& text) {
+bool MakeFileNameSafe(Report& out, std::string& text) {
   return guard(out, "MiscModifyStringToFilenameError", [&] {
     if (Trim(text).empty()) {
       out.error("MiscModifyStringToFilenameError", "String is blank");
@@ -155,12 +151,12 @@ bool MiscModifyStringToFilenameError(Report& out, std::string& text) {
         {"\\", "_"}, {"/", "_"}, {"\"", "'"}, {":", ";"}, {"&", "+"},
         {"*", "-"},  {"|", "-"}, {">", "-"},  {"<", "-"}, {"?", "!"}};
     for (const auto& [find, replacement] : kReplacements)
-      if (!MiscReplaceString(out, text, find, replacement)) return false;
+      if (!ReplaceSameLength(out, text, find, replacement)) return false;
     return true;
   });
 }
 
-bool MiscParseStringToString(Report& out, std::string& line, std::string& token) {
+bool TakeFirstToken(Report& out, std::string& line, std::string& token) {
   return guard(out, "MiscParseStringToString", [&] {
     line = Trim(line);
     if (line.empty()) {
@@ -184,7 +180,7 @@ bool MiscParseStringToString(Report& out, std::string& line, std::string& token)
 
 // The label line is counted in memory with the same reader that later reads the labels,
 // so the count always agrees with what is read; no scratch file is written.
-std::optional<int> MiscGetNumberofColumns(Ui& ui, const std::string& path) {
+std::optional<int> CountColumnLabels(Ui& ui, const std::string& path) {
   return guard(ui, "MiscGetNumberofColumns", [&]() -> std::optional<int> {
     auto file = ListInput::open(path);
     if (!file) fault("Unable to open file " + path);
@@ -207,16 +203,16 @@ std::optional<int> MiscGetNumberofColumns(Ui& ui, const std::string& path) {
 
 // There are no drive letters here: the folder of the path simply becomes the current one
 // (a backslash separator is taken as '/').
-bool MiscChangePath(Ui& ui, const std::string& path) {
+bool ChangeToFolderOf(Ui& ui, const std::string& path) {
   return guard(ui, "MiscChangePath", [&] {
-    std::string folder = MiscGetPathOnly(path);
+    std::string folder = FolderWithSeparator(path);
     std::replace(folder.begin(), folder.end(), '\\', '/');
     if (!folder.empty()) std::filesystem::current_path(folder);
     return true;
   });
 }
 
-bool MiscDifferenceIsSmall(float a, float b, float tolerance) {
+bool RelativeDifferenceIsSmall(float a, float b, float tolerance) {
   if (a == 0.0f) return b == 0.0f || 1.0f < tolerance;
   return std::fabs((a - b) / a) < tolerance;
 }

@@ -1,5 +1,5 @@
 // Small text, list and file-name utilities shared by every subsystem: the case- and
-// blank-insensitive look-ups (IPOS1, IPOS2, IPOS10), file-name splitting, same-length
+// blank-insensitive look-ups (PositionOfText, PositionOfValue, ChannelOfElementLine), file-name splitting, same-length
 // replacements, the token parser and the column counter of column-data files.
 //
 // "Blank" and "trim" mean the space character, as in the program's texts. Paths accept
@@ -33,63 +33,63 @@ std::string ToUpper(std::string_view text);
 // First position 1..count of the list whose entry equals text after lower-casing and
 // trimming both; 0 when none or when count <= 0 (the list is then not looked at). A count
 // beyond the list throws std::out_of_range. In the span form list[0] is position 1.
-int IPOS1(int count, std::string_view text, std::span<const std::string> list);
+int PositionOfText(int count, std::string_view text, std::span<const std::string> list);
 template <std::size_t N>
-int IPOS1(int count, std::string_view text, const Array1<std::string, N>& list) {
-  return IPOS1(count, text, std::span<const std::string>(list.begin(), N));
+int PositionOfText(int count, std::string_view text, const Array1<std::string, N>& list) {
+  return PositionOfText(count, text, std::span<const std::string>(list.begin(), N));
 }
 
 // First position 1..count of the list holding value; 0 when none or count <= 0.
-int IPOS2(int count, int16_t value, std::span<const int16_t> list);
+int PositionOfValue(int count, int16_t value, std::span<const int16_t> list);
 template <std::size_t N>
-int IPOS2(int count, int16_t value, const Array1<int16_t, N>& list) {
-  return IPOS2(count, value, std::span<const int16_t>(list.begin(), N));
+int PositionOfValue(int count, int16_t value, const Array1<int16_t, N>& list) {
+  return PositionOfValue(count, value, std::span<const int16_t>(list.begin(), N));
 }
 
 // First channel 1..ChannelCount of the sample whose element symbol and X-ray line both
 // equal the given ones after upper-casing and trimming; 0 when none.
-int IPOS10(std::string_view symbol, std::string_view line, const Sample& sample);
+int ChannelOfElementLine(std::string_view symbol, std::string_view line, const Sample& sample);
 
 // True when the two texts are equal after trimming and upper-casing.
-bool MiscTextEqual(std::string_view a, std::string_view b);
+bool TextEqualNoCase(std::string_view a, std::string_view b);
 
 // Text after the last separator (the whole text when there is none).
-std::string MiscGetFileNameOnly(std::string_view path);
+std::string FileNameOf(std::string_view path);
 // Text before the file name, including the final separator; blank for blank input.
-std::string MiscGetPathOnly(std::string_view path);
-// As MiscGetPathOnly without the final separator.
-std::string MiscGetPathOnly2(std::string_view path);
+std::string FolderWithSeparator(std::string_view path);
+// As FolderWithSeparator without the final separator.
+std::string FolderWithoutSeparator(std::string_view path);
 // Text before the first point, unless that point is the first character (then unchanged).
-std::string MiscGetFileNameNoExtension(std::string_view name);
+std::string FileNameWithoutExtension(std::string_view name);
 
 // Replaces every occurrence of find in text by a replacement of the same length. Nothing
 // happens (true) for a blank text or find == replacement; a different length is refused
 // with "Strings are different length" (warning "MiscReplaceString", false).
-bool MiscReplaceString(Report& out, std::string& text, std::string_view find,
+bool ReplaceSameLength(Report& out, std::string& text, std::string_view find,
                        std::string_view replacement);
 
 // Makes a text usable as a file name by same-length replacements (\ and / to _, " to ',
 // : to ;, & to +, * | > < to -, ? to !). A blank text is refused with "String is blank"
 // (error box "MiscModifyStringToFilenameError", false).
-bool MiscModifyStringToFilenameError(Report& out, std::string& text);
+bool MakeFileNameSafe(Report& out, std::string& text);
 
 // Removes the next blank-delimited token from the front of line: the token comes back
 // trimmed, lower-cased, without one double quote at its start and one at its end; the line
 // keeps the rest from the blank on (blank when there was none). A blank line is refused
 // with "Empty string" (warning "MiscParseStringToString", false).
-bool MiscParseStringToString(Report& out, std::string& line, std::string& token);
+bool TakeFirstToken(Report& out, std::string& line, std::string& token);
 
 // Number of column labels on the first line of a column-data file, counted with the
 // list-input reader. Refusals: "No column label line in " + path, "No data columns found
-// in " + path (warning "MiscGetNumberofColumns", nullopt).
-std::optional<int> MiscGetNumberofColumns(Ui& ui, const std::string& path);
+// in " + path (warning "CountColumnLabels", nullopt).
+std::optional<int> CountColumnLabels(Ui& ui, const std::string& path);
 
 // Makes the folder of path the current folder (nothing when the path has no folder part).
-bool MiscChangePath(Ui& ui, const std::string& path);
+bool ChangeToFolderOf(Ui& ui, const std::string& path);
 
 // Relative comparison |(a - b) / a| < tolerance; for a == 0: true when b == 0, otherwise
 // the difference counts as 1.
-bool MiscDifferenceIsSmall(float a, float b, float tolerance);
+bool RelativeDifferenceIsSmall(float a, float b, float tolerance);
 
 // The one checked conversion of a typed or read number. The whole text must be the number
 // (an optional sign, digits with at most one point; Decimal refuses an exponent, General

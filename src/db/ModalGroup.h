@@ -20,12 +20,12 @@ struct ModalGroup {
   int16_t NormalizeFlag = 0;  // -1 true, 0 false
   int16_t WeightFlag = 0;
   int16_t DoEndMembers = 0;
-  int16_t NumberofPhases = 0;  // 0..32
+  int16_t NumberOfPhases = 0;  // 0..32
   Array1<std::string, MaxModalPhases> PhaseNames;
   Array1<float, MaxModalPhases> MinimumVectors;
   Array1<int16_t, MaxModalPhases>
       EndMemberNumbers;  // 0 none, 1 olivine, 2 feldspar, 3 pyroxene, 4 garnet
-  Array1<int16_t, MaxModalPhases> NumberofStandards;                           // 0..48
+  Array1<int16_t, MaxModalPhases> NumberOfStandards;                           // 0..48
   Array1<Array1<int16_t, MaxModalStandards>, MaxModalPhases> StandardNumbers;  // [phase][slot]
 
   bool operator==(const ModalGroup&) const = default;

@@ -46,12 +46,12 @@ bool StandardModalSetGroup(const DbEnv& env, const ModalGroup& g) {
       env.Out.warning(title, "Bad modal group number");
       return false;
     }
-    if (Outside(g.NumberofPhases, 0, MaxModalPhases)) {
+    if (Outside(g.NumberOfPhases, 0, MaxModalPhases)) {
       env.Out.warning(title, "Bad number of phases for modal group number " + NumStr(n));
       return false;
     }
-    for (int p = 1; p <= g.NumberofPhases; ++p) {
-      if (Outside(g.NumberofStandards[idx(p)], 0, MaxModalStandards)) {
+    for (int p = 1; p <= g.NumberOfPhases; ++p) {
+      if (Outside(g.NumberOfStandards[idx(p)], 0, MaxModalStandards)) {
         env.Out.warning(title, "Bad number of standards for modal group number " + NumStr(n) +
                                    " in phase number " + NumStr(p));
         return false;
@@ -75,7 +75,7 @@ bool StandardModalSetGroup(const DbEnv& env, const ModalGroup& g) {
         .bindInt16(4, g.DoEndMembers, "DoEndMembers")
         .bindInt16(5, g.NormalizeFlag, "NormalizeFlags")
         .bindInt16(6, g.WeightFlag, "WeightFlags")
-        .bindInt16(7, g.NumberofPhases, "NumberofPhases")
+        .bindInt16(7, g.NumberOfPhases, "NumberofPhases")
         .run();
     // Rows left behind by an earlier group of this number would otherwise join this one.
     DeleteGroupRows(db, g.GroupNumber);
@@ -83,11 +83,11 @@ bool StandardModalSetGroup(const DbEnv& env, const ModalGroup& g) {
         "INSERT INTO \"Phase\" (\"PhaseToRow\", \"PhaseOrder\", \"PhaseNames\", "
         "\"NumberofStandards\", \"MinimumVectors\", \"EndMemberNumbers\") VALUES (?, ?, ?, ?, ?, "
         "?)");
-    for (int p = 1; p <= g.NumberofPhases; ++p) {
+    for (int p = 1; p <= g.NumberOfPhases; ++p) {
       phase.bindInt16(1, n, "PhaseToRow")
           .bindInt16(2, p, "PhaseOrder")
           .bindText(3, g.PhaseNames[idx(p)], kNameLength)
-          .bindInt16(4, g.NumberofStandards[idx(p)], "NumberofStandards")
+          .bindInt16(4, g.NumberOfStandards[idx(p)], "NumberofStandards")
           .bindSingle(5, g.MinimumVectors[idx(p)], "MinimumVectors")
           .bindInt16(6, g.EndMemberNumbers[idx(p)], "EndMemberNumbers")
           .run();
@@ -96,8 +96,8 @@ bool StandardModalSetGroup(const DbEnv& env, const ModalGroup& g) {
     Statement std = db.prepare(
         "INSERT INTO \"ModalStd\" (\"StdToRow\", \"PhaseOrder\", \"StdOrder\", \"Numbers\") "
         "VALUES (?, ?, ?, ?)");
-    for (int p = 1; p <= g.NumberofPhases; ++p) {
-      for (int s = 1; s <= g.NumberofStandards[idx(p)]; ++s) {
+    for (int p = 1; p <= g.NumberOfPhases; ++p) {
+      for (int s = 1; s <= g.NumberOfStandards[idx(p)]; ++s) {
         std.bindInt16(1, n, "StdToRow")
             .bindInt16(2, p, "PhaseOrder")
             .bindInt16(3, s, "StdOrder")
@@ -136,8 +136,8 @@ bool StandardGetModalGroup(const DbEnv& env, int16_t& number, ModalGroup& g) {
     g.DoEndMembers = grp.columnInt16(3, "DoEndMembers");
     g.NormalizeFlag = grp.columnInt16(4, "NormalizeFlags");
     g.WeightFlag = grp.columnInt16(5, "WeightFlags");
-    g.NumberofPhases = grp.columnInt16(6, "NumberofPhases");
-    if (Outside(g.NumberofPhases, 0, MaxModalPhases)) {
+    g.NumberOfPhases = grp.columnInt16(6, "NumberofPhases");
+    if (Outside(g.NumberOfPhases, 0, MaxModalPhases)) {
       env.Out.warning(title, "Bad number of phases for modal group number " + NumStr(number));
       return false;
     }
@@ -150,15 +150,15 @@ bool StandardGetModalGroup(const DbEnv& env, int16_t& number, ModalGroup& g) {
     phase.bindInt16(1, number, "PhaseToRow");
     while (phase.step()) {
       const int p = phase.columnInt16(0, "PhaseOrder");
-      if (Outside(p, 1, g.NumberofPhases)) {
+      if (Outside(p, 1, g.NumberOfPhases)) {
         env.Out.warning(title, badPhaseRow);
         return false;
       }
       g.PhaseNames[idx(p)] = Trim(phase.columnText(1));
       g.MinimumVectors[idx(p)] = phase.columnSingle(2);
       g.EndMemberNumbers[idx(p)] = phase.columnInt16(3, "EndMemberNumbers");
-      g.NumberofStandards[idx(p)] = phase.columnInt16(4, "NumberofStandards");
-      if (Outside(g.NumberofStandards[idx(p)], 0, MaxModalStandards)) {
+      g.NumberOfStandards[idx(p)] = phase.columnInt16(4, "NumberofStandards");
+      if (Outside(g.NumberOfStandards[idx(p)], 0, MaxModalStandards)) {
         env.Out.warning(title, "Bad number of standards for modal group number " + NumStr(number) +
                                    " in phase number " + NumStr(p));
         return false;
@@ -171,12 +171,12 @@ bool StandardGetModalGroup(const DbEnv& env, int16_t& number, ModalGroup& g) {
     std.bindInt16(1, number, "StdToRow");
     while (std.step()) {
       const int p = std.columnInt16(0, "PhaseOrder");
-      if (Outside(p, 1, g.NumberofPhases)) {
+      if (Outside(p, 1, g.NumberOfPhases)) {
         env.Out.warning(title, badPhaseRow);
         return false;
       }
       const int s = std.columnInt16(1, "StdOrder");
-      if (Outside(s, 1, g.NumberofStandards[idx(p)])) {
+      if (Outside(s, 1, g.NumberOfStandards[idx(p)])) {
         env.Out.warning(title, "Bad standard row for modal group number " + NumStr(number));
         return false;
       }
@@ -208,7 +208,7 @@ bool StandardModalCheckGroupName(const DbEnv& env, const std::string& name) {
     Database db(CurrentDatabasePath(env), OpenMode::ReadOnly);
     Statement st = db.prepare("SELECT \"GroupNames\" FROM \"Groups\" ORDER BY rowid");
     while (st.step()) {
-      if (MiscTextEqual(st.columnText(0), name)) {
+      if (TextEqualNoCase(st.columnText(0), name)) {
         env.Out.warning("StandardModalCheckGroupName",
                         "Group name already exists. Try again with another name.");
         return false;

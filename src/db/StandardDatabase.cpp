@@ -27,7 +27,7 @@ bool StandardOpenNewFile(const DbEnv& env, const std::string& path) {
 }
 
 bool StandardOpenMDBPath(const DbEnv& env, ListModel& list, std::string path) {
-  env.UserDataDirectory = MiscGetPathOnly2(path);
+  env.UserDataDirectory = FolderWithoutSeparator(path);
   try {
     // The checks come first: a refused file leaves the current database open.
     if (!FileInfoLoadData(env, kStandardDatabaseKind, path)) return false;

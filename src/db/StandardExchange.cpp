@@ -236,7 +236,7 @@ class BlockReader {
       if (ConvertSymbolEntry(env_.Chem.ElementTable, symbol) == 0)
         refuse(3, "Invalid Element \"" + symbol + "\"" + col);
       for (int d = 1; d < c; ++d)
-        if (MiscTextEqual(symbol, (*symbols)[idx(d - 1)]))
+        if (TextEqualNoCase(symbol, (*symbols)[idx(d - 1)]))
           refuse(3, "Element " + symbol + " is entered twice");
       s.ElementSymbols[idx(c)] = symbol;
       const auto cat = WholeNumber((*cations)[idx(c - 1)], 1, 9);

@@ -181,7 +181,7 @@ bool StandardGetMDBStandard(const DbEnv& env, int16_t number, Sample& sample) {
 void StandardPrepareLoaded(const ChemEnv& env, Sample& sample) {
   sample.Type = 1;
   sample.AnalyzedChannelCount = sample.ChannelCount;
-  sample.OxideOrElemental = 2;
+  sample.OxideOrElemental = OxideOrElementalMode::Elemental;
   SampleLoadDefaults(env, sample);
 }
 

@@ -17,6 +17,7 @@
 #include "db/StandardStore.h"
 #include "matrix/MassAbsorption.h"
 #include "matrix/MatrixState.h"
+#include "matrix/ZafOptions.h"
 #include "matrix/ZafSetup.h"
 #include "matrix/ZafState.h"
 #include "matrix/ZafStd.h"
@@ -155,7 +156,7 @@ std::vector<EvaluationSelection> EvaluationSelections(const ZafOptions& current,
   std::vector<EvaluationSelection> list;
   auto add = [&](int preset, int mac) {
     ZafOptions o = current;
-    o.CorrectionMethod = 0;
+    o.CorrectionMethod = ZafMethod::ZafOrPhiRhoZ;
     if (preset >= 0) {
       o.ZafSelection = static_cast<int16_t>(preset);
       ApplyZafPreset(o, preset);

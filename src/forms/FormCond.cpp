@@ -57,7 +57,7 @@ std::vector<std::string> ReadRecords(const std::string& path) {
 std::optional<std::size_t> FindRecord(const std::vector<std::string>& records,
                                       const std::string& name) {
   for (std::size_t r = 0; r < records.size(); ++r)
-    if (MiscTextEqual(Parse(records[r]).Name, name)) return r;
+    if (TextEqualNoCase(Parse(records[r]).Name, name)) return r;
   return std::nullopt;
 }
 

@@ -44,7 +44,7 @@ std::optional<EmpiricalMac> Convert(const Context& ctx, const EmpRecord& r) {
 std::string ItemText(const Context& ctx, const EmpiricalMac& e) {
   return FormatText(ZafSymbolOfZ(ctx, e.Emitter), kAlign2) + " " +
          FormatText(ZafLineSymbol(e.Line), kAlign2) + " in " +
-         FormatText(ZafSymbolOfZ(ctx, e.Absorber), kAlign2) + "\t" + MiscAutoFormat(e.Value) + " " +
+         FormatText(ZafSymbolOfZ(ctx, e.Absorber), kAlign2) + "\t" + AutoFormatColumn(e.Value) + " " +
          e.Comment;
 }
 

@@ -77,11 +77,8 @@ int16_t FoundStandardNumber(const ListModel& list, int index) {
   return number > 0 ? static_cast<int16_t>(number) : int16_t{0};
 }
 
-void MiscCopyListModel(Ui& ui, int mode, const ListModel& list) {
-  std::string text;
-  for (const ListEntry& e : list.entries())
-    if (mode != 2 || e.Selected) text += e.Text + kCrLf;
-  ui.setClipboardText(text);
+void CopyListToClipboard(Ui& ui, int mode, const ListModel& list) {
+  ui.setClipboardText(list.text(mode == 2));
 }
 
 }  // namespace korvant

@@ -50,6 +50,6 @@ int16_t FoundStandardNumber(const ListModel& list, int index);
 
 // The list to the clipboard: mode 1 every item, mode 2 the selected ones, each item's text
 // followed by CR LF, in list order.
-void MiscCopyListModel(Ui& ui, int mode, const ListModel& list);
+void CopyListToClipboard(Ui& ui, int mode, const ListModel& list);
 
 }  // namespace korvant

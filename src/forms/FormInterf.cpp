@@ -144,7 +144,7 @@ bool InterfSave(Context& ctx, FormInterf& form, std::vector<InterfChannel>* chan
     if (!form.AllElements && form.ElementIndex >= 0 &&
         form.ElementIndex < static_cast<int>(form.ElementItems.size()))
       channel =
-          IPOS1(s.AnalyzedChannelCount,
+          PositionOfText(s.AnalyzedChannelCount,
                 form.ElementItems[static_cast<std::size_t>(form.ElementIndex)], s.ElementSymbols);
     InterferenceSettings& settings = ctx.xray.Interference;
     settings = {values[0], values[1], values[2], values[3]};

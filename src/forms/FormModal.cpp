@@ -106,7 +106,7 @@ bool ModalUpdateListPhases(Context& ctx, FormModal& form, int phase) {
   return guard(ctx.ui, "ModalUpdateListPhases", [&] {
     form.Phases.clear();
     form.Standards.clear();
-    for (int p = 1; p <= form.Group.NumberofPhases; ++p)
+    for (int p = 1; p <= form.Group.NumberOfPhases; ++p)
       form.Phases.addItem(form.Group.PhaseNames[idx(p)], p);
     if (form.Phases.count() == 0) return true;
     if (phase > 0 && form.Phases.findItemData(phase) >= 0)
@@ -120,7 +120,7 @@ bool ModalUpdateListPhases(Context& ctx, FormModal& form, int phase) {
 bool ModalUpdateStandards(Context& ctx, FormModal& form) {
   return guard(ctx.ui, "ModalUpdateStandards", [&] {
     const int phase = selectedItem(form.Phases);
-    if (phase <= 0 || phase > form.Group.NumberofPhases) return true;
+    if (phase <= 0 || phase > form.Group.NumberOfPhases) return true;
     form.TextMinimumVector = Trim(NumStr(form.Group.MinimumVectors[idx(phase)]));
     form.OptionEndMember = form.Group.EndMemberNumbers[idx(phase)];
     return ModalUpdateListStandards(ctx, form, phase);
@@ -130,8 +130,8 @@ bool ModalUpdateStandards(Context& ctx, FormModal& form) {
 bool ModalUpdateListStandards(Context& ctx, FormModal& form, int phase) {
   return guard(ctx.ui, "ModalUpdateListStandards", [&] {
     form.Standards.clear();
-    if (phase <= 0 || phase > form.Group.NumberofPhases) return true;
-    for (int s = 1; s <= form.Group.NumberofStandards[idx(phase)]; ++s) {
+    if (phase <= 0 || phase > form.Group.NumberOfPhases) return true;
+    for (int s = 1; s <= form.Group.NumberOfStandards[idx(phase)]; ++s) {
       const int16_t number = form.Group.StandardNumbers[idx(phase)][idx(s)];
       const int row = StandardGetRow(ctx, number);
       if (row > 0) {
@@ -165,13 +165,13 @@ void ModalSaveGroup(ModalGroup& group) {
     compact.MinimumVectors[to] = group.MinimumVectors[idx(p)];
     compact.EndMemberNumbers[to] = group.EndMemberNumbers[idx(p)];
     int m = 0;
-    for (int s = 1; s <= group.NumberofStandards[idx(p)] && s <= MaxModalStandards; ++s) {
+    for (int s = 1; s <= group.NumberOfStandards[idx(p)] && s <= MaxModalStandards; ++s) {
       const int16_t number = group.StandardNumbers[idx(p)][idx(s)];
       if (number > 0) compact.StandardNumbers[to][idx(++m)] = number;
     }
-    compact.NumberofStandards[to] = static_cast<int16_t>(m);
+    compact.NumberOfStandards[to] = static_cast<int16_t>(m);
   }
-  compact.NumberofPhases = static_cast<int16_t>(n);
+  compact.NumberOfPhases = static_cast<int16_t>(n);
   group = compact;
 }
 
@@ -255,25 +255,25 @@ bool ModalPhaseNew(Context& ctx, FormModal& form) {
         "");
     if (!answer || Trim(*answer).empty()) return false;
     const std::string name = Trim(*answer);
-    for (int p = 1; p <= group.NumberofPhases; ++p) {
-      if (MiscTextEqual(group.PhaseNames[idx(p)], name)) {
+    for (int p = 1; p <= group.NumberOfPhases; ++p) {
+      if (TextEqualNoCase(group.PhaseNames[idx(p)], name)) {
         ctx.ui.warning("ModalPhaseNew", "Phase " + name + " already exists. Try again.");
         return false;
       }
     }
-    if (group.NumberofPhases >= MaxModalPhases) {
+    if (group.NumberOfPhases >= MaxModalPhases) {
       ctx.ui.error("ModalPhaseNew", "Modal group " + group.GroupName + " already holds " +
                                         std::to_string(MaxModalPhases) +
                                         " phases, the most a group can hold");
       return false;
     }
-    const auto p = idx(++group.NumberofPhases);
+    const auto p = idx(++group.NumberOfPhases);
     group.PhaseNames[p] = name;
     group.MinimumVectors[p] = ctx.db.ModalDefaults.MinimumVector;
     group.EndMemberNumbers[p] = 0;
-    group.NumberofStandards[p] = 0;
+    group.NumberOfStandards[p] = 0;
     group.StandardNumbers[p].fill(0);
-    return ModalStoreGroup(ctx, form, "ModalPhaseNew", true, group.NumberofPhases);
+    return ModalStoreGroup(ctx, form, "ModalPhaseNew", true, group.NumberOfPhases);
   });
 }
 
@@ -300,7 +300,7 @@ bool ModalStandardAdd(Context& ctx, FormModal& form, const AddStdDialogRunner& r
     const int phase = selectedItem(form.Phases);
     ModalGroup& group = form.Group;
     InitStandard(ctx);
-    for (int s = 1; s <= group.NumberofStandards[idx(phase)]; ++s) {
+    for (int s = 1; s <= group.NumberOfStandards[idx(phase)]; ++s) {
       StandardsInRunTable& run = ctx.db.StandardsInRun;
       run.Rows[idx(++run.Count)].Number = group.StandardNumbers[idx(phase)][idx(s)];
     }
@@ -313,7 +313,7 @@ bool ModalStandardAdd(Context& ctx, FormModal& form, const AddStdDialogRunner& r
     group.StandardNumbers[idx(phase)].fill(0);
     for (int s = 1; s <= run.Count; ++s)
       group.StandardNumbers[idx(phase)][idx(s)] = run.Rows[idx(s)].Number;
-    group.NumberofStandards[idx(phase)] = static_cast<int16_t>(run.Count);
+    group.NumberOfStandards[idx(phase)] = static_cast<int16_t>(run.Count);
     return ModalStoreGroup(ctx, form, "ModalStandardAdd", true, phase);
   });
 }
@@ -418,7 +418,7 @@ int ModalFindGroup(Context& ctx, const std::string& name) {
   Hourglass busy(ctx.ui);
   if (!StandardModalUpdateGroupList(ctx, groups)) return 0;
   for (const ListEntry& e : groups.entries())
-    if (MiscTextEqual(e.Text, name)) return e.ItemData;
+    if (TextEqualNoCase(e.Text, name)) return e.ItemData;
   return 0;
 }
 

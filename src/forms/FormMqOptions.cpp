@@ -50,7 +50,7 @@ bool MqOptionsLoad(Context& ctx, FormMqOptions& form) {
     b[kMqBoxSubstrateXrayLine] = o.SubstrateXrayLine;
     b[kMqBoxSubstrateDensity] = Shown(o.SubstrateDensity);
     b[kMqBoxSubstrateThickness] = Shown(o.SubstrateThickness);
-    b[kMqBoxTrajectories] = std::to_string(o.NumberofTrajectories);
+    b[kMqBoxTrajectories] = std::to_string(o.NumberOfTrajectories);
     b[kMqBoxHistogramRange] = Shown(o.HistogramRange);
     b[kMqBoxSecondaryEnergy] = Shown(o.SecondaryEnergy);
     return true;
@@ -95,7 +95,7 @@ bool MqOptionsSave(Context& ctx, FormMqOptions& form) {
     o.SubstrateThickness = static_cast<float>(v);
     v = std::nearbyint(value(kMqBoxTrajectories));
     if (!(v > 0.0 && v <= 10000000.0)) return refuse("Number of trajectories is out of range");
-    o.NumberofTrajectories = static_cast<int32_t>(v);
+    o.NumberOfTrajectories = static_cast<int32_t>(v);
     v = value(kMqBoxHistogramRange);
     if (!(v > 0.001 && v <= 1000.0)) return refuse("Histogram range is out of range");
     o.HistogramRange = static_cast<float>(v);
@@ -152,7 +152,7 @@ bool MqOptionsExtract(Context& ctx) {
                        "Please select a path for the pure element MQ data files");
     std::string path;
     if (!IOGetFileName(ctx, 2, "DAT", path)) return false;
-    ctx.mq.Options.PureElementFolder = MiscGetPathOnly(path);
+    ctx.mq.Options.PureElementFolder = FolderWithSeparator(path);
     return true;
   });
 }
@@ -169,7 +169,7 @@ bool MqOptionsExtractData(Context& ctx) {
                        "the pure elements!)");
     std::string path;
     if (!IOGetFileName(ctx, 2, "DAT", path)) return false;
-    ctx.app.UserDataDirectory = MiscGetPathOnly2(path);
+    ctx.app.UserDataDirectory = FolderWithoutSeparator(path);
     return MqOptionsExtractCompound(ctx, path);
   });
 }

@@ -103,14 +103,11 @@ void XrayHighlightElement(FormXray& form) {
   const std::string wanted = Trim(form.ComboElement);
   if (wanted.empty()) return;
   for (int i = 0; i < form.List.count(); ++i)
-    if (MiscTextEqual(form.List.entry(i).Text.substr(0, 2), wanted)) form.List.setSelected(i, true);
+    if (TextEqualNoCase(form.List.entry(i).Text.substr(0, 2), wanted)) form.List.setSelected(i, true);
 }
 
 std::string XrayListText(const FormXray& form, int mode) {
-  std::string text;
-  for (const ListEntry& e : form.List.entries())
-    if (mode == 1 || e.Selected) text += e.Text + kCrLf;
-  return text;
+  return form.List.text(mode != 1);
 }
 
 bool XrayCopyList(Context& ctx, const FormXray& form, int mode) {

@@ -47,7 +47,7 @@ bool OxideColumns(const FormGetCmp& form) {
 // The oxide-percent column shows when the record or the dialog is in oxide entry or display.
 bool OxidePercentColumn(const FormGetCmp& form) {
   return OxideColumns(form) || form.Working.DisplayAsOxide != 0 ||
-         form.Working.OxideOrElemental == 1;
+         form.Working.OxideOrElemental == OxideOrElementalMode::Oxide;
 }
 
 bool HasOxygen(const Context& ctx, const Sample& s) {
@@ -80,7 +80,7 @@ bool GetCmpLoad(Context& ctx, FormGetCmp& form, const Sample& sample, int mode) 
 
     // Entry and display options: the configured default for an empty record, otherwise
     // the record's own display. Both are set before the grid is drawn, which depends on them.
-    const bool oxide = form.Working.AnalyzedChannelCount == 0 ? ctx.app.OxideOrElemental == 1
+    const bool oxide = form.Working.AnalyzedChannelCount == 0 ? ctx.app.OxideOrElemental == OxideOrElementalMode::Oxide
                                                               : form.Working.DisplayAsOxide != 0;
     form.EnterOxide = oxide;
     form.DisplayAsOxide = oxide;
@@ -403,7 +403,7 @@ bool GetCmpSetCmpUpdateCombo(Context& ctx, const FormGetCmp& form, FormSetCmp& s
     const int element = ElementIndex(ctx.chem, sub.ComboElement);
     if (element == 0) return true;
     const ElementEntry& e = ctx.chem.ElementTable[element];
-    const bool differs = !MiscTextEqual(sub.ComboElement, form.Working.ElementSymbols[sub.Row]);
+    const bool differs = !TextEqualNoCase(sub.ComboElement, form.Working.ElementSymbols[sub.Row]);
     if (differs || Trim(sub.ComboXRay).empty()) sub.ComboXRay = e.DefaultXray;
     if (differs || Trim(sub.ComboCations).empty())
       sub.ComboCations = std::to_string(e.DefaultCations);
@@ -441,7 +441,7 @@ bool GetCmpSetCmpSave(Context& ctx, FormGetCmp& form, FormSetCmp& sub) {
     const int element = ElementIndex(ctx.chem, symbol);
     if (element == 0) return refuse("Element " + symbol + " is not a valid element symbol");
     for (int c = 1; c <= MaxChannels; ++c)
-      if (c != r && MiscTextEqual(w.ElementSymbols[c], symbol))
+      if (c != r && TextEqualNoCase(w.ElementSymbols[c], symbol))
         return refuse("Element " + symbol + " is already entered in the standard composition");
     w.ElementSymbols[r] = symbol;
     ElementEntry defaults = ctx.chem.ElementTable[element];
@@ -453,7 +453,7 @@ bool GetCmpSetCmpSave(Context& ctx, FormGetCmp& form, FormSetCmp& sub) {
     // The line must have emission data in XLINE.DAT.
     if (element > kHelium && !XrayGetKevLambda(ctx, symbol, line)) return false;
 
-    const bool oxideDefaults = w.DisplayAsOxide != 0 || w.OxideOrElemental == 1;
+    const bool oxideDefaults = w.DisplayAsOxide != 0 || w.OxideOrElemental == OxideOrElementalMode::Oxide;
     const double cations = BoxValue(sub.ComboCations);
     if (cations < 1.0 || cations > 9.0) return refuse("Invalid number of cations");
     w.NumCations[r] = BoxInteger(cations);
@@ -483,7 +483,7 @@ bool GetCmpSetCmpSave(Context& ctx, FormGetCmp& form, FormSetCmp& sub) {
     // unless the analyst typed another charge too.
     const Sample& before = form.Working;
     const bool ratioChanged =
-        MiscTextEqual(before.ElementSymbols[r], symbol) &&
+        TextEqualNoCase(before.ElementSymbols[r], symbol) &&
         (w.NumCations[r] != before.NumCations[r] || w.NumOxygens[r] != before.NumOxygens[r]);
     if (ratioChanged && w.NumOxygens[r] > 0 && std::fabs(charge - before.Charges[r]) < 5e-4)
       charge = 2.0 * w.NumOxygens[r] / w.NumCations[r];

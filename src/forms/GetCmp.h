@@ -25,7 +25,7 @@ struct CompositionGrid {
   std::array<GridRow, MaxChannels + 1> Cells;
 
   const std::string& cell(int row, int column) const;
-  // MiscBlankGrid: every cell empty.
+  // BlankGrid: every cell empty.
   void blank();
 };
 

@@ -96,7 +96,7 @@ bool ZAFCalculateRanges(Context& ctx, const ZafPair<float>& macs, const Analysis
                         const Sample& sample, RangeTable* record = nullptr);
 // One thickness series (start, stop, step in um) of the channels first..last; clears
 // stopFlag when a series starting above 5 um keeps more than 0.5 % of some line.
-bool ZAFCalculateRanges2(Context& ctx, bool& stopFlag, int start, int stop, int step, int first,
+bool ZAFCalculateTransmissionSeries(Context& ctx, bool& stopFlag, int start, int stop, int step, int first,
                          int last, int density, const ZafPair<float>& macs,
                          const AnalysisRecord& analysis, const Sample& sample,
                          RangeTable::Block* record = nullptr);

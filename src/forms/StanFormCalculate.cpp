@@ -9,6 +9,7 @@
 #include "db/StandardStore.h"
 #include "forms/StanForm.h"
 #include "matrix/AlphaFactors.h"
+#include "matrix/ZafOptions.h"
 #include "matrix/ZafStd.h"
 #include "mq/MqInput.h"
 
@@ -46,8 +47,7 @@ bool StanFormCalculateSample(Context& ctx, MainWindowState& form, const Sample& 
     if (!ZAFStd(ctx, *zaf, kStandardRow, d.Analysis, d.Tables, d.WorkingCopy, d.StandardOnDisplay))
       return false;
     d.StandardMacs = zaf->Mac;
-    const int method = ctx.matrix.Options.CorrectionMethod;
-    if (method >= 1 && method <= 3) {
+    if (IsAlphaFactorMethod(ctx.matrix.Options.CorrectionMethod)) {
       if (!AFactorStd(ctx, kStandardRow, d.Analysis, d.Tables, d.WorkingCopy, d.StandardOnDisplay,
                       d.StandardBetas))
         return false;

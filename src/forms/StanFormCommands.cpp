@@ -70,7 +70,7 @@ bool ReloadAfterDelete(Context& ctx, MainWindowState& form) {
 // The warning before deleting from the default database, which the acquisition programs'
 // databases refer to. OK / Cancel with Cancel preselected: only Yes goes on.
 bool ConfirmDefaultDatabaseDelete(Context& ctx, const std::string& title) {
-  if (ToUpper(MiscGetFileNameOnly(ctx.db.DatabasePath)) != kStandardDatabaseName) return true;
+  if (ToUpper(FileNameOf(ctx.db.DatabasePath)) != kStandardDatabaseName) return true;
   // OK/Cancel with Cancel preselected: a stray Enter deletes nothing.
   return ctx.ui.confirm(title,
                         "Warning- The user should be aware that deleting a standard composition "

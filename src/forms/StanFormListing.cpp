@@ -7,6 +7,7 @@
 #include "core/Format.h"
 #include "core/TextUtil.h"
 #include "forms/StanForm.h"
+#include "matrix/ZafOptions.h"
 
 namespace korvant {
 
@@ -18,8 +19,7 @@ std::string Column(float value, std::string_view pattern) {
 }
 
 bool AlphaFactorMethod(const Context& ctx) {
-  const int method = ctx.matrix.Options.CorrectionMethod;
-  return method >= 1 && method <= 3;
+  return IsAlphaFactorMethod(ctx.matrix.Options.CorrectionMethod);
 }
 
 // One line of a column group: the six-character label and one column per channel.
@@ -54,8 +54,7 @@ bool TypeZbar(Context& ctx, int mode, const AnalysisRecord& a, float zafIteratio
                           (a.FeCharge == 0.0f ? std::string("Fe+ Atomic Charge:         ----")
                                               : "Fe+ Atomic Charge:     " + v(a.FeCharge)));
     }
-    const int method = ctx.matrix.Options.CorrectionMethod;
-    if (mode == 1 && method != 4) {
+    if (mode == 1 && ctx.matrix.Options.CorrectionMethod != ZafMethod::CalibrationCurve) {
       const char* label =
           AlphaFactorMethod(ctx) ? "Average BET Iteration:    " : "Average ZAF Iteration:    ";
       IOWriteLog(ctx, label + Column(zafIterations, kDec2) + "     " +

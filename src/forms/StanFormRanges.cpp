@@ -76,7 +76,7 @@ bool ZAFCalculateRanges(Context& ctx, const ZafPair<float>& macs, const Analysis
       const double r = KanayaOkayamaRange(abar, zbar, sample.KiloVolts, rho);
       if (record) record->Radius.push_back(r);
       IOWriteLog(ctx,
-                 "Density =" + NumStr(rho) + ", radius = " + MiscAutoFormat(static_cast<float>(r)));
+                 "Density =" + NumStr(rho) + ", radius = " + AutoFormatColumn(static_cast<float>(r)));
     }
 
     if (record) record->KiloVolts = sample.KiloVolts;
@@ -103,7 +103,7 @@ bool ZAFCalculateRanges(Context& ctx, const ZafPair<float>& macs, const Analysis
         IOWriteLog(ctx, elem);
         IOWriteLog(ctx, xray);
         for (const auto& s : kSeries)
-          if (!ZAFCalculateRanges2(ctx, stop, s[0], s[1], s[2], r.First, r.Last, rho, macs,
+          if (!ZAFCalculateTransmissionSeries(ctx, stop, s[0], s[1], s[2], r.First, r.Last, rho, macs,
                                    analysis, sample, record ? &block : nullptr))
             return false;
         if (record) record->Blocks.push_back(std::move(block));
@@ -114,7 +114,7 @@ bool ZAFCalculateRanges(Context& ctx, const ZafPair<float>& macs, const Analysis
   });
 }
 
-bool ZAFCalculateRanges2(Context& ctx, bool& stopFlag, int start, int stop, int step, int first,
+bool ZAFCalculateTransmissionSeries(Context& ctx, bool& stopFlag, int start, int stop, int step, int first,
                          int last, int density, const ZafPair<float>& macs,
                          const AnalysisRecord& analysis, const Sample& sample,
                          RangeTable::Block* record) {
@@ -130,7 +130,7 @@ bool ZAFCalculateRanges2(Context& ctx, bool& stopFlag, int start, int stop, int 
       std::string thic = "THIC: ", row = "TRAN: ";
       for (double v : tran) {
         thic += FormatText(NumStr(t), kAlign8);
-        row += MiscAutoFormat(static_cast<float>(v));
+        row += AutoFormatColumn(static_cast<float>(v));
       }
       IOWriteLog(ctx, thic);
       IOWriteLog(ctx, row);

@@ -92,7 +92,7 @@ bool StanFormCalculateZbars(Context& ctx, StanFormDisplay& display, const Sample
       line("A/Z : ", [&](std::size_t i) { return table.Channels[i].AOverZ; });
     }
     auto put = [&](const std::string& label, double v) {
-      IOWriteLog(ctx, label + MiscAutoFormat(static_cast<float>(v)));
+      IOWriteLog(ctx, label + AutoFormatColumn(static_cast<float>(v)));
       // The definition's name without "Zbar (" and ") = ".
       table.Definitions.emplace_back(label.substr(6, label.size() - 10), v);
     };

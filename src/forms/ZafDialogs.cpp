@@ -8,21 +8,16 @@
 #include "core/Failure.h"
 #include "core/TextUtil.h"
 #include "matrix/CorrectionModels.h"
+#include "matrix/ZafOptions.h"
 
 namespace korvant {
 
 namespace {
 
-bool IsOneOf(int value, std::initializer_list<int> set) {
-  for (int v : set)
-    if (v == value) return true;
-  return false;
-}
-
 // Index of a MAC table file name in table C (1..5), 0 when the text names none.
 int MacTableOfName(const std::string& name) {
   for (int flag = ZafListFirst(ZafList::MacType); flag <= ZafListLast(ZafList::MacType); ++flag)
-    if (MiscTextEqual(name, MacTableFileName(flag))) return flag;
+    if (TextEqualNoCase(name, MacTableFileName(flag))) return flag;
   return 0;
 }
 
@@ -96,7 +91,7 @@ OptionButtons MakeOptionButtons(ZafList list, std::string frame) {
 
 bool ZafSelectionsCommandLoad(Context& ctx, FormGetZafAll& form) {
   if (!GetZAFAllLoad(ctx, form)) return false;
-  form.Method.Enabled[4] = false;  // "Calibration Curve (multi-standard)"
+  form.Method.Enabled[ZafMethod::CalibrationCurve] = false;  // "Calibration Curve (multi-standard)"
   return true;
 }
 
@@ -111,13 +106,13 @@ bool GetZAFAllLoad(Context& ctx, FormGetZafAll& form) {
 
 void GetZAFAllClickMethod(FormGetZafAll& form, int method) {
   form.Method.Selected = method;
-  form.EmpiricalAlphaEnabled = IsOneOf(method, {1, 2, 3});
-  form.OptionsEnabled = method >= 0 && method <= 3;
+  form.EmpiricalAlphaEnabled = IsAlphaFactorMethod(method);
+  form.OptionsEnabled = UsesCorrectionSelections(method);
 }
 
 bool GetZAFAllOptions(Context& ctx, const FormGetZafAll& form, FormGetZaf& sub) {
   const bool show = guard(ctx.ui, "GetZAFAllOptions",
-                          [&] { return form.Method.Selected >= 0 && form.Method.Selected <= 3; });
+                          [&] { return UsesCorrectionSelections(form.Method.Selected); });
   return show && GetZAFLoad(ctx, sub);
 }
 
@@ -208,10 +203,10 @@ void GetZAFClickAbsorption(FormGetZaf& form, int option) {
 
 void GetZAFClickBackscatter(Context& ctx, FormGetZaf& form, int option) {
   form.Backscatter.Selected = option;
-  GetZAFSetEnables2(ctx, form);
+  GetZAFSetElectronFractionsEnabled(ctx, form);
 }
 
-bool GetZAFSetEnables2(Context& ctx, FormGetZaf& form) {
+bool GetZAFSetElectronFractionsEnabled(Context& ctx, FormGetZaf& form) {
   return guard(ctx.ui, "GetZAFSetEnables2", [&] {
     // Only the models that sum a row of pure-element factors weight that sum.
     const BackscatterTraits* model = FindBackscatterModel(form.Backscatter.Selected);
@@ -249,9 +244,9 @@ bool TypeZAFSelections(Context& ctx) {
     IOWriteLog(ctx, "Correction Method:");
     IOWriteLog(ctx, ZafCaption(ZafList::Method, o.CorrectionMethod));
     IOWriteLog(ctx, ZafCaption(ZafList::MacType, o.MACTypeFlag));
-    if (IsOneOf(o.CorrectionMethod, {1, 2, 3}))
+    if (IsAlphaFactorMethod(o.CorrectionMethod))
       IOWriteLog(ctx, ZafCaption(ZafList::EmpiricalAlpha, o.EmpiricalAlphaFlag));
-    if (o.CorrectionMethod == 4) return true;
+    if (o.CorrectionMethod == ZafMethod::CalibrationCurve) return true;
     IOWriteLog(ctx, "");
     IOWriteLog(ctx, "Current ZAF or Phi-Rho-Z Selection:");
     IOWriteLog(ctx, ZafCaption(ZafList::Preset, o.ZafSelection));

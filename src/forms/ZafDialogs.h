@@ -93,9 +93,9 @@ bool GetZAFSetZAF(Context& ctx, FormGetZaf& form, int preset);
 bool GetZAFSetEnables(Context& ctx, FormGetZaf& form);
 // An absorption button clicked: phi-equation buttons enabled for the Gaussian models.
 void GetZAFClickAbsorption(FormGetZaf& form, int option);
-// A backscatter button clicked: GetZAFSetEnables2.
+// A backscatter button clicked: GetZAFSetElectronFractionsEnabled.
 void GetZAFClickBackscatter(Context& ctx, FormGetZaf& form, int option);
-bool GetZAFSetEnables2(Context& ctx, FormGetZaf& form);
+bool GetZAFSetElectronFractionsEnabled(Context& ctx, FormGetZaf& form);
 // Any other list's button clicked (no rule attached).
 void GetZAFClickOption(OptionButtons& buttons, int option);
 // "OK": every list and the electron-fraction box into ZafOptions; the form closes.

@@ -65,7 +65,7 @@ bool InterfPrepareSample(const ChemEnv& env, Sample& s) {
     for (int i = 1; i <= s.AnalyzedChannelCount; ++i) {
       if (s.XrayLineIndexes[i] < 1 || s.XrayLineIndexes[i] > MaxRay) continue;
       s.SpectrometerNumbers[i] = 1;
-      const auto crystal = MiscGetCrystalParameters(env, s.CrystalNames[i]);
+      const auto crystal = FindCrystalParameters(env, s.CrystalNames[i]);
       if (!crystal) return false;
       s.Crystal2d[i] = crystal->TwoD;
       s.CrystalK[i] = crystal->K;
@@ -106,8 +106,8 @@ std::optional<std::string> Interf2Calculate(const ChemEnv& env, XrayWindowSettin
       const float li = *lambda;
       report += kCrLf + "For " + FormatText(s.DisplaySymbols[i], kAlign2) + " " +
                 FormatText(s.XrayLines[i], kAlign2) + " " + FormatText(s.CrystalNames[i], kAlign8) +
-                " at " + MiscAutoFormat(li) + " ";
-      if (offPeak) report += "(" + MiscAutoFormat(position) + ") ";
+                " at " + AutoFormatColumn(li) + " ";
+      if (offPeak) report += "(" + AutoFormatColumn(position) + ") ";
       report += "wt. %: " + FormatColumn(s.WeightPercents[i], kDec3) + kCrLf;
       InterfChannel found{i,
                           s.DisplaySymbols[i],
@@ -135,13 +135,13 @@ std::optional<std::string> Interf2Calculate(const ChemEnv& env, XrayWindowSettin
       if (!(signal > 0.0f)) signal = kInterfMinimumSignal;
 
       for (const XrayRow& row : rows->Rows) {
-        const int j = IPOS1(s.ChannelCount, row.Symbol, s.ElementSymbols);
+        const int j = PositionOfText(s.ChannelCount, row.Symbol, s.ElementSymbols);
         if (j == 0) continue;
         // The numbers as the list shows them.
         const std::string entry = XrayListEntry(row);
         const auto f = XrayParseEntry(entry);
         if (!f) continue;
-        if (!offPeak && MiscTextEqual(s.ElementSymbols[j], s.ElementSymbols[i])) continue;
+        if (!offPeak && TextEqualNoCase(s.ElementSymbols[j], s.ElementSymbols[i])) continue;
         const double overlap = Interf2GetOverlap(f->Lambda, li, static_cast<float>(width));
         double intensity = f->Intensity * (s.WeightPercents[j] / 100.0) * overlap;
         // Higher orders: the pulse-height analyser passes 1/D of a second-order line,
@@ -150,13 +150,13 @@ std::optional<std::string> Interf2Calculate(const ChemEnv& env, XrayWindowSettin
         const double percent = 100.0 * intensity / signal;
         if (!(percent > p.MinimumOverlap)) continue;
         report +=
-            "  Interference by " + entry.substr(0, 16) + " at " + MiscAutoFormat(f->Lambda) + " ";
+            "  Interference by " + entry.substr(0, 16) + " at " + AutoFormatColumn(f->Lambda) + " ";
         InterfHit hit{f->Symbol, f->Line, f->Order, f->Lambda, 0.0f, static_cast<float>(percent)};
         if (offPeak) {
           const auto at = XrayConvertSpecAng(env, ConvertMode::ToPosition, i, f->Lambda, s);
           if (!at) return std::nullopt;
           hit.Position = *at;
-          report += "(" + MiscAutoFormat(*at) + ") ";
+          report += "(" + AutoFormatColumn(*at) + ") ";
         }
         report += "= " + FormatColumn(hit.Percent, kDec1) + "%" + kCrLf;
         found.Hits.push_back(hit);

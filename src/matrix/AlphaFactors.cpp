@@ -13,6 +13,7 @@
 #include "core/ListInput.h"
 #include "core/TextUtil.h"
 #include "matrix/MatrixState.h"
+#include "matrix/ZafOptions.h"
 #include "matrix/ZafPrint.h"
 #include "matrix/ZafSetup.h"
 #include "matrix/ZafState.h"
@@ -84,11 +85,11 @@ AlphaFit AlphaFitPoints(const std::vector<float>& c, const std::vector<float>& k
     ys.push_back(alpha);
   }
   fit.Points = static_cast<int>(xs.size());
-  if (fit.Points < 2 || method < 1 || method > 3) return fit;
+  if (fit.Points < 2 || !IsAlphaFactorMethod(method)) return fit;
   // A quadratic through two points is not determined: it falls back to the straight line.
-  const int order = method == 3 && fit.Points >= 3 ? 2 : 1;
+  const int order = method == ZafMethod::PolynomialAlpha && fit.Points >= 3 ? 2 : 1;
   const std::vector<double> a = AlphaLeastSquares(xs, ys, order);
-  if (method == 1) {
+  if (method == ZafMethod::ConstantAlpha) {
     fit.A1 = static_cast<float>(a[0] + 0.5 * a[1]);
     fit.A2 = fit.A3 = 0.0f;
   } else {
@@ -205,8 +206,8 @@ bool AFactorCalculateFitFactors(const MatrixEnv& env, const AlphaBinaryPoints& p
     AlphaFactorState& a = env.Alpha;
     if (env.Debug) {
       env.Out.line("");
-      env.Out.line(method == 1   ? "                  CONSTANT"
-                   : method == 2 ? "                   LINEAR"
+      env.Out.line(method == ZafMethod::ConstantAlpha ? "                  CONSTANT"
+                   : method == ZafMethod::LinearAlpha ? "                   LINEAR"
                                  : "                 NON-LINEAR");
       env.Out.line("Xray Matrix  Alpha1  Alpha2  Alpha3 %MaxDev");
     }
@@ -265,7 +266,7 @@ bool AFactorCalculateKFactors(const MatrixEnv& env, int j, int i, const Sample& 
                  standard.XrayLines[j] + " in " + Pad2(standard.ElementSymbols[i]));
     const int first = lineJ ? j : i, second = lineJ ? i : j;
     binary.ChannelCount = 2;
-    binary.OxideOrElemental = 2;
+    binary.OxideOrElemental = OxideOrElementalMode::Elemental;
     binary.AnalyzedChannelCount = lineJ && lineI ? 2 : 1;
     const int from[3] = {0, first, second};
     for (int c = 1; c <= 2; ++c) {

@@ -273,8 +273,8 @@ CompositionSums SumComposition(const ZafState& zaf) {
 }
 
 // Steps 1 and 2 for analysed element i: the pure element's or the composition's values
-// (the composition's J from ZAFMip2 at its mean Z), the overvoltage and the default gamma0.
-// nullopt after ZAFMip2's box.
+// (the composition's J from MeanIonizationAtZ at its mean Z), the overvoltage and the default gamma0.
+// nullopt after MeanIonizationAtZ's box.
 std::optional<GaussianInputs> InputsOf(const MatrixEnv& env, const ZafState& zaf, int i, int mode,
                                        const CompositionSums& sums) {
   GaussianInputs in{};
@@ -293,7 +293,7 @@ std::optional<GaussianInputs> InputsOf(const MatrixEnv& env, const ZafState& zaf
     in.Zbar = ZafChecked(env, zaf, sums.CZA / sums.CA, "mean atomic number", i);
     in.Abar = ZafChecked(env, zaf, sums.C / sums.CA, "mean atomic weight", i);
     mac = ZAFSampleMac(zaf, i);
-    const std::optional<float> jbar = ZAFMip2(env, zaf, i, static_cast<float>(in.Zbar));
+    const std::optional<float> jbar = MeanIonizationAtZ(env, zaf, i, static_cast<float>(in.Zbar));
     if (!jbar) return std::nullopt;
     in.J = *jbar;
     in.Eta = zaf.SampleBackscatterCoefficient[i];

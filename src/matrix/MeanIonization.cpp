@@ -76,7 +76,7 @@ bool ZAFMip(const MatrixEnv& env, ZafState& zaf, int mode) {
   });
 }
 
-std::optional<float> ZAFMip2(const MatrixEnv& env, const ZafState& zaf, int i, float z) {
+std::optional<float> MeanIonizationAtZ(const MatrixEnv& env, const ZafState& zaf, int i, float z) {
   return guard(env.Out, "ZAFMip2", [&]() -> std::optional<float> {
     return ZafChecked(env, zaf, MeanIonizationPotential(env.Options.MeanIonizationOption, z), "J",
                       i);

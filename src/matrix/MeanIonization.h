@@ -20,6 +20,6 @@ double MeanIonizationPotential(int option, double z);
 // ZAFMip's expression of the current option at atomic number z (a mean Z of a composition
 // for the Gaussian phi(rho z) models) for element position i. nullopt after an error box
 // titled "ZAFMip2".
-std::optional<float> ZAFMip2(const MatrixEnv& env, const ZafState& zaf, int i, float z);
+std::optional<float> MeanIonizationAtZ(const MatrixEnv& env, const ZafState& zaf, int i, float z);
 
 }  // namespace korvant

@@ -12,8 +12,30 @@ namespace korvant {
 
 struct MatrixEnv;
 
+// The correction methods, numbered as the caption list Method, the --method option and the
+// saved settings number them.
+namespace ZafMethod {
+enum Value : int16_t {
+  ZafOrPhiRhoZ = 0,      // the physical correction: ZAF or phi(rho z) factors
+  ConstantAlpha = 1,     // alpha factors of the binaries fitted as a constant
+  LinearAlpha = 2,       // ... linear in the concentration
+  PolynomialAlpha = 3,   // ... a second-order polynomial in the concentration
+  CalibrationCurve = 4,  // multi-standard calibration curve: no correction selections
+};
+}  // namespace ZafMethod
+
+// The alpha-factor (Bence-Albee) methods: ZAF factors of the binaries fitted by concentration.
+inline bool IsAlphaFactorMethod(int method) {
+  return method >= ZafMethod::ConstantAlpha && method <= ZafMethod::PolynomialAlpha;
+}
+// The methods that compute ZAF or phi(rho z) factors and so take the correction selections
+// (preset, absorption, ...): the physical correction and the alpha-factor fits.
+inline bool UsesCorrectionSelections(int method) {
+  return method >= ZafMethod::ZafOrPhiRhoZ && method <= ZafMethod::PolynomialAlpha;
+}
+
 struct ZafOptions {
-  int16_t CorrectionMethod = 0;     // 0..4, caption list Method
+  int16_t CorrectionMethod = ZafMethod::ZafOrPhiRhoZ;  // a ZafMethod, caption list Method
   int16_t EmpiricalAlphaFlag = 1;   // 1 not used, 2 used
   int16_t MACTypeFlag = 1;          // 1..5, the MAC table file (configuration Software/MACTypeFlag)
   int16_t ZafSelection = 1;         // 0 individual selections, 1..10 presets

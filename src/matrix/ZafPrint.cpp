@@ -102,7 +102,7 @@ void ZafNonFiniteFault(const MatrixEnv& env, const ZafState& zaf, std::string_vi
 
 bool ZAFPrintStd(const MatrixEnv& env, const ZafState& zaf) {
   if (!env.Debug) return true;
-  if (!ZAFPrintMAC2(env, zaf)) return false;
+  if (!ZAFPrintMacTable(env, zaf)) return false;
   return guard(env.Out, "ZAFPrintStd", [&]() -> bool {
     env.Out.line("");
     env.Out.line(" ELEMENT  ABSFAC  ZEDFAC  FINFAC STP-POW BKS-COR ");
@@ -119,7 +119,7 @@ bool ZAFPrintStd(const MatrixEnv& env, const ZafState& zaf) {
   });
 }
 
-bool ZAFPrintMAC2(const MatrixEnv& env, const ZafState& zaf) {
+bool ZAFPrintMacTable(const MatrixEnv& env, const ZafState& zaf) {
   if (!env.Debug) return true;
   return guard(env.Out, "ZAFPrintMAC2", [&]() -> bool {
     const std::string header = FormatText("Z-LINE", kAlign8) + FormatText("X-RAY", kAlign8) +

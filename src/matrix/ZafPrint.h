@@ -23,7 +23,7 @@ using ElementTableArray = Array1<ElementEntry, MaxElm>;
 
 // Pure-element MAC report: the MAC of every analysed line in every element of the
 // composition, then the empirical MACs in use. Debug mode only; box "ZAFPrintMAC2".
-bool ZAFPrintMAC2(const MatrixEnv& env, const ZafState& zaf);
+bool ZAFPrintMacTable(const MatrixEnv& env, const ZafState& zaf);
 // Composition report after a standard calculation: k-ratios, element, oxide and atomic
 // percents, then the six factors. Debug mode only; box "ZAFPrintSmp".
 bool ZAFPrintSmp(const MatrixEnv& env, const ZafState& zaf);

@@ -76,7 +76,7 @@ std::string ZafLineSymbol(int line) {
 }
 
 int ZafLineIndexOf(const std::string& symbol) {
-  return IPOS1(6, symbol, std::span<const std::string>(kLineSymbols));
+  return PositionOfText(6, symbol, std::span<const std::string>(kLineSymbols));
 }
 
 std::string ZafEdgeSymbol(int edge) {
@@ -236,7 +236,7 @@ bool ZAFSetupComposition(const MatrixEnv& env, ZafState& zaf, Sample& sample, Za
       zaf.AtomicWeight[i] = sample.AtomicWeights[i];
       zaf.LineIndex[i] = sample.XrayLineIndexes[i];
 
-      const bool needsRatio = sample.OxideOrElemental == 1 || (binary && sample.NumOxygens[i] != 0);
+      const bool needsRatio = sample.OxideOrElemental == OxideOrElementalMode::Oxide || (binary && sample.NumOxygens[i] != 0);
       if (needsRatio) {
         if (sample.NumCations[i] < 1) {
           if (binary) {
@@ -253,7 +253,7 @@ bool ZAFSetupComposition(const MatrixEnv& env, ZafState& zaf, Sample& sample, Za
 
     zaf.ElementCount = zaf.AnalyzedCount = sample.ChannelCount;
     const float oxygenWeight = env.Chem.ElementTable[kOxygenEntry].AtomicWeight;
-    if (sample.OxideOrElemental == 1) {
+    if (sample.OxideOrElemental == OxideOrElementalMode::Oxide) {
       const int o = zaf.ElementCount + 1;
       zaf.BeamEnergy[o] = sample.KiloVolts;
       zaf.AtomicNumber[o] = static_cast<float>(kOxygenEntry);

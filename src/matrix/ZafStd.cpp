@@ -32,7 +32,7 @@ std::string Quoted(ZafList list, int option) {
 // The standard's channel holding the same element and X-ray line as channel c of sample,
 // or 0.
 int MatchingChannel(const Sample& sample, int c, const Sample& standard) {
-  return IPOS10(sample.ElementSymbols[c], sample.XrayLines[c], standard);
+  return ChannelOfElementLine(sample.ElementSymbols[c], sample.XrayLines[c], standard);
 }
 
 }  // namespace

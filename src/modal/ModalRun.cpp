@@ -106,7 +106,7 @@ std::string cellCount(long value) {
 
 // Column label of input column i: the oxide formula in oxide mode, the element otherwise.
 std::string columnLabel(const Sample& sample, int i) {
-  return sample.OxideOrElemental == 1 ? sample.OxideFormulas[idx(i)]
+  return sample.OxideOrElemental == OxideOrElementalMode::Oxide ? sample.OxideFormulas[idx(i)]
                                       : sample.DisplaySymbols[idx(i)];
 }
 
@@ -245,14 +245,14 @@ bool ModalReadColumnLabels(const DbEnv& env, ModalRunState& run) {
       // Elements come in descending atomic number: oxygen comes first only for cations
       // lighter than itself (B2O3).
       int cation = 1, other = formula->Count >= 2 ? 2 : 0;
-      if (other && MiscTextEqual(formula->Symbols[1], "o")) std::swap(cation, other);
+      if (other && TextEqualNoCase(formula->Symbols[1], "o")) std::swap(cation, other);
       const std::string symbol = ToLower(Trim(formula->Symbols[idx(cation)]));
       if (ElementIndex(env.Chem, symbol) == 0) return refuse("Bad element in label " + label);
       int16_t cations = 1, oxygens = 0;
       if (other) {
         const std::string second = formula->Symbols[idx(other)];
         if (ElementIndex(env.Chem, second) == 0) return refuse("Bad element in label " + label);
-        if (!MiscTextEqual(second, "o")) return refuse("No oxygen in oxide formula label " + label);
+        if (!TextEqualNoCase(second, "o")) return refuse("No oxygen in oxide formula label " + label);
         cations = static_cast<int16_t>(std::lround(formula->Counts[idx(cation)]));
         oxygens = static_cast<int16_t>(std::lround(formula->Counts[idx(other)]));
         oxides = true;
@@ -262,11 +262,11 @@ bool ModalReadColumnLabels(const DbEnv& env, ModalRunState& run) {
       sample.NumCations[c] = cations;
       sample.NumOxygens[c] = oxygens;
     }
-    sample.OxideOrElemental = oxides ? 1 : 2;
+    sample.OxideOrElemental = oxides ? OxideOrElementalMode::Oxide : OxideOrElementalMode::Elemental;
     if (sample.ChannelCount == 0) return refuse("No elements in " + run.InputPath);
     run.Columns = sample.ChannelCount;
     sample.AnalyzedChannelCount = sample.ChannelCount;
-    if (oxides && IPOS1(sample.ChannelCount, "o", sample.ElementSymbols) == 0) {
+    if (oxides && PositionOfText(sample.ChannelCount, "o", sample.ElementSymbols) == 0) {
       if (sample.ChannelCount >= MaxChannels)
         return refuse("No room to add oxygen in element list");
       const auto c = idx(++sample.ChannelCount);
@@ -304,26 +304,26 @@ bool checkGroup(const DbEnv& env, ModalRunState& run, std::vector<std::vector<Sa
     return false;
   };
   if (sample.ChannelCount == 0) return refuse("No input elements found in " + run.InputPath);
-  if (group.NumberofPhases < 1)
+  if (group.NumberOfPhases < 1)
     return refuse("No modal phases specified in group " + group.GroupName);
-  for (int p = 1; p <= group.NumberofPhases; ++p)
-    if (group.NumberofStandards[idx(p)] < 1)
+  for (int p = 1; p <= group.NumberOfPhases; ++p)
+    if (group.NumberOfStandards[idx(p)] < 1)
       return refuse("No standards specified in phase " + group.PhaseNames[idx(p)]);
-  for (int p = 1; p <= group.NumberofPhases; ++p)
-    for (int s = 1; s <= group.NumberofStandards[idx(p)]; ++s) {
+  for (int p = 1; p <= group.NumberOfPhases; ++p)
+    for (int s = 1; s <= group.NumberOfStandards[idx(p)]; ++s) {
       const int16_t number = group.StandardNumbers[idx(p)][idx(s)];
       if (StandardGetRow(env.StandardIndex, number) == 0)
         return refuse("Standard number " + NumStr(number) + " was not found in the database");
     }
-  standards.assign(static_cast<std::size_t>(group.NumberofPhases), {});
-  for (int p = 1; p <= group.NumberofPhases; ++p) {
-    for (int s = 1; s <= group.NumberofStandards[idx(p)]; ++s) {
+  standards.assign(static_cast<std::size_t>(group.NumberOfPhases), {});
+  for (int p = 1; p <= group.NumberOfPhases; ++p) {
+    for (int s = 1; s <= group.NumberOfStandards[idx(p)]; ++s) {
       Sample standard;
       if (!StandardGetMDBStandard(env, group.StandardNumbers[idx(p)][idx(s)], standard))
         return false;
       for (int e = 1; e <= standard.ChannelCount && sample.ChannelCount < MaxChannels; ++e) {
         const std::string& symbol = standard.ElementSymbols[idx(e)];
-        if (IPOS1(sample.ChannelCount, symbol, sample.ElementSymbols) != 0) continue;
+        if (PositionOfText(sample.ChannelCount, symbol, sample.ElementSymbols) != 0) continue;
         const int entry = ElementIndex(env.Chem, symbol);
         const auto c = idx(++sample.ChannelCount);
         sample.ElementSymbols[c] = ToLower(Trim(symbol));
@@ -336,8 +336,8 @@ bool checkGroup(const DbEnv& env, ModalRunState& run, std::vector<std::vector<Sa
       standards[idx(p) - 1].push_back(std::move(standard));
     }
   }
-  for (int p = 1; p <= group.NumberofPhases; ++p)
-    if (group.NumberofStandards[idx(p)] >= sample.ChannelCount)
+  for (int p = 1; p <= group.NumberOfPhases; ++p)
+    if (group.NumberOfStandards[idx(p)] >= sample.ChannelCount)
       return refuse("Too many standards defined in modal phase " + group.PhaseNames[idx(p)]);
   return true;
 }
@@ -349,8 +349,8 @@ bool prepareFits(const DbEnv& env, ModalRunState& run,
   const ModalGroup& group = *run.Group;
   const Sample& sample = run.ModalSample;
   const int n = sample.ChannelCount;
-  run.Fits.assign(static_cast<std::size_t>(group.NumberofPhases), {});
-  for (int p = 1; p <= group.NumberofPhases; ++p) {
+  run.Fits.assign(static_cast<std::size_t>(group.NumberOfPhases), {});
+  for (int p = 1; p <= group.NumberOfPhases; ++p) {
     const auto& phaseStandards = standards[idx(p) - 1];
     const int m = static_cast<int>(phaseStandards.size());
     ModalMatrix x = ModalMatrix::Zero(n, m);
@@ -359,7 +359,7 @@ bool prepareFits(const DbEnv& env, ModalRunState& run,
       double sum = 0.0;
       for (int i = 1; i <= n; ++i) {
         const int channel =
-            IPOS1(standard.ChannelCount, sample.ElementSymbols[idx(i)], standard.ElementSymbols);
+            PositionOfText(standard.ChannelCount, sample.ElementSymbols[idx(i)], standard.ElementSymbols);
         x(i - 1, s - 1) = channel ? standard.WeightPercents[idx(channel)] : 0.0f;
         sum += x(i - 1, s - 1);
       }
@@ -381,7 +381,7 @@ bool prepareFits(const DbEnv& env, ModalRunState& run,
 void writeSummary(const DbEnv& env, ModalRunState& run) {
   const ModalGroup& group = *run.Group;
   auto out = [&](const std::string& line) { emit(env, run, line); };
-  for (int p = 1; p <= group.NumberofPhases; ++p) {
+  for (int p = 1; p <= group.NumberOfPhases; ++p) {
     ModalPhaseSums& s = run.Sums[idx(p)];
     if (s.TotalMin == kMinimumStart) s.TotalMin = 0.0f;
     for (int i = 1; i <= run.Columns; ++i)
@@ -409,7 +409,7 @@ void writeSummary(const DbEnv& env, ModalRunState& run) {
     out("Percentage of Match Points : " +
         cellNumber(percent(run.PointsMatched, run.PointsRead), kDec1));
   }
-  for (int p = 1; p <= group.NumberofPhases; ++p) {
+  for (int p = 1; p <= group.NumberOfPhases; ++p) {
     const ModalPhaseSums& s = run.Sums[idx(p)];
     const int type = group.EndMemberNumbers[idx(p)];
     out("");
@@ -462,12 +462,12 @@ std::vector<std::string> ModalGroupLines(const StandardIndexTable& index, const 
                                  "Minimum Total = " + NumStr(group.MinimumTotal),
                                  "Normalize Concentrations = " + yesNo(group.NormalizeFlag),
                                  "Weight Concentrations = " + yesNo(group.WeightFlag)};
-  for (int p = 1; p <= group.NumberofPhases; ++p) {
+  for (int p = 1; p <= group.NumberOfPhases; ++p) {
     lines.push_back("");
     lines.push_back("Phase " + NumStr(p) + " " + group.PhaseNames[idx(p)]);
     lines.push_back("  Minimum Vector = " + NumStr(group.MinimumVectors[idx(p)]));
     lines.push_back("  End Member = " + ModalMineralName(group.EndMemberNumbers[idx(p)]));
-    for (int s = 1; s <= group.NumberofStandards[idx(p)]; ++s) {
+    for (int s = 1; s <= group.NumberOfStandards[idx(p)]; ++s) {
       const int16_t number = group.StandardNumbers[idx(p)][idx(s)];
       const int row = StandardGetRow(index, number);
       lines.push_back("    " + (row ? StandardGetString(index, row)
@@ -511,8 +511,8 @@ bool ModalDoModal(const DbEnv& env, ModalRunState& run) {
     const ModalGroup& group = *run.Group;
     Sample& sample = run.ModalSample;
     const int n = sample.ChannelCount;
-    const bool oxideMode = sample.OxideOrElemental == 1;
-    const int oxygenChannel = oxideMode ? IPOS1(n, "o", sample.ElementSymbols) : 0;
+    const bool oxideMode = sample.OxideOrElemental == OxideOrElementalMode::Oxide;
+    const int oxygenChannel = oxideMode ? PositionOfText(n, "o", sample.ElementSymbols) : 0;
 
     Array1<OxideFactor, MaxChannels> factors;
     const float awOxygen = env.Chem.ElementTable[idx(kOxygenEntry)].AtomicWeight;
@@ -592,7 +592,7 @@ bool ModalDoModal(const DbEnv& env, ModalRunState& run) {
       double minimum = kRunningMinimumStart;
       int selected = 0;
       double selectedVector = 0.0;
-      for (int p = 1; p <= group.NumberofPhases; ++p) {
+      for (int p = 1; p <= group.NumberOfPhases; ++p) {
         const double vector =
             checkFinite(ModalFitModal(run.Fits[idx(p) - 1], composition), "ModalFitModal");
         if (vector < minimum) {

@@ -84,7 +84,7 @@ class OutputReader {
 bool TokenNumber(const MqEnv& env, std::string line, int k, double& value) {
   std::string token;
   for (int i = 1; i <= k; ++i)
-    if (!MiscParseStringToString(env.Out, line, token)) return false;
+    if (!TakeFirstToken(env.Out, line, token)) return false;
   value = LeadingNumber(token);
   return true;
 }
@@ -196,7 +196,7 @@ bool MqOptionsExtractCompound(const MqEnv& env, const std::string& path) {
     const int n = std::min(compound.FilmCount, kMqExtractElements);
 
     // The file is named as its input file was: kilovolts, "-", the compound's name.
-    const std::string fileName = MiscGetFileNameOnly(path);
+    const std::string fileName = FileNameOf(path);
     const std::string stem = fs::path(fileName).stem().string();
     const std::size_t dash = stem.find('-');
     const std::string kiloVoltsText =

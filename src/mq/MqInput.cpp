@@ -72,7 +72,7 @@ void MqOptionsInit(MqOptions& o, float defaultKiloVolts) {
   if (Trim(o.SubstrateXrayLine).empty()) o.SubstrateXrayLine = "K";
   if (o.SubstrateDensity == 0.0f) o.SubstrateDensity = 2.7f;
   if (o.SubstrateThickness == 0.0f) o.SubstrateThickness = 100.0f;
-  if (o.NumberofTrajectories == 0) o.NumberofTrajectories = 10000;
+  if (o.NumberOfTrajectories == 0) o.NumberOfTrajectories = 10000;
   if (o.HistogramRange == 0.0f) o.HistogramRange = 5.0f;
   // Secondary electrons below half the beam energy are not followed; a new operating
   // voltage brings a new default.
@@ -107,7 +107,7 @@ std::string MqBatchPath(const MqEnv& env, MqBatch kind, float kiloVolts) {
 
 std::string MqInputFileName(const MqEnv& env, const Sample& sample) {
   std::string name = Num(sample.KiloVolts) + "-" + Trim(sample.Name) + ".INP";
-  if (!MiscModifyStringToFilenameError(env.Out, name)) return {};
+  if (!MakeFileNameSafe(env.Out, name)) return {};
   return name;
 }
 
@@ -121,7 +121,7 @@ std::vector<std::string> MqInputFileLines(const MqOptions& o, const Sample& samp
         line.empty() ? 'K'
                      : static_cast<char>(std::toupper(static_cast<unsigned char>(line.front())));
     lines.push_back(std::to_string(sample.AtomicNumbers[i]) + "," +
-                    Trim(MiscAutoFormat(sample.WeightPercents[i] / 100.0f)) + "," + shell);
+                    Trim(AutoFormatColumn(sample.WeightPercents[i] / 100.0f)) + "," + shell);
   }
   // The beam is given by its angle to the surface normal: 90 degrees less the take-off.
   const std::string kiloVolts = Trim(Num(sample.KiloVolts).substr(0, 4));
@@ -130,7 +130,7 @@ std::vector<std::string> MqInputFileLines(const MqOptions& o, const Sample& samp
         std::to_string(o.SubstrateAtomicNumber) + ",1," + Trim(o.SubstrateXrayLine),
         Num(90.0f - sample.TakeOff), std::string("90"), std::string("5021"), kiloVolts,
         std::string("1"), std::string(".1"), std::string("0"),
-        std::to_string(o.NumberofTrajectories), Num(o.HistogramRange), Num(o.SecondaryEnergy)})
+        std::to_string(o.NumberOfTrajectories), Num(o.HistogramRange), Num(o.SecondaryEnergy)})
     lines.push_back(std::move(line));
   return lines;
 }

@@ -23,7 +23,7 @@ struct MqOptions {
   std::string SubstrateXrayLine;     // "K", "L" or "M"
   float SubstrateDensity = 0.0f;     // g/cm3
   float SubstrateThickness = 0.0f;   // micrometres
-  int32_t NumberofTrajectories = 0;  // electron trajectories per run
+  int32_t NumberOfTrajectories = 0;  // electron trajectories per run
   float HistogramRange = 0.0f;       // micrometres
   float SecondaryEnergy = 0.0f;      // keV, lowest energy followed for secondary electrons
   // Folder of the pure-element MQ output files, with a trailing separator; empty at start.

@@ -34,12 +34,12 @@ FormulaWindow::FormulaWindow(Context& ctx, FormulaDialog& dialog, Sample& record
     : QDialog(parent), ctx_(ctx), dialog_(dialog), record_(record) {
   setObjectName(dialog.Kind == FormulaDialogKind::Formula ? "FormFORMULA" : "FormWEIGHT");
   setWindowTitle(Q(dialog.Caption));
-  MiscLoadIcon(this);
+  SetProgramIcon(this);
   auto* frame = new QGroupBox(
       Q(dialog.FrameCaption.empty() ? std::string(kWeightFrame) : dialog.FrameCaption), this);
   text_ = new QLineEdit(Q(dialog.Text), frame);
   text_->setMinimumWidth(380);
-  MiscSelectText(text_);
+  SelectAllOnFocus(text_);
   auto* form = new QFormLayout(frame);
   if (!dialog.Label.empty())
     form->addRow(Q(dialog.Label), text_);
@@ -48,7 +48,7 @@ FormulaWindow::FormulaWindow(Context& ctx, FormulaDialog& dialog, Sample& record
   form->addRow(new QLabel(Q(dialog.Hint), frame));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(frame);
-  layout->addWidget(MiscOkCancel(this));
+  layout->addWidget(MakeOkCancelButtons(this));
 }
 
 void FormulaWindow::accept() {
@@ -70,7 +70,7 @@ ElementWindow::ElementWindow(Context& ctx, FormGetCmp& form, FormSetCmp& sub, QW
     : QDialog(parent), ctx_(ctx), form_(form), sub_(sub) {
   setObjectName("FormSETCMP");
   setWindowTitle(Q(sub.Caption));
-  MiscLoadIcon(this);
+  SetProgramIcon(this);
   auto make = [this](const std::vector<std::string>& items, bool editable) {
     auto* c = new QComboBox(this);
     c->setEditable(editable);
@@ -85,8 +85,8 @@ ElementWindow::ElementWindow(Context& ctx, FormGetCmp& form, FormSetCmp& sub, QW
   compositionLabel_ = new QLabel(this);
   composition_ = new QLineEdit(this);
   charge_ = new QLineEdit(this);
-  MiscSelectText(composition_);
-  MiscSelectText(charge_);
+  SelectAllOnFocus(composition_);
+  SelectAllOnFocus(charge_);
   frame_ = new QLabel(this);
   frame_->setStyleSheet("font-weight: bold");
   const std::pair<QWidget*, const char*> names[] = {
@@ -104,7 +104,7 @@ ElementWindow::ElementWindow(Context& ctx, FormGetCmp& form, FormSetCmp& sub, QW
   grid->addRow(compositionLabel_, composition_);
   grid->addRow("Charge", charge_);
   auto* clear = new QPushButton("C&lear", this);
-  auto* buttons = MiscOkCancel(this);
+  auto* buttons = MakeOkCancelButtons(this);
   buttons->addButton(clear, QDialogButtonBox::ResetRole);
   connect(clear, &QPushButton::clicked, this, [this] {
     GetCmpSetCmpClear(ctx_, sub_);
@@ -162,13 +162,13 @@ CompositionWindow::CompositionWindow(Context& ctx, FormGetCmp& form, QWidget* pa
     : QDialog(parent), ctx_(ctx), form_(form) {
   setObjectName("FormGETCMP");
   setWindowTitle(Q(form.Caption));
-  MiscLoadIcon(this);
+  SetProgramIcon(this);
 
   auto* ident = new QGroupBox("Sample Number, Name and Description", this);
   number_ = new QLineEdit(ident);
   name_ = new QLineEdit(ident);
   description_ = new QLineEdit(ident);
-  for (QLineEdit* e : {number_, name_, description_}) MiscSelectText(e);
+  for (QLineEdit* e : {number_, name_, description_}) SelectAllOnFocus(e);
   number_->setObjectName("TextNumber");
   name_->setObjectName("TextName");
   description_->setObjectName("TextDescription");
@@ -221,7 +221,7 @@ CompositionWindow::CompositionWindow(Context& ctx, FormGetCmp& form, QWidget* pa
   auto* excessBox = new QGroupBox("Enter Excess Oxygen", this);
   excess_ = new QLineEdit(excessBox);
   excess_->setObjectName("TextExcessOxygen");
-  MiscSelectText(excess_);
+  SelectAllOnFocus(excess_);
   auto* update = new QPushButton("&Update Excess", excessBox);
   auto* excessLayout = new QHBoxLayout(excessBox);
   excessLayout->addWidget(excess_);
@@ -284,7 +284,7 @@ CompositionWindow::CompositionWindow(Context& ctx, FormGetCmp& form, QWidget* pa
   gridLayout->addWidget(grid_);
   layout->addWidget(gridBox, 1);
   layout->addLayout(bottom);
-  layout->addWidget(MiscOkCancel(this));
+  layout->addWidget(MakeOkCancelButtons(this));
   redraw();
 }
 
@@ -330,7 +330,7 @@ void CompositionWindow::editRow(int row) {
   FormSetCmp sub;
   if (!GetCmpSetCmpLoadElement(ctx_, form_, row, sub)) return;
   ElementWindow w(ctx_, form_, sub, this);
-  MiscCenterForm(&w);
+  CenterOnScreen(&w);
   w.exec();
   redraw();
 }

@@ -22,7 +22,7 @@ ConditionsWindow::ConditionsWindow(Context& ctx, FormCond& form, QWidget* parent
     : QDialog(parent), ctx_(ctx), form_(form) {
   setObjectName("FormCOND");
   setWindowTitle(Q(form.Caption));
-  MiscLoadIcon(this);
+  SetProgramIcon(this);
   auto* methods = new QGroupBox(this);
   methodAnalytical_ = new QRadioButton("Use Analytical Conditions (TKCS)", methods);
   methodColumn_ = new QRadioButton("Use Column Condition String", methods);
@@ -42,7 +42,7 @@ ConditionsWindow::ConditionsWindow(Context& ctx, FormCond& form, QWidget* parent
   preLabel_ = new QLabel(Q(form.PreAcquireLabel), this);
   postLabel_ = new QLabel(Q(form.PostAcquireLabel), this);
   for (QLineEdit* e : {kiloVolts_, takeoff_, beamCurrent_, beamSize_, column_, pre_, post_})
-    MiscSelectText(e);
+    SelectAllOnFocus(e);
   auto* boxes = new QFormLayout;
   boxes->addRow("Kilovolts", kiloVolts_);
   boxes->addRow("Takeoff (degrees)", takeoff_);
@@ -58,7 +58,7 @@ ConditionsWindow::ConditionsWindow(Context& ctx, FormCond& form, QWidget* parent
     redraw();
   });
 
-  auto* buttons = MiscOkCancel(this);
+  auto* buttons = MakeOkCancelButtons(this);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(methods);
   layout->addLayout(boxes);

@@ -35,7 +35,7 @@ EmpWindow::EmpWindow(Context& ctx, FormEmp& form, QWidget* parent)
   setObjectName("FormEMP");
   setProperty("helpContext", "FormEMPMAC");
   setWindowTitle(Q(form.Caption));
-  MiscLoadIcon(this);
+  SetProgramIcon(this);
   const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   auto makeList = [&](const char* name) {
     auto* list = new QListWidget(this);
@@ -80,7 +80,7 @@ EmpWindow::EmpWindow(Context& ctx, FormEmp& form, QWidget* parent)
   grid->addWidget(current_, 1, 2);
   grid->setColumnStretch(0, 1);
   grid->setColumnStretch(2, 1);
-  auto* buttons = MiscOkCancel(this);
+  auto* buttons = MakeOkCancelButtons(this);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
   layout->addWidget(buttons);

@@ -106,7 +106,7 @@ EvaluateWindow::EvaluateWindow(ToolHost& host, QWidget* parent) : QDialog(parent
   setObjectName(kEvaluateKey);
   setProperty("helpContext", kEvaluateKey);
   setWindowTitle("Evaluate Corrections Against Measured k-ratios");
-  MiscLoadIcon(this);
+  SetProgramIcon(this);
   Context& ctx = host_.context();
   EvaluateLoad(ctx, form_);
 
@@ -380,7 +380,7 @@ StandardPicturesWindow::StandardPicturesWindow(Context& ctx, const FormStandardP
   setProperty("helpContext", depth ? kDepthKey : kKvKey);
   setWindowTitle(depth ? "Phi(rho z) Curves of the Standard"
                        : "k-ratios of the Standard against the Beam Energy");
-  MiscLoadIcon(this);
+  SetProgramIcon(this);
   view_ = NewChartView(this, "ChartCurves");
   view_->setMinimumSize(720, 480);
   note_ = new QLabel(this);

@@ -28,7 +28,7 @@ FileInfoWindow::FileInfoWindow(Context& ctx, FileInfoForm& form, QWidget* parent
     : QDialog(parent), ctx_(ctx), form_(form) {
   setObjectName("FormFILEINFO");
   setWindowTitle(FileInfoForm::Caption);
-  MiscLoadIcon(this);
+  SetProgramIcon(this);
   auto* grid = new QFormLayout;
   grid->addRow("File Name", Bordered(form.LabelFileName, this));
   grid->addRow("Version", Bordered(form.LabelVersion, this));
@@ -47,12 +47,12 @@ FileInfoWindow::FileInfoWindow(Context& ctx, FileInfoForm& form, QWidget* parent
     custom_[i] = new QLineEdit(Q(*texts[i]), this);
     grid->addRow(Q(*captions[i]), custom_[i]);
   }
-  for (QLineEdit* e : {user_, title_, custom_[0], custom_[1], custom_[2]}) MiscSelectText(e);
+  for (QLineEdit* e : {user_, title_, custom_[0], custom_[1], custom_[2]}) SelectAllOnFocus(e);
   description_ = new QPlainTextEdit(Q(form.TextDescription), this);
   description_->setTabChangesFocus(true);
   description_->setMinimumSize(420, 90);
   grid->addRow("Description", description_);
-  auto* buttons = MiscOkCancel(this);
+  auto* buttons = MakeOkCancelButtons(this);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
   layout->addWidget(buttons);

@@ -53,7 +53,7 @@ FormMain::FormMain(Context& ctx, QtUi* qtUi, QWidget* parent)
   setObjectName("FormMAIN");
   setWindowTitle(kMainCaptionNoDatabase);
   setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-  MiscLoadIcon(this);
+  SetProgramIcon(this);
   buildMenus();
   buildBody();
   wireCommands();
@@ -71,222 +71,262 @@ QPrinter& FormMain::printer() {
   return *printer_;
 }
 
+// When a main-window menu item is enabled (StanFormUpdate sets it after every command).
+enum class MenuEnabled {
+  Always,
+  DatabaseOpen,       // works on the open standard database
+  NoDatabase,         // makes or opens one (File New, Open)
+  StandardDisplayed,  // works on the standard on display
+};
+
+namespace {
+
+// One line of a main-window menu: an item, a separator (no text), or the place of the
+// recent-database items. An item does one of: run a command through FormMain::command (the
+// selection in, the log out, a redraw), act directly (the Edit menu on the log window, Exit),
+// copy its check mark into an AppState flag, or nothing here (the tool windows wire it).
+struct MenuLine {
+  QString Text{};
+  QKeySequence::StandardKey Shortcut = QKeySequence::UnknownKey;
+  bool Checkable = false;
+  MenuEnabled Enabled = MenuEnabled::Always;
+  std::function<void()> Command{};
+  std::function<void()> Direct{};
+  bool AppState::*Flag = nullptr;
+  bool RecentDatabases = false;
+};
+
+struct MenuSpec {
+  QString Title;  // the menu bar's text
+  QString Name;   // the first part of the action paths ("File" of "File/&New")
+  std::vector<MenuLine> Lines;
+};
+
+MenuLine Separator() {
+  return {};
+}
+
+}  // namespace
+
 QAction* FormMain::action(const QString& path) const {
   auto it = actions_.find(path);
   return it == actions_.end() ? nullptr : it->second;
 }
 
-QAction* FormMain::addItem(QMenu* menu, const QString& menuName, const QString& caption,
-                           const QKeySequence& shortcut, bool checkable) {
-  QAction* a = menu->addAction(caption);
-  if (!shortcut.isEmpty()) a->setShortcut(shortcut);
-  a->setCheckable(checkable);
-  actions_[menuName + "/" + caption] = a;
-  return a;
-}
-
+// The main window's menus in order, each item with its text, shortcut, check mark, enable
+// rule and what it does.
 void FormMain::buildMenus() {
-  QMenu* file = menuBar()->addMenu("&File");
-  addItem(file, "File", "&New");
-  addItem(file, "File", "&Open", QKeySequence::Open);
-  addItem(file, "File", "Save &As");
-  addItem(file, "File", "&Close");
-  file->addSeparator();
-  addItem(file, "File", "&Import");
-  addItem(file, "File", "&Export");
-  file->addSeparator();
-  addItem(file, "File", "&File Information");
-  file->addSeparator();
-  addItem(file, "File", "&Print Log", QKeySequence::Print);
-  addItem(file, "File", "Print Set&up");
-  file->addSeparator();
-  addItem(file, "File", "Restore &Default Settings");
-  recentSeparator_ = file->addSeparator();
-  addItem(file, "File", "E&xit", QKeySequence::Quit);
-  fileMenu_ = file;
-
-  QMenu* edit = menuBar()->addMenu("&Edit");
-  addItem(edit, "Edit", "Cu&t", QKeySequence::Cut);
-  addItem(edit, "Edit", "&Copy", QKeySequence::Copy);
-  addItem(edit, "Edit", "&Paste", QKeySequence::Paste);
-  edit->addSeparator();
-  addItem(edit, "Edit", "&Select All", QKeySequence::SelectAll);
-  addItem(edit, "Edit", "Clear &All");
-
-  QMenu* standard = menuBar()->addMenu("&Standard");
-  addItem(standard, "Standard", "&New");
-  addItem(standard, "Standard", "&Modify");
-  addItem(standard, "Standard", "&Duplicate");
-  standard->addSeparator();
-  addItem(standard, "Standard", "Dele&te");
-  addItem(standard, "Standard", "Delete S&elected");
-  standard->addSeparator();
-  addItem(standard, "Standard", "&List Standard Names");
-  addItem(standard, "Standard", "List &Selected Standards");
-  addItem(standard, "Standard", "List &All Standards");
-
-  QMenu* options = menuBar()->addMenu("&Options");
-  addItem(options, "Options", "&Search");
-  addItem(options, "Options", "&Find");
-  addItem(options, "Options", "&Match");
-  addItem(options, "Options", "Modal &Analysis");
-  addItem(options, "Options", "&Interferences");
-
-  QMenu* xray = menuBar()->addMenu("&Xray");
-  addItem(xray, "Xray", "&Xray Database");
-  xray->addSeparator();
-  addItem(xray, "Xray", "&Emission Table");
-  addItem(xray, "Xray", "E&dge Table");
-  addItem(xray, "Xray", "&Fluorescent Yield Table");
-  addItem(xray, "Xray", "&MAC Table");
-
-  QMenu* analytical = menuBar()->addMenu("&Analytical");
-  addItem(analytical, "Analytical", "Empirical &MACs");
-  addItem(analytical, "Analytical", "&ZAF Selections");
-  addItem(analytical, "Analytical", "&Operating Conditions");
-  addItem(analytical, "Analytical", "M&Q (Monte-Carlo) Options");
-  analytical->addSeparator();
-  addItem(analytical, "Analytical", "Evaluate Corrections Against Measured k-ratios");
-
-  QMenu* output = menuBar()->addMenu("O&utput");
-  addItem(output, "Output", "&Log Window Font");
-  output->addSeparator();
-  addItem(output, "Output", "&Debug Mode", {}, true);
-  addItem(output, "Output", "&Extended Format", {}, true);
-  output->addSeparator();
-  addItem(output, "Output", "&Save To Disk Log", {}, true);
-  addItem(output, "Output", "&View Disk Log");
-  output->addSeparator();
-  addItem(output, "Output", "Calculate Electron and X-ray Ranges", {}, true);
-  addItem(output, "Output", "Calculate Alternative Zbars", {}, true);
-  addItem(output, "Output", "Calculate Continuum Absorption", {}, true);
-  addItem(output, "Output", "Calculate Charge Balance", {}, true);
-  output->addSeparator();
-  addItem(output, "Output", "Standard &Phi(rho z) Curves");
-  addItem(output, "Output", "Standard &k-ratios against kV");
-
-  QMenu* help = menuBar()->addMenu("&Help");
-  addItem(help, "Help", "&About KORVANT");
-  // F1 itself opens the manual at the active window's section (HelpKeyFilter).
-  addItem(help, "Help", "&Help on KORVANT");
-
-  // Edit menu works on the log window.
-  connect(action("Edit/Cu&t"), &QAction::triggered, this, [this] {
-    QApplication::clipboard()->clear();
-    log_->cut();
-  });
-  connect(action("Edit/&Copy"), &QAction::triggered, this, [this] {
-    QApplication::clipboard()->clear();
-    log_->copy();
-  });
-  connect(action("Edit/&Paste"), &QAction::triggered, this, [this] { log_->paste(); });
-  connect(action("Edit/&Select All"), &QAction::triggered, this, [this] {
-    log_->flushPending();
-    log_->setFocus();
-    log_->selectAll();
-  });
-  connect(action("Edit/Clear &All"), &QAction::triggered, this, [this] { log_->clearLog(); });
-
-  // Output toggles copy their check mark into their flag; nothing else happens then.
-  auto toggle = [this](const QString& path, bool AppState::*flag) {
-    connect(action(path), &QAction::toggled, this, [this, flag](bool on) {
-      ctx_.app.*flag = on;
-      saveUserSettings();
-    });
+  using K = QKeySequence;
+  using E = MenuEnabled;
+  auto item = [](const char* text, std::function<void()> run, E enabled = E::Always,
+                 K::StandardKey key = K::UnknownKey) {
+    MenuLine line{.Text = text, .Shortcut = key, .Enabled = enabled};
+    line.Command = std::move(run);
+    return line;
   };
-  toggle("Output/&Debug Mode", &AppState::DebugMode);
-  toggle("Output/&Extended Format", &AppState::ExtendedFormat);
-  toggle("Output/Calculate Electron and X-ray Ranges", &AppState::CalculateRanges);
-  toggle("Output/Calculate Alternative Zbars", &AppState::CalculateAlternativeZbars);
-  toggle("Output/Calculate Continuum Absorption", &AppState::CalculateContinuumAbsorption);
-  toggle("Output/Calculate Charge Balance", &AppState::CalculateChargeBalance);
+  auto direct = [](const char* text, std::function<void()> run, K::StandardKey key = K::UnknownKey) {
+    return MenuLine{.Text = text, .Shortcut = key, .Direct = std::move(run)};
+  };
+  // Wired by the tool windows (WireToolMenus).
+  auto tool = [](const char* text, E enabled = E::Always) {
+    return MenuLine{.Text = text, .Enabled = enabled};
+  };
+  // Output toggles copy their check mark into their flag; nothing else happens then.
+  auto toggle = [](const char* text, bool AppState::*flag) {
+    return MenuLine{.Text = text, .Checkable = true, .Flag = flag};
+  };
+  auto enabled = [](MenuLine line, E rule) {
+    line.Enabled = rule;
+    return line;
+  };
+  MenuLine saveToDiskLog = item("&Save To Disk Log", [this] { MenuOutputSaveToDiskLog(ctx_); });
+  saveToDiskLog.Checkable = true;
 
-  connect(action("File/E&xit"), &QAction::triggered, this, &QWidget::close);
+  const std::vector<MenuSpec> menus = {
+      {"&File",
+       "File",
+       {item("&New", [this] { MenuFileNew(ctx_, state_, dialogs_); }, E::NoDatabase),
+        item("&Open", [this] { MenuFileOpen(ctx_, state_); }, E::NoDatabase, K::Open),
+        item("Save &As", [this] { MenuFileSaveAs(ctx_, state_, dialogs_); }, E::DatabaseOpen),
+        item("&Close",
+             [this] {
+               // Closing the database re-reads QUELLMRK.INI; the analyst's own settings stay.
+               const UserSettings kept = CaptureUserSettings(ctx_);
+               MenuFileClose(ctx_, state_);
+               if (!settingsPath_.empty()) {
+                 ApplyUserSettings(ctx_, kept);
+                 applyConfiguration();
+               }
+               log_->clearLog();
+             },
+             E::DatabaseOpen),
+        Separator(),
+        item("&Import", [this] { MenuFileImport(ctx_, state_); }, E::DatabaseOpen),
+        item("&Export", [this] { MenuFileExport(ctx_); }, E::DatabaseOpen),
+        Separator(),
+        item("&File Information", [this] { MenuFileInformation(ctx_, state_, dialogs_); },
+             E::DatabaseOpen),
+        Separator(),
+        item("&Print Log", [this] { IOPrintLog(ctx_, *log_, printer(), this); }, E::Always,
+             K::Print),
+        item("Print Set&up", [this] { IOPrintSetup(ctx_, printer(), this); }),
+        Separator(),
+        item("Restore &Default Settings", [this] { restoreDefaultSettings(); }),
+        MenuLine{.RecentDatabases = true},
+        direct("E&xit", [this] { close(); }, K::Quit)}},
+      // The Edit menu works on the log window.
+      {"&Edit",
+       "Edit",
+       {direct("Cu&t",
+               [this] {
+                 QApplication::clipboard()->clear();
+                 log_->cut();
+               },
+               K::Cut),
+        direct("&Copy",
+               [this] {
+                 QApplication::clipboard()->clear();
+                 log_->copy();
+               },
+               K::Copy),
+        direct("&Paste", [this] { log_->paste(); }, K::Paste),
+        Separator(),
+        direct("&Select All",
+               [this] {
+                 log_->flushPending();
+                 log_->setFocus();
+                 log_->selectAll();
+               },
+               K::SelectAll),
+        direct("Clear &All", [this] { log_->clearLog(); })}},
+      {"&Standard",
+       "Standard",
+       {item("&New", [this] { StanFormNew(ctx_, state_, dialogs_); }, E::DatabaseOpen),
+        item("&Modify", [this] { StanFormModify(ctx_, state_, dialogs_); }, E::DatabaseOpen),
+        item("&Duplicate", [this] { StanFormDuplicate(ctx_, state_, dialogs_); }, E::DatabaseOpen),
+        Separator(),
+        item("Dele&te", [this] { StanFormDeleteSingleStandard(ctx_, state_); }, E::DatabaseOpen),
+        item("Delete S&elected", [this] { StanFormDeleteSelected(ctx_, state_); },
+             E::DatabaseOpen),
+        Separator(),
+        item("&List Standard Names", [this] { StanFormListNames(ctx_); }, E::DatabaseOpen),
+        item("List &Selected Standards", [this] { MenuStandardList(ctx_, state_, 1); },
+             E::DatabaseOpen),
+        item("List &All Standards", [this] { MenuStandardList(ctx_, state_, 2); },
+             E::DatabaseOpen)}},
+      {"&Options",
+       "Options",
+       {tool("&Search"), tool("&Find", E::DatabaseOpen), tool("&Match", E::DatabaseOpen),
+        tool("Modal &Analysis", E::DatabaseOpen), tool("&Interferences", E::DatabaseOpen)}},
+      {"&Xray",
+       "Xray",
+       {tool("&Xray Database"), Separator(), tool("&Emission Table"), tool("E&dge Table"),
+        tool("&Fluorescent Yield Table"), tool("&MAC Table")}},
+      {"&Analytical",
+       "Analytical",
+       {item("Empirical &MACs", [this] { MenuAnalyticalEmpiricalMacs(ctx_, dialogs_); }),
+        item("&ZAF Selections", [this] { MenuAnalyticalZafSelections(ctx_, dialogs_); }),
+        item("&Operating Conditions",
+             [this] { MenuAnalyticalOperatingConditions(ctx_, dialogs_); }),
+        tool("M&Q (Monte-Carlo) Options"), Separator(),
+        tool("Evaluate Corrections Against Measured k-ratios")}},
+      {"O&utput",
+       "Output",
+       {item("&Log Window Font",
+             [this] {
+               if (!IOLogFont(ctx_, *log_, this)) return;
+               const QFont& f = log_->logFont();
+               LogFont& kept = ctx_.app.LogWindowFont;
+               kept.Name = f.family().toStdString();
+               kept.Size = static_cast<int16_t>(f.pointSize());
+               kept.Bold = f.bold();
+               kept.Italic = f.italic();
+               kept.Underline = f.underline();
+               kept.Strikethrough = f.strikeOut();
+             }),
+        Separator(),
+        toggle("&Debug Mode", &AppState::DebugMode),
+        toggle("&Extended Format", &AppState::ExtendedFormat),
+        Separator(),
+        saveToDiskLog,
+        item("&View Disk Log", [this] { IOViewLog(ctx_); }),
+        Separator(),
+        toggle("Calculate Electron and X-ray Ranges", &AppState::CalculateRanges),
+        toggle("Calculate Alternative Zbars", &AppState::CalculateAlternativeZbars),
+        toggle("Calculate Continuum Absorption", &AppState::CalculateContinuumAbsorption),
+        toggle("Calculate Charge Balance", &AppState::CalculateChargeBalance),
+        Separator(),
+        enabled(tool("Standard &Phi(rho z) Curves"), E::StandardDisplayed),
+        enabled(tool("Standard &k-ratios against kV"), E::StandardDisplayed)}},
+      {"&Help",
+       "Help",
+       {item("&About KORVANT",
+             [this] {
+               AboutWindow w(ctx_, this);
+               CenterOnScreen(&w);
+               w.exec();
+             }),
+        // F1 itself opens the manual at the active window's section (HelpKeyFilter).
+        item("&Help on KORVANT", [this] { ShowHelp(ctx_, QString()); })}},
+  };
+
+  for (const MenuSpec& spec : menus) {
+    QMenu* menu = menuBar()->addMenu(spec.Title);
+    if (spec.Name == "File") fileMenu_ = menu;
+    for (const MenuLine& line : spec.Lines) {
+      if (line.Text.isEmpty()) {
+        QAction* separator = menu->addSeparator();
+        if (line.RecentDatabases) recentSeparator_ = separator;
+        continue;
+      }
+      QAction* a = menu->addAction(line.Text);
+      if (line.Shortcut != K::UnknownKey) a->setShortcut(line.Shortcut);
+      a->setCheckable(line.Checkable);
+      actions_[spec.Name + "/" + line.Text] = a;
+      if (line.Enabled != E::Always) enableRules_.emplace_back(a, line.Enabled);
+      if (line.Command)
+        connect(a, &QAction::triggered, this, [this, run = line.Command] { command(run); });
+      else if (line.Direct)
+        connect(a, &QAction::triggered, this, line.Direct);
+      else if (line.Flag)
+        connect(a, &QAction::toggled, this, [this, flag = line.Flag](bool on) {
+          ctx_.app.*flag = on;
+          saveUserSettings();
+        });
+    }
+  }
 }
 
 void FormMain::wireCommands() {
   dialogs_.Composition = [this](FormGetCmp& form) {
     CompositionWindow w(ctx_, form, this);
-    MiscCenterForm(&w);
+    CenterOnScreen(&w);
     w.exec();
   };
   dialogs_.FileInformation = [this](FileInfoForm& form) {
     FileInfoWindow w(ctx_, form, this);
-    MiscCenterForm(&w);
+    CenterOnScreen(&w);
     w.exec();
   };
   dialogs_.ZafSelections = [this](FormGetZafAll& form) {
     ZafAllWindow w(ctx_, form, this);
-    MiscCenterForm(&w);
+    CenterOnScreen(&w);
     w.exec();
     return w.noError();
   };
   dialogs_.EmpiricalMacs = [this](FormEmp& form) {
     EmpWindow w(ctx_, form, this);
-    MiscCenterForm(&w);
+    CenterOnScreen(&w);
     w.exec();
     return w.saved();
   };
   dialogs_.Conditions = [this](FormCond& form) {
     ConditionsWindow w(ctx_, form, this);
-    MiscCenterForm(&w);
+    CenterOnScreen(&w);
     w.exec();
     return w.saved();
   };
   dialogs_.ConditionsClosed = [this] { MqWindowsConditionsClosed(toolWindows_); };
-  auto on = [this](const QString& path, std::function<void()> body) {
-    connect(action(path), &QAction::triggered, this, [this, body] { command(body); });
-  };
-  on("File/&New", [this] { MenuFileNew(ctx_, state_, dialogs_); });
-  on("File/&Open", [this] { MenuFileOpen(ctx_, state_); });
-  on("File/Save &As", [this] { MenuFileSaveAs(ctx_, state_, dialogs_); });
-  on("File/&Close", [this] {
-    // Closing the database re-reads QUELLMRK.INI; the analyst's own settings stay.
-    const UserSettings kept = CaptureUserSettings(ctx_);
-    MenuFileClose(ctx_, state_);
-    if (!settingsPath_.empty()) {
-      ApplyUserSettings(ctx_, kept);
-      applyConfiguration();
-    }
-    log_->clearLog();
-  });
-  on("File/Restore &Default Settings", [this] { restoreDefaultSettings(); });
-  on("File/&Import", [this] { MenuFileImport(ctx_, state_); });
-  on("File/&Export", [this] { MenuFileExport(ctx_); });
-  on("File/&File Information", [this] { MenuFileInformation(ctx_, state_, dialogs_); });
-  on("Standard/&New", [this] { StanFormNew(ctx_, state_, dialogs_); });
-  on("Standard/&Modify", [this] { StanFormModify(ctx_, state_, dialogs_); });
-  on("Standard/&Duplicate", [this] { StanFormDuplicate(ctx_, state_, dialogs_); });
-  on("Standard/Dele&te", [this] { StanFormDeleteSingleStandard(ctx_, state_); });
-  on("Standard/Delete S&elected", [this] { StanFormDeleteSelected(ctx_, state_); });
-  on("Standard/&List Standard Names", [this] { StanFormListNames(ctx_); });
-  on("Standard/List &Selected Standards", [this] { MenuStandardList(ctx_, state_, 1); });
-  on("Standard/List &All Standards", [this] { MenuStandardList(ctx_, state_, 2); });
-  on("Analytical/&ZAF Selections", [this] { MenuAnalyticalZafSelections(ctx_, dialogs_); });
-  on("Analytical/&Operating Conditions",
-     [this] { MenuAnalyticalOperatingConditions(ctx_, dialogs_); });
-  on("Output/&Save To Disk Log", [this] { MenuOutputSaveToDiskLog(ctx_); });
-  on("Output/&View Disk Log", [this] { IOViewLog(ctx_); });
-  on("Analytical/Empirical &MACs", [this] { MenuAnalyticalEmpiricalMacs(ctx_, dialogs_); });
-  on("File/&Print Log", [this] { IOPrintLog(ctx_, *log_, printer(), this); });
-  on("File/Print Set&up", [this] { IOPrintSetup(ctx_, printer(), this); });
-  on("Output/&Log Window Font", [this] {
-    if (!IOLogFont(ctx_, *log_, this)) return;
-    const QFont& f = log_->logFont();
-    LogFont& kept = ctx_.app.LogWindowFont;
-    kept.Name = f.family().toStdString();
-    kept.Size = static_cast<int16_t>(f.pointSize());
-    kept.Bold = f.bold();
-    kept.Italic = f.italic();
-    kept.Underline = f.underline();
-    kept.Strikethrough = f.strikeOut();
-  });
-  on("Help/&About KORVANT", [this] {
-    AboutWindow w(ctx_, this);
-    MiscCenterForm(&w);
-    w.exec();
-  });
-  on("Help/&Help on KORVANT", [this] { ShowHelp(ctx_, QString()); });
   connect(list_, &QListWidget::itemDoubleClicked, this,
           [this] { command([this] { ListAvailableStandardsDoubleClick(ctx_, state_); }); });
   WireToolMenus(*this, toolWindows_, [this](const QString& path) { return action(path); });
@@ -571,17 +611,22 @@ bool FormMain::eventFilter(QObject* watched, QEvent* event) {
 void FormMain::StanFormUpdate() {
   ::korvant::StanFormUpdate(ctx_, state_);
   const bool open = !ctx_.db.DatabasePath.empty();
-  for (const char* p :
-       {"File/Save &As", "File/&Close", "File/&Import", "File/&Export", "File/&File Information",
-        "Options/&Find", "Options/&Match", "Options/Modal &Analysis", "Options/&Interferences"})
-    action(p)->setEnabled(open);
-  for (const auto& [path, a] : actions_)
-    if (path.startsWith("Standard/")) a->setEnabled(open);
-  action("File/&New")->setEnabled(!open);
-  action("File/&Open")->setEnabled(!open);
   const bool displayed = standardOnDisplay() != nullptr;
-  action("Output/Standard &Phi(rho z) Curves")->setEnabled(displayed);
-  action("Output/Standard &k-ratios against kV")->setEnabled(displayed);
+  for (const auto& [a, rule] : enableRules_) {
+    switch (rule) {
+      case MenuEnabled::Always:
+        break;
+      case MenuEnabled::DatabaseOpen:
+        a->setEnabled(open);
+        break;
+      case MenuEnabled::NoDatabase:
+        a->setEnabled(!open);
+        break;
+      case MenuEnabled::StandardDisplayed:
+        a->setEnabled(displayed);
+        break;
+    }
+  }
   setWindowTitle(QString::fromStdString(state_.Caption));
   if (open) AddRecentDatabase(ctx_.app.RecentDatabases, ctx_.db.DatabasePath);
   rebuildRecentMenu();

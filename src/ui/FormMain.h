@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/UserSettings.h"
@@ -25,6 +26,7 @@ class QPrinter;
 namespace korvant {
 
 struct Context;
+enum class MenuEnabled;
 class LogView;
 class QtUi;
 
@@ -82,8 +84,6 @@ class FormMain : public QMainWindow, public ToolHost {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  QAction* addItem(QMenu* menu, const QString& menuName, const QString& caption,
-                   const QKeySequence& shortcut = {}, bool checkable = false);
   void buildMenus();
   void buildBody();
   void applyFilter();
@@ -100,6 +100,8 @@ class FormMain : public QMainWindow, public ToolHost {
   Context& ctx_;
   QtUi* qtUi_;
   std::map<QString, QAction*> actions_;
+  // The menu items StanFormUpdate enables by a rule, with that rule.
+  std::vector<std::pair<QAction*, MenuEnabled>> enableRules_;
   ToolWindowRegistry toolWindows_;
   QListWidget* list_ = nullptr;
   QLineEdit* filter_ = nullptr;

@@ -38,9 +38,9 @@ FormStatus::FormStatus(QWidget* parent) : QDialog(parent) {
 
 void FormStatus::open(bool alwaysOnTop) {
   cancelled_ = false;  // activating the window clears the cancelled state
-  MiscAlwaysOnTop(alwaysOnTop, this);
+  SetAlwaysOnTop(alwaysOnTop, this);
   adjustSize();
-  MiscCenterForm(this);
+  CenterOnScreen(this);
   show();
   raise();
 }

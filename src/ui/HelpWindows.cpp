@@ -78,7 +78,7 @@ HelpWindow* ShowHelpWindow(Context& ctx, const QString& anchor) {
   static QPointer<HelpWindow> window;
   if (!window) {
     window = new HelpWindow(QApplication::activeWindow());
-    MiscCenterForm(window);
+    CenterOnScreen(window);
   }
   window->showAt(HelpUrl(ctx, anchor));
   window->show();
@@ -117,7 +117,7 @@ AboutWindow::AboutWindow(const Context& ctx, QWidget* parent) : QDialog(parent) 
   setWindowTitle("About KORVANT");
   // No close box: the OK button closes the window.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-  MiscLoadIcon(this);
+  SetProgramIcon(this);
   auto* icon = new QLabel(this);
   icon->setPixmap(windowIcon().pixmap(64, 64));
   icon->setAlignment(Qt::AlignTop);

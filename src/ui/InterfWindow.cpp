@@ -38,7 +38,7 @@ InterfWindow::InterfWindow(Context& ctx, const FormInterf& form,
   setObjectName("FormINTERF");
   setProperty("helpContext", "FormINTERF");
   setWindowTitle(Q(form_.Caption));
-  MiscLoadIcon(this);
+  SetProgramIcon(this);
   const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
 
   composition_ = new QPlainTextEdit(this);
@@ -93,7 +93,7 @@ InterfWindow::InterfWindow(Context& ctx, const FormInterf& form,
     auto* e = new QLineEdit(this);
     e->setObjectName(name);
     e->setMaximumWidth(80);
-    MiscSelectText(e);
+    SelectAllOnFocus(e);
     return e;
   };
   range_ = box("TextRangeFraction");
@@ -150,7 +150,7 @@ InterfWindow::InterfWindow(Context& ctx, const FormInterf& form,
     if (!InterfLoadXrayDatabase(ctx_, form_, xray)) return;
     XrayWindow w(ctx_, xray, this);
     w.setModal(true);
-    MiscCenterForm(&w);
+    CenterOnScreen(&w);
     w.exec();
   });
   connect(calculate, &QPushButton::clicked, this, [this] {

@@ -51,7 +51,7 @@ QStringList LogPrintHeader(const Context& ctx) {
   const ZafOptions& o = ctx.matrix.Options;
   const AnalyticalConditions& c = ctx.matrix.Conditions;
   QString method = Q(ZafCaption(ZafList::Method, o.CorrectionMethod));
-  if (o.CorrectionMethod != 4) {
+  if (o.CorrectionMethod != ZafMethod::CalibrationCurve) {
     method += ", " + (o.ZafSelection > 0 ? Q(ZafCaption(ZafList::Preset, o.ZafSelection))
                                          : Q(ZafCaption(ZafList::Absorption, o.AbsorptionOption)));
   }

@@ -55,7 +55,7 @@ AddStdWindow::AddStdWindow(Context& ctx, FormAddStd& form, QWidget* parent)
     : QDialog(parent), ctx_(ctx), form_(form) {
   setObjectName("FormADDSTD");
   setWindowTitle(FormAddStd::Caption);
-  MiscLoadIcon(this);
+  SetProgramIcon(this);
   available_ = new QListWidget(this);
   available_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   current_ = new QListWidget(this);
@@ -90,7 +90,7 @@ AddStdWindow::AddStdWindow(Context& ctx, FormAddStd& form, QWidget* parent)
   grid->addWidget(current_, 1, 2);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
-  layout->addWidget(MiscOkCancel(this));
+  layout->addWidget(MakeOkCancelButtons(this));
   redraw();
 }
 
@@ -120,7 +120,7 @@ ModalWindow::ModalWindow(Context& ctx, ToolHost& host, QWidget* parent)
     : QWidget(parent, Qt::Window), ctx_(ctx), host_(host) {
   setObjectName("FormMODAL");
   setWindowTitle(FormModal::Caption);
-  MiscLoadIcon(this);
+  SetProgramIcon(this);
 
   auto makeButton = [this](const QString& path, const QString& caption) {
     auto* b = new QPushButton(caption, this);
@@ -183,7 +183,7 @@ ModalWindow::ModalWindow(Context& ctx, ToolHost& host, QWidget* parent)
   fileGrid->addWidget(outputFile_, 1, 1);
   fileGrid->addWidget(makeButton("Output/Browse", "Browse"), 1, 2);
   inputFile_->setMinimumWidth(360);
-  for (QLineEdit* e : {minimumTotal_, minimumVector_, inputFile_, outputFile_}) MiscSelectText(e);
+  for (QLineEdit* e : {minimumTotal_, minimumVector_, inputFile_, outputFile_}) SelectAllOnFocus(e);
 
   auto* start = makeButton("Start", "Start");
   auto* close = makeButton("Close", "Close");
@@ -216,7 +216,7 @@ ModalWindow::ModalWindow(Context& ctx, ToolHost& host, QWidget* parent)
   on("Standards/Add", [this] {
     ModalStandardAdd(ctx_, form_, [this](FormAddStd& dialog) {
       AddStdWindow window(ctx_, dialog, this);
-      MiscCenterForm(&window);
+      CenterOnScreen(&window);
       window.exec();
     });
   });

@@ -43,7 +43,7 @@ MqWindow::MqWindow(ToolHost& host, const FormMqOptions& form, QWidget* parent)
   setObjectName(kMqKey);
   setProperty("helpContext", kMqKey);
   setWindowTitle(Q(form_.Caption));
-  MiscLoadIcon(this);
+  SetProgramIcon(this);
 
   auto* explanation = new QLabel(Q(form_.LabelExplanation), this);
   explanation->setObjectName("LabelExplanation");
@@ -72,7 +72,7 @@ MqWindow::MqWindow(ToolHost& host, const FormMqOptions& form, QWidget* parent)
     auto* e = new QLineEdit(options);
     e->setObjectName(kBoxNames[static_cast<std::size_t>(box)]);
     e->setMaximumWidth(100);
-    MiscSelectText(e);
+    SelectAllOnFocus(e);
     boxes_[static_cast<std::size_t>(box)] = e;
     if (box == kMqBoxMinimumDifference) optionsLayout->addRow(useMinimum_);
     if (box == kMqBoxMaximumDifference) optionsLayout->addRow(useMaximum_);

@@ -72,7 +72,7 @@ void SetUpToolWindow(QDialog* w, const char* name, const char* caption) {
   w->setObjectName(name);
   w->setWindowTitle(caption);
   w->setModal(false);
-  MiscLoadIcon(w);
+  SetProgramIcon(w);
 }
 
 }  // namespace
@@ -93,8 +93,8 @@ FindWindow::FindWindow(ToolHost& host, std::shared_ptr<SearchWindowsState> state
   low_->setObjectName("TextLow");
   high_ = new QLineEdit(range);
   high_->setObjectName("TextHigh");
-  MiscSelectText(low_);
-  MiscSelectText(high_);
+  SelectAllOnFocus(low_);
+  SelectAllOnFocus(high_);
   auto* rangeLayout = new QFormLayout(range);
   rangeLayout->addRow("Element", element_);
   rangeLayout->addRow("Low Limit", low_);
@@ -139,7 +139,7 @@ FindWindow::FindWindow(ToolHost& host, std::shared_ptr<SearchWindowsState> state
     if (number > 0) host_.listStandard(number);
   });
   connect(copy_, &QPushButton::clicked, this,
-          [this] { MiscCopyListModel(host_.context().ui, 1, state_->Find.ListStandards); });
+          [this] { CopyListToClipboard(host_.context().ui, 1, state_->Find.ListStandards); });
   connect(close, &QPushButton::clicked, this, &QDialog::close);
   redraw();
 }
@@ -166,7 +166,7 @@ Find2Window::Find2Window(ToolHost& host, std::shared_ptr<SearchWindowsState> sta
   text_->setObjectName("TextStandardString");
   text_->setMinimumWidth(320);
   label->setBuddy(text_);
-  MiscSelectText(text_);
+  SelectAllOnFocus(text_);
   auto* close = Button("Close", this);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(label);
@@ -207,7 +207,7 @@ MatchWindow::MatchWindow(ToolHost& host, std::shared_ptr<SearchWindowsState> sta
   enter_->setObjectName("Command2");
   threshold_ = new QLineEdit(this);
   threshold_->setObjectName("TextMinimumVector");
-  MiscSelectText(threshold_);
+  SelectAllOnFocus(threshold_);
   match_ = new QPushButton("Match Standards", this);
   match_->setObjectName("Command3");
   match_->setDefault(true);
@@ -240,7 +240,7 @@ MatchWindow::MatchWindow(ToolHost& host, std::shared_ptr<SearchWindowsState> sta
   connect(enter_, &QPushButton::clicked, this, [this] {
     MatchLoadWeight(host_.context(), state_->Match, [this](FormulaDialog& dialog, Sample& record) {
       FormulaWindow window(host_.context(), dialog, record, this);
-      MiscCenterForm(&window);
+      CenterOnScreen(&window);
       window.exec();
     });
     redraw();
@@ -252,7 +252,7 @@ MatchWindow::MatchWindow(ToolHost& host, std::shared_ptr<SearchWindowsState> sta
     if (number > 0) host_.listStandard(number);
   });
   connect(copy_, &QPushButton::clicked, this,
-          [this] { MiscCopyListModel(host_.context().ui, 1, state_->Match.ListStandards); });
+          [this] { CopyListToClipboard(host_.context().ui, 1, state_->Match.ListStandards); });
   connect(close, &QPushButton::clicked, this, &QDialog::close);
   redraw();
 }

@@ -10,7 +10,7 @@ QWidget* ToolWindowRegistry::show(const QString& key, const std::function<QWidge
     slot = make();
     if (!slot) return nullptr;
     slot->setAttribute(Qt::WA_DeleteOnClose);
-    MiscCenterForm(slot);
+    CenterOnScreen(slot);
   }
   slot->show();
   slot->raise();

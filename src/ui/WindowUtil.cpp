@@ -1,7 +1,6 @@
 #include "ui/WindowUtil.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QEvent>
@@ -10,7 +9,6 @@
 #include <QIcon>
 #include <QLayout>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
@@ -23,11 +21,11 @@
 
 namespace korvant {
 
-void MiscKeepCNumbers() {
+void KeepCNumericLocale() {
   std::setlocale(LC_NUMERIC, "C");
 }
 
-void MiscCenterForm(QWidget* form) {
+void CenterOnScreen(QWidget* form) {
   if (!form) return;
   // A form not yet shown has no size unless it was given one.
   if (!form->isVisible() && !form->testAttribute(Qt::WA_Resized)) form->adjustSize();
@@ -39,14 +37,14 @@ void MiscCenterForm(QWidget* form) {
              avail.y() + (avail.height() - size.height()) / 2);
 }
 
-QDialogButtonBox* MiscOkCancel(QDialog* dialog) {
+QDialogButtonBox* MakeOkCancelButtons(QDialog* dialog) {
   auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
   QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
   QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
   return box;
 }
 
-void MiscAlwaysOnTop(bool onTop, QWidget* form) {
+void SetAlwaysOnTop(bool onTop, QWidget* form) {
   if (!form) return;
   const bool visible = form->isVisible();
   const QRect geometry = form->geometry();
@@ -86,24 +84,11 @@ static QIcon ProgramIcon() {
   return icon;
 }
 
-void MiscLoadIcon(QWidget* form) {
+void SetProgramIcon(QWidget* form) {
   if (form) form->setWindowIcon(ProgramIcon());
 }
 
-void MiscCopyList(int mode, QListWidget* list) {
-  if (!list) return;
-  QString text;
-  for (int i = 0; i < list->count(); ++i) {
-    QListWidgetItem* item = list->item(i);
-    if (mode == 2 && !item->isSelected()) continue;
-    text += item->text() + "\r\n";
-  }
-  QClipboard* cb = QGuiApplication::clipboard();
-  cb->clear();
-  cb->setText(text);
-}
-
-void MiscBlankGrid(QTableWidget* grid) {
+void BlankGrid(QTableWidget* grid) {
   if (!grid) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   for (int r = 0; r < grid->rowCount(); ++r)
@@ -118,7 +103,7 @@ void MiscBlankGrid(QTableWidget* grid) {
 }
 
 namespace {
-class SelectAllOnFocus : public QObject {
+class SelectAllOnFocusFilter : public QObject {
  public:
   using QObject::QObject;
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -131,9 +116,9 @@ class SelectAllOnFocus : public QObject {
 };
 }  // namespace
 
-void MiscSelectText(QWidget* control) {
+void SelectAllOnFocus(QWidget* control) {
   if (auto* edit = qobject_cast<QLineEdit*>(control))
-    edit->installEventFilter(new SelectAllOnFocus(edit));
+    edit->installEventFilter(new SelectAllOnFocusFilter(edit));
 }
 
 namespace {
@@ -141,12 +126,12 @@ namespace {
 constexpr int kFrameWidth = 16, kFrameHeight = 48;
 }  // namespace
 
-int MiscAvailableWidth(const QWidget* widget) {
+int AvailableScreenWidth(const QWidget* widget) {
   const QScreen* screen = widget->screen() ? widget->screen() : QGuiApplication::primaryScreen();
   return screen ? screen->availableGeometry().width() - kFrameWidth : 1 << 20;
 }
 
-void MiscFitToScreen(QDialog* dialog, QScrollArea* scroll) {
+void FitDialogToScreen(QDialog* dialog, QScrollArea* scroll) {
   QWidget* content = scroll->widget();
   content->ensurePolished();
   const QSize contentHint = content->sizeHint();

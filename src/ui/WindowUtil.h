@@ -5,36 +5,33 @@ class QDialog;
 class QDialogButtonBox;
 class QWidget;
 class QTableWidget;
-class QListWidget;
 class QScrollArea;
 
 namespace korvant {
 
 // Centre the form on its screen.
-void MiscCenterForm(QWidget* form);
+void CenterOnScreen(QWidget* form);
 // After the QApplication is made: Qt sets the C library's locale from the environment
 // (setlocale(LC_ALL, "")), which under a comma-decimal language (de_DE, fr_FR, ...) would
 // make every number the program prints or reads through the C library use a comma, in the
 // log and in the files it writes. Numbers go back to the C form; the rest of the locale
 // (character classes, messages) stays the analyst's.
-void MiscKeepCNumbers();
+void KeepCNumericLocale();
 // Keep the form above all other windows (or release it) without moving or resizing it.
-void MiscAlwaysOnTop(bool onTop, QWidget* form);
+void SetAlwaysOnTop(bool onTop, QWidget* form);
 // Give the form the program's icon.
-void MiscLoadIcon(QWidget* form);
-// Copy a list to the clipboard: mode 1 all items, mode 2 the selected ones, each + CR LF.
-void MiscCopyList(int mode, QListWidget* list);
+void SetProgramIcon(QWidget* form);
 // Blank every cell (fixed rows and columns included) and select the first cell.
-void MiscBlankGrid(QTableWidget* grid);
+void BlankGrid(QTableWidget* grid);
 // The "OK" / "Cancel" row of a dialog, wired to its accept() and reject().
-QDialogButtonBox* MiscOkCancel(QDialog* dialog);
+QDialogButtonBox* MakeOkCancelButtons(QDialog* dialog);
 // Size a dialog whose content sits in scroll: all of the content where the screen's
 // available area allows, no more than that area (less its window frame) otherwise, so that
 // its buttons stay on the screen and the content scrolls.
-void MiscFitToScreen(QDialog* dialog, QScrollArea* scroll);
+void FitDialogToScreen(QDialog* dialog, QScrollArea* scroll);
 // The width a window of this widget's screen can take, its window-manager frame deducted.
-int MiscAvailableWidth(const QWidget* widget);
+int AvailableScreenWidth(const QWidget* widget);
 // Select the whole text of a line edit when it receives the focus (installs a filter).
-void MiscSelectText(QWidget* control);
+void SelectAllOnFocus(QWidget* control);
 
 }  // namespace korvant

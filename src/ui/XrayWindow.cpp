@@ -32,7 +32,7 @@ XrayWindow::XrayWindow(Context& ctx, const FormXray& form, QWidget* parent)
   setObjectName("FormXRAY");
   setProperty("helpContext", "FormXRAY");
   setWindowTitle(Q(form_.Caption));
-  MiscLoadIcon(this);
+  SetProgramIcon(this);
   const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
 
   list_ = new QListWidget(this);
@@ -48,7 +48,7 @@ XrayWindow::XrayWindow(Context& ctx, const FormXray& form, QWidget* parent)
     auto* e = new QLineEdit(this);
     e->setObjectName(name);
     e->setMaximumWidth(90);
-    MiscSelectText(e);
+    SelectAllOnFocus(e);
     return e;
   };
   minimum_ = box("TextMinimumIntensity");

@@ -125,7 +125,7 @@ ZafAllWindow::ZafAllWindow(Context& ctx, FormGetZafAll& form, QWidget* parent)
     : QDialog(parent), ctx_(ctx), form_(form) {
   setObjectName("FormGETZAFALL");
   setWindowTitle(Q(form.Caption));
-  MiscLoadIcon(this);
+  SetProgramIcon(this);
   method_ = new OptionGroup(form.Method, this);
   method_->setObjectName("Option6");
   empirical_ = new QCheckBox(Q(form.EmpiricalAlphaCaption), method_);
@@ -139,7 +139,7 @@ ZafAllWindow::ZafAllWindow(Context& ctx, FormGetZafAll& form, QWidget* parent)
   connect(empirical_, &QCheckBox::toggled, this,
           [this](bool on) { form_.EmpiricalAlphaChecked = on; });
 
-  auto* box = MiscOkCancel(this);
+  auto* box = MakeOkCancelButtons(this);
   options_ = box->addButton("&Options", QDialogButtonBox::ActionRole);
   macs_ = box->addButton("&MACs", QDialogButtonBox::ActionRole);
   connect(options_, &QPushButton::clicked, this, [this] { showOptions(); });
@@ -166,7 +166,7 @@ void ZafAllWindow::showOptions() {
     return;
   }
   ZafWindow w(ctx_, sub, this);
-  MiscCenterForm(&w);
+  CenterOnScreen(&w);
   w.exec();
 }
 
@@ -177,7 +177,7 @@ void ZafAllWindow::showMacs() {
     return;
   }
   MacWindow w(ctx_, sub, this);
-  MiscCenterForm(&w);
+  CenterOnScreen(&w);
   w.exec();
 }
 
@@ -194,7 +194,7 @@ ZafWindow::ZafWindow(Context& ctx, FormGetZaf& form, QWidget* parent)
     : QDialog(parent), ctx_(ctx), form_(form) {
   setObjectName("FormGETZAF");
   setWindowTitle(Q(form.Caption));
-  MiscLoadIcon(this);
+  SetProgramIcon(this);
   auto add = [this](OptionButtons& buttons, const char* name) {
     auto* g = new OptionGroup(buttons, this);
     g->setObjectName(name);
@@ -247,7 +247,7 @@ ZafWindow::ZafWindow(Context& ctx, FormGetZaf& form, QWidget* parent)
       {{preset, backscatter, coefficient, stopping}, {absorption, phi, ionization, fluorescence}},
       {{preset, stopping, fluorescence, absorption, phi, backscatter, coefficient, ionization}}};
   redraw();  // the captions and states as shown, polished, before measuring
-  const int available = MiscAvailableWidth(this);
+  const int available = AvailableScreenWidth(this);
   const int around = 2 * style()->pixelMetric(QStyle::PM_LayoutLeftMargin) +
                      style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   QWidget* content = nullptr;
@@ -277,8 +277,8 @@ ZafWindow::ZafWindow(Context& ctx, FormGetZaf& form, QWidget* parent)
   scroll->setFrameShape(QFrame::NoFrame);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(scroll, 1);
-  layout->addWidget(MiscOkCancel(this));
-  MiscFitToScreen(this, scroll);
+  layout->addWidget(MakeOkCancelButtons(this));
+  FitDialogToScreen(this, scroll);
 }
 
 OptionGroup* ZafWindow::group(ZafList list) const {
@@ -302,7 +302,7 @@ MacWindow::MacWindow(Context& ctx, FormMac& form, QWidget* parent)
     : QDialog(parent), ctx_(ctx), form_(form) {
   setObjectName("FormMAC");
   setWindowTitle(Q(form.Caption));
-  MiscLoadIcon(this);
+  SetProgramIcon(this);
   table_ = new OptionGroup(form.Table, this, form.Provenance);
   table_->setObjectName("Option6");
   // The captions pad the file stem to nine characters: a fixed-pitch font lines them up.
@@ -316,7 +316,7 @@ MacWindow::MacWindow(Context& ctx, FormMac& form, QWidget* parent)
   };
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(table_);
-  layout->addWidget(MiscOkCancel(this));
+  layout->addWidget(MakeOkCancelButtons(this));
 }
 
 void MacWindow::accept() {

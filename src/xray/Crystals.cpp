@@ -9,9 +9,9 @@
 namespace korvant {
 
 int CrystalIndex(const CrystalList& crystals, const std::string& name) {
-  // IPOS1's comparison over the names in place (no copy of the list per look-up).
+  // PositionOfText's comparison over the names in place (no copy of the list per look-up).
   for (int i = 1; i <= MaxCrystals; ++i)
-    if (MiscTextEqual(crystals[i].Name, name)) return i;
+    if (TextEqualNoCase(crystals[i].Name, name)) return i;
   return 0;
 }
 
@@ -47,7 +47,7 @@ bool InitCrystals(Ui& ui, ListInput& in, CrystalList& crystals) {
   });
 }
 
-std::optional<CrystalEntry> MiscGetCrystalParameters(const XrayEnv& env, const std::string& name) {
+std::optional<CrystalEntry> FindCrystalParameters(const XrayEnv& env, const std::string& name) {
   return guard(env.Out, "MiscGetCrystalParameters", [&]() -> std::optional<CrystalEntry> {
     const int index = CrystalIndex(env.Xray.Crystals, name);
     if (index == 0) {

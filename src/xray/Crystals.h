@@ -43,6 +43,6 @@ int CrystalIndex(const CrystalList& crystals, const std::string& name);
 // The crystal of that name (trimmed, case ignored) among the 40 entries; an unknown name
 // gives "Crystal name not found in crystal list from " + path of CRYSTALS.DAT (warning
 // "MiscGetCrystalParameters", nullopt).
-std::optional<CrystalEntry> MiscGetCrystalParameters(const XrayEnv& env, const std::string& name);
+std::optional<CrystalEntry> FindCrystalParameters(const XrayEnv& env, const std::string& name);
 
 }  // namespace korvant

@@ -214,7 +214,7 @@ bool InitCoefficients(Ui& ui, const std::string& programPath, const HardwareCoun
           c.A = in->readSingle();
           c.B = in->readSingle();
           c.C = in->readSingle();
-          if (spectrometer == s && MiscTextEqual(name, crystal)) hw.PeakCalibration[s][x][line] = c;
+          if (spectrometer == s && TextEqualNoCase(name, crystal)) hw.PeakCalibration[s][x][line] = c;
         }
       }
     }

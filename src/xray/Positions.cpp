@@ -28,12 +28,12 @@ PeakCoefficients XrayPeakCoefficients(const XrayEnv& env, int lineIndex, int spe
                                       const std::string& crystal) {
   if (lineIndex < 1 || lineIndex > kCalibratedLines || !XrayTunableSpectrometer(env, spectrometer))
     return {};
-  const auto index = MiscGetCrystalIndex(env, spectrometer, crystal);
+  const auto index = SpectrometerCrystalIndex(env, spectrometer, crystal);
   if (!index || *index < 1) return {};
   return env.Xray.Hardware.PeakCalibration[spectrometer][*index][lineIndex];
 }
 
-std::optional<int> MiscGetCrystalIndex(const XrayEnv& env, int spectrometer,
+std::optional<int> SpectrometerCrystalIndex(const XrayEnv& env, int spectrometer,
                                        const std::string& name) {
   return guard(env.Out, "MiscGetCrystalIndex", [&]() -> std::optional<int> {
     if (!XrayTunableSpectrometer(env, spectrometer)) {
@@ -44,12 +44,12 @@ std::optional<int> MiscGetCrystalIndex(const XrayEnv& env, int spectrometer,
         env.Xray.Hardware.Scalers.CrystalNames[env.Instrument.FixedSpecs + spectrometer];
     int found = 0;
     for (int x = 1; x <= MaxSpecCrystals; ++x)
-      if (!Trim(names[x]).empty() && MiscTextEqual(names[x], name)) found = x;
+      if (!Trim(names[x]).empty() && TextEqualNoCase(names[x], name)) found = x;
     return found;
   });
 }
 
-std::optional<bool> MiscMotorInBounds(const XrayEnv& env, int motor, float position) {
+std::optional<bool> MotorPositionInBounds(const XrayEnv& env, int motor, float position) {
   return guard(env.Out, "MiscMotorInBounds", [&]() -> std::optional<bool> {
     if (motor == 0) return true;
     const int motors = env.Instrument.TunableSpecs + env.Instrument.StageMotors;
@@ -100,7 +100,7 @@ std::optional<float> XrayCalculatePositions(const XrayEnv& env, PositionMode mod
     const double delta = std::fabs(high - low) / factor * g;
     const bool highSide = mode == PositionMode::HighOffPeak;
     const float p = static_cast<float>(checkFinite(value + (highSide ? delta : -delta), title));
-    const auto inside = MiscMotorInBounds(env, spectrometer, p);
+    const auto inside = MotorPositionInBounds(env, spectrometer, p);
     if (!inside) return std::nullopt;
     if (!*inside) return static_cast<float>(highSide ? high : low);
     return p;

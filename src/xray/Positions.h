@@ -25,12 +25,12 @@ enum class ConvertMode { ToAngstroms = 1, ToPosition = 2 };
 
 // Position 1..6 of a crystal among the crystals of spectrometer s (the last match, trimmed,
 // case ignored), 0 when it is not there; "Invalid scaler number" for s out of range.
-std::optional<int> MiscGetCrystalIndex(const XrayEnv& env, int spectrometer,
+std::optional<int> SpectrometerCrystalIndex(const XrayEnv& env, int spectrometer,
                                        const std::string& name);
 
 // Whether a position lies within the motor's limits (inclusive); motor 0 and motors that
 // are not driven are always in bounds; "Invalid motor number" for a motor out of range.
-std::optional<bool> MiscMotorInBounds(const XrayEnv& env, int motor, float position);
+std::optional<bool> MotorPositionInBounds(const XrayEnv& env, int motor, float position);
 
 // Mode OnPeak: the on-peak position of a wavelength (angstroms) in the given order. Modes
 // HighOffPeak / LowOffPeak: the background positions beside an on-peak position value:

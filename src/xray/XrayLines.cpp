@@ -141,8 +141,8 @@ std::string XrayListEntry(const XrayRow& row) {
     order = kXrayOrderNames[static_cast<std::size_t>(row.Order - 1)];
     order.resize(4, ' ');
   }
-  return symbol + " " + line + " " + order + "\t" + MiscAutoFormat(row.Lambda) + " " +
-         MiscAutoFormat(row.Energy) + " " + MiscAutoFormat(row.Intensity) + " " +
+  return symbol + " " + line + " " + order + "\t" + AutoFormatColumn(row.Lambda) + " " +
+         AutoFormatColumn(row.Energy) + " " + AutoFormatColumn(row.Intensity) + " " +
          FormatText(row.AbsEdge, kAlign3) + "\t" + row.Reference;
 }
 

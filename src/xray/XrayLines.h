@@ -63,7 +63,7 @@ XrayQueryResult XrayQueryDatabase(const std::string& path, const XrayQuery& quer
 std::optional<XrayQueryResult> XrayLoadRows(const XrayEnv& env, const XrayQuery& query);
 
 // The list entry of a row: symbol (2), blank, line (8), blank, order name (4; blanks in
-// first order), tab, wavelength, blank, energy, blank, intensity (MiscAutoFormat each),
+// first order), tab, wavelength, blank, energy, blank, intensity (AutoFormatColumn each),
 // blank, edge marker right-aligned in 3, tab, reference.
 std::string XrayListEntry(const XrayRow& row);
 

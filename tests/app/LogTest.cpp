@@ -230,7 +230,7 @@ TEST(IOViewLog, CopiesToTempOutStartsTheViewerAndKeepsLogging) {
   IOCloseOUTFile(f.ctx);
 }
 
-TEST(MiscCheckName, ReservedNamesAreCaseSensitiveSubstrings) {
+TEST(AllowedDatabaseFileName, ReservedNamesAreCaseSensitiveSubstrings) {
   struct Case {
     int mode;
     const char* path;
@@ -244,7 +244,7 @@ TEST(MiscCheckName, ReservedNamesAreCaseSensitiveSubstrings) {
                         {1, "/d/mystandards.MDB", true},   {0, "/XRAY.MDB.d/a.dat", false}};
   for (const Case& c : cases) {
     test::ScriptedUi ui;
-    EXPECT_EQ(MiscCheckName(ui, c.mode, c.path), c.allowed) << c.mode << " " << c.path;
+    EXPECT_EQ(AllowedDatabaseFileName(ui, c.mode, c.path), c.allowed) << c.mode << " " << c.path;
     EXPECT_EQ(ui.boxes.size(), c.allowed ? 0u : 1u);
   }
   for (const char* name :
@@ -253,7 +253,7 @@ TEST(MiscCheckName, ReservedNamesAreCaseSensitiveSubstrings) {
         "EMPMAC.DAT", "EMPAPF.DAT", "EMPFAC.DAT", "EMPPHA.DAT"}) {
     test::ScriptedUi ui;
     for (int mode = 0; mode <= 2; ++mode)
-      EXPECT_FALSE(MiscCheckName(ui, mode, std::string("/d/") + name)) << name;
+      EXPECT_FALSE(AllowedDatabaseFileName(ui, mode, std::string("/d/") + name)) << name;
   }
 }
 

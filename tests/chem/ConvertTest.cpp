@@ -145,18 +145,18 @@ TEST(Convert, ElectronFractions) {
   EXPECT_NEAR(e[1], 0.6f, 1e-6f);
   EXPECT_NEAR(e[2], 0.4f, 1e-6f);
   // Exponent 0.85 (the backscatter weighting): 12^0.85 : 8^0.85.
-  ASSERT_TRUE(ConvertWeightToElectron2(f.ctx, 2, 0.85f, z, a, w, e));
+  ASSERT_TRUE(ConvertWeightToElectronWeighted(f.ctx, 2, 0.85f, z, a, w, e));
   const double p = std::pow(12.0, 0.85), q = std::pow(8.0, 0.85);
   EXPECT_NEAR(e[1], p / (p + q), 1e-6);
   // Exponent 0 gives the atomic fractions.
-  ASSERT_TRUE(ConvertWeightToElectron2(f.ctx, 2, 0.0f, z, a, w, e));
+  ASSERT_TRUE(ConvertWeightToElectronWeighted(f.ctx, 2, 0.0f, z, a, w, e));
   EXPECT_NEAR(e[1], 0.5f, 1e-6f);
   EXPECT_TRUE(f.ui.boxes.empty());
 
   // A zero sum is refused and the output list is left as it was.
   e.fill(3.0f);
   EXPECT_FALSE(ConvertWeightToElectron(f.ctx, 2, z, a, channels({0.0f, 0.0f}), e));
-  EXPECT_FALSE(ConvertWeightToElectron2(f.ctx, 2, 0.85f, z, a, channels({0.0f, 0.0f}), e));
+  EXPECT_FALSE(ConvertWeightToElectronWeighted(f.ctx, 2, 0.85f, z, a, channels({0.0f, 0.0f}), e));
   EXPECT_EQ(e[1], 3.0f);
   EXPECT_EQ(e[2], 3.0f);
   EXPECT_EQ(f.ui.boxLines(), (std::vector<std::string>{

@@ -16,32 +16,32 @@ struct Case {
   const char* text;
 };
 
-TEST(MiscAutoFormat, ExamplesRightAlignedInEightColumns) {
+TEST(AutoFormatColumn, ExamplesRightAlignedInEightColumns) {
   const std::vector<Case> cases = {
       {0.0f, " .000000"},      {0.5f, " .500000"},      {99999.9f, " 99999.9"},
       {123456.7f, " 123457."}, {-0.25f, " -.25000"},    {-5.0f, " -5.0000"},
       {12.3456f, " 12.3456"},  {-123.456f, " -123.46"}, {-999999.0f, "-999999."}};
-  for (const auto& c : cases) EXPECT_EQ(MiscAutoFormat(c.value), c.text) << c.value;
+  for (const auto& c : cases) EXPECT_EQ(AutoFormatColumn(c.value), c.text) << c.value;
 }
 
-TEST(MiscAutoFormat, TenMillionAndMoreIsNotCut) {
-  EXPECT_EQ(MiscAutoFormat(9999999.0f), "9999999.");
-  EXPECT_EQ(MiscAutoFormat(1.0e7f), "10000000.");
-  EXPECT_EQ(MiscAutoFormat(-1.0e7f), "-10000000.");
-  EXPECT_EQ(MiscAutoFormat(3.0e9f), "3000000000.");
-  EXPECT_EQ(MiscAutoFormatB(1.0e8f), "100000000.");
-  EXPECT_EQ(MiscAutoFormatC(-2.5e7f), "-25000000.");
+TEST(AutoFormatColumn, TenMillionAndMoreIsNotCut) {
+  EXPECT_EQ(AutoFormatColumn(9999999.0f), "9999999.");
+  EXPECT_EQ(AutoFormatColumn(1.0e7f), "10000000.");
+  EXPECT_EQ(AutoFormatColumn(-1.0e7f), "-10000000.");
+  EXPECT_EQ(AutoFormatColumn(3.0e9f), "3000000000.");
+  EXPECT_EQ(AutoFormatColumnFewDecimals(1.0e8f), "100000000.");
+  EXPECT_EQ(AutoFormatColumnSmallValues(-2.5e7f), "-25000000.");
 }
 
-TEST(MiscAutoFormatBAndC, Examples) {
-  EXPECT_EQ(MiscAutoFormatB(0.1234f), "    .123");
-  EXPECT_EQ(MiscAutoFormatB(12.34f), "    12.3");
-  EXPECT_EQ(MiscAutoFormatB(-0.1234f), "   -.123");
-  EXPECT_EQ(MiscAutoFormatB(0.0f), "    .000");
-  EXPECT_EQ(MiscAutoFormatC(0.05f), ".0500000");
-  EXPECT_EQ(MiscAutoFormatC(-0.05f), "-.050000");
-  EXPECT_EQ(MiscAutoFormatC(0.0f), ".0000000");
-  EXPECT_EQ(MiscAutoFormatC(0.001234f), ".0012340");
+TEST(AutoFormatColumnFewDecimalsAndSmallValues, Examples) {
+  EXPECT_EQ(AutoFormatColumnFewDecimals(0.1234f), "    .123");
+  EXPECT_EQ(AutoFormatColumnFewDecimals(12.34f), "    12.3");
+  EXPECT_EQ(AutoFormatColumnFewDecimals(-0.1234f), "   -.123");
+  EXPECT_EQ(AutoFormatColumnFewDecimals(0.0f), "    .000");
+  EXPECT_EQ(AutoFormatColumnSmallValues(0.05f), ".0500000");
+  EXPECT_EQ(AutoFormatColumnSmallValues(-0.05f), "-.050000");
+  EXPECT_EQ(AutoFormatColumnSmallValues(0.0f), ".0000000");
+  EXPECT_EQ(AutoFormatColumnSmallValues(0.001234f), ".0012340");
 }
 
 // Each range bound belongs to the range above it. Just below a bound the value rounds up
@@ -65,7 +65,7 @@ void checkBoundaries(std::string (*formatter)(float), const std::vector<Boundary
   }
 }
 
-// From 1 up, MiscAutoFormat and MiscAutoFormatC choose the same patterns.
+// From 1 up, AutoFormatColumn and AutoFormatColumnSmallValues choose the same patterns.
 const std::vector<Boundary> kFromOneUp = {
     {1.0f, "1.000000", " 1.00000", "-1.00000", " -1.0000"},
     {10.0f, "10.00000", " 10.0000", "-10.0000", " -10.000"},
@@ -75,43 +75,43 @@ const std::vector<Boundary> kFromOneUp = {
     {100000.0f, "100000.0", " 100000.", "-100000.", "-100000."},
 };
 
-TEST(MiscAutoFormat, RangeBoundaries) {
-  checkBoundaries(MiscAutoFormat, kFromOneUp);
+TEST(AutoFormatColumn, RangeBoundaries) {
+  checkBoundaries(AutoFormatColumn, kFromOneUp);
 }
 
-TEST(MiscAutoFormatB, RangeBoundaries) {
-  checkBoundaries(MiscAutoFormatB, {
+TEST(AutoFormatColumnFewDecimals, RangeBoundaries) {
+  checkBoundaries(AutoFormatColumnFewDecimals, {
                                        {1.0f, "   1.000", "    1.00", "  -1.000", "   -1.00"},
                                        {10.0f, "   10.00", "    10.0", "  -10.00", "   -10.0"},
                                        {100.0f, "   100.0", "    100.", "  -100.0", "   -100."},
                                    });
 }
 
-TEST(MiscAutoFormatC, RangeBoundaries) {
-  checkBoundaries(MiscAutoFormatC, {
+TEST(AutoFormatColumnSmallValues, RangeBoundaries) {
+  checkBoundaries(AutoFormatColumnSmallValues, {
                                        {0.01f, ".0100000", ".0100000", "-.0100000", "-.010000"},
                                        {0.1f, ".1000000", " .100000", "-.100000", " -.10000"},
                                    });
-  checkBoundaries(MiscAutoFormatC, kFromOneUp);
+  checkBoundaries(AutoFormatColumnSmallValues, kFromOneUp);
 }
 
-TEST(MiscAutoFormatI, IntegerRightAligned) {
-  EXPECT_EQ(MiscAutoFormatI(5), "       5");
-  EXPECT_EQ(MiscAutoFormatI(-32768), "  -32768");
-  EXPECT_EQ(MiscAutoFormatI(0), "       0");
+TEST(FormatIntegerColumn, IntegerRightAligned) {
+  EXPECT_EQ(FormatIntegerColumn(5), "       5");
+  EXPECT_EQ(FormatIntegerColumn(-32768), "  -32768");
+  EXPECT_EQ(FormatIntegerColumn(0), "       0");
 }
 
-TEST(MiscAutoFormat, NonFiniteValueIsAFaultNamingTheFormatter) {
+TEST(AutoFormatColumn, NonFiniteValueIsAFaultNamingTheFormatter) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
   try {
-    MiscAutoFormat(nan);
+    AutoFormatColumn(nan);
     FAIL() << "no fault";
   } catch (const Fault& f) {
     EXPECT_NE(std::string(f.what()).find("MiscAutoFormat"), std::string::npos) << f.what();
   }
-  EXPECT_THROW(MiscAutoFormatB(inf), Fault);
-  EXPECT_THROW(MiscAutoFormatC(-inf), Fault);
+  EXPECT_THROW(AutoFormatColumnFewDecimals(inf), Fault);
+  EXPECT_THROW(AutoFormatColumnSmallValues(-inf), Fault);
   EXPECT_THROW(Format(nan, kDec3), Fault);
 }
 

@@ -12,38 +12,38 @@
 namespace korvant {
 namespace {
 
-TEST(IPOS1, FirstMatchIgnoringCaseAndBlanksWithinTheCount) {
+TEST(PositionOfText, FirstMatchIgnoringCaseAndBlanksWithinTheCount) {
   Array1<std::string, 7> lines;
   const char* names[] = {"ka", "kb", "la", "lb", "ma", "mb", ""};
   for (std::size_t i = 1; i <= 7; ++i) lines[i] = names[i - 1];
-  EXPECT_EQ(IPOS1(6, " KB ", lines), 2);
-  EXPECT_EQ(IPOS1(6, "Mb", lines), 6);
-  EXPECT_EQ(IPOS1(5, "mb", lines), 0);  // beyond the count
-  EXPECT_EQ(IPOS1(6, "kc", lines), 0);
-  EXPECT_EQ(IPOS1(7, "  ", lines), 7);  // a blank text matches a blank entry
+  EXPECT_EQ(PositionOfText(6, " KB ", lines), 2);
+  EXPECT_EQ(PositionOfText(6, "Mb", lines), 6);
+  EXPECT_EQ(PositionOfText(5, "mb", lines), 0);  // beyond the count
+  EXPECT_EQ(PositionOfText(6, "kc", lines), 0);
+  EXPECT_EQ(PositionOfText(7, "  ", lines), 7);  // a blank text matches a blank entry
 
   const std::vector<std::string> duplicates = {"Fe ", "fe", " FE"};
-  EXPECT_EQ(IPOS1(3, "fe", duplicates), 1);
+  EXPECT_EQ(PositionOfText(3, "fe", duplicates), 1);
   // A count of 0 or less returns 0 without looking at the list (here: an empty one).
-  EXPECT_EQ(IPOS1(0, "fe", std::span<const std::string>()), 0);
-  EXPECT_EQ(IPOS1(-3, "fe", std::span<const std::string>()), 0);
+  EXPECT_EQ(PositionOfText(0, "fe", std::span<const std::string>()), 0);
+  EXPECT_EQ(PositionOfText(-3, "fe", std::span<const std::string>()), 0);
   // A count beyond the list is a fault for the caller's boundary, never a wild read.
-  EXPECT_THROW(IPOS1(4, "xx", duplicates), std::out_of_range);
-  EXPECT_THROW(IPOS1(8, "xx", lines), std::out_of_range);
+  EXPECT_THROW(PositionOfText(4, "xx", duplicates), std::out_of_range);
+  EXPECT_THROW(PositionOfText(8, "xx", lines), std::out_of_range);
 }
 
-TEST(IPOS2, FirstPositionHoldingTheValue) {
+TEST(PositionOfValue, FirstPositionHoldingTheValue) {
   Array1<int16_t, 5> numbers;
   const int16_t values[] = {14, 26, 8, 26, -1};
   for (std::size_t i = 1; i <= 5; ++i) numbers[i] = values[i - 1];
-  EXPECT_EQ(IPOS2(5, 26, numbers), 2);
-  EXPECT_EQ(IPOS2(5, -1, numbers), 5);
-  EXPECT_EQ(IPOS2(4, -1, numbers), 0);
-  EXPECT_EQ(IPOS2(0, 14, numbers), 0);
-  EXPECT_THROW(IPOS2(6, 14, numbers), std::out_of_range);
+  EXPECT_EQ(PositionOfValue(5, 26, numbers), 2);
+  EXPECT_EQ(PositionOfValue(5, -1, numbers), 5);
+  EXPECT_EQ(PositionOfValue(4, -1, numbers), 0);
+  EXPECT_EQ(PositionOfValue(0, 14, numbers), 0);
+  EXPECT_THROW(PositionOfValue(6, 14, numbers), std::out_of_range);
 }
 
-TEST(IPOS10, ChannelBySymbolAndLineWithinTheChannelCount) {
+TEST(ChannelOfElementLine, ChannelBySymbolAndLineWithinTheChannelCount) {
   Sample s;
   const char* symbols[] = {"si", "Fe ", "fe", "o"};
   const char* lines[] = {"ka", "la", "KA", "ka"};
@@ -52,18 +52,18 @@ TEST(IPOS10, ChannelBySymbolAndLineWithinTheChannelCount) {
     s.XrayLines[i] = lines[i - 1];
   }
   s.ChannelCount = 3;
-  EXPECT_EQ(IPOS10("FE", " ka", s), 3);
-  EXPECT_EQ(IPOS10("fe", "la", s), 2);
-  EXPECT_EQ(IPOS10("Si", "Ka", s), 1);
-  EXPECT_EQ(IPOS10("o", "ka", s), 0);  // channel 4 lies beyond ChannelCount
-  EXPECT_EQ(IPOS10("fe", "kb", s), 0);
+  EXPECT_EQ(ChannelOfElementLine("FE", " ka", s), 3);
+  EXPECT_EQ(ChannelOfElementLine("fe", "la", s), 2);
+  EXPECT_EQ(ChannelOfElementLine("Si", "Ka", s), 1);
+  EXPECT_EQ(ChannelOfElementLine("o", "ka", s), 0);  // channel 4 lies beyond ChannelCount
+  EXPECT_EQ(ChannelOfElementLine("fe", "kb", s), 0);
 }
 
-TEST(MiscTextEqual, TrimmedAndUpperCased) {
-  EXPECT_TRUE(MiscTextEqual(" fe ", "FE"));
-  EXPECT_TRUE(MiscTextEqual("", "   "));
-  EXPECT_FALSE(MiscTextEqual("fe", "f e"));
-  EXPECT_FALSE(MiscTextEqual("fe", "fe2"));
+TEST(TextEqualNoCase, TrimmedAndUpperCased) {
+  EXPECT_TRUE(TextEqualNoCase(" fe ", "FE"));
+  EXPECT_TRUE(TextEqualNoCase("", "   "));
+  EXPECT_FALSE(TextEqualNoCase("fe", "f e"));
+  EXPECT_FALSE(TextEqualNoCase("fe", "fe2"));
 }
 
 TEST(FileNames, SplittingAcceptsBothSeparators) {
@@ -84,116 +84,116 @@ TEST(FileNames, SplittingAcceptsBothSeparators) {
       {"   ", "   ", "", ""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(MiscGetFileNameOnly(c.path), c.name) << c.path;
-    EXPECT_EQ(MiscGetPathOnly(c.path), c.folder) << c.path;
-    EXPECT_EQ(MiscGetPathOnly2(c.path), c.folderNoSeparator) << c.path;
+    EXPECT_EQ(FileNameOf(c.path), c.name) << c.path;
+    EXPECT_EQ(FolderWithSeparator(c.path), c.folder) << c.path;
+    EXPECT_EQ(FolderWithoutSeparator(c.path), c.folderNoSeparator) << c.path;
   }
 }
 
 TEST(FileNames, NoExtensionCutsAtTheFirstPointUnlessItLeads) {
-  EXPECT_EQ(MiscGetFileNameNoExtension("my.data.dat"), "my");
-  EXPECT_EQ(MiscGetFileNameNoExtension(".hidden"), ".hidden");
-  EXPECT_EQ(MiscGetFileNameNoExtension("plain"), "plain");
-  EXPECT_EQ(MiscGetFileNameNoExtension("STANDARD.MDB"), "STANDARD");
-  EXPECT_EQ(MiscGetFileNameNoExtension(""), "");
+  EXPECT_EQ(FileNameWithoutExtension("my.data.dat"), "my");
+  EXPECT_EQ(FileNameWithoutExtension(".hidden"), ".hidden");
+  EXPECT_EQ(FileNameWithoutExtension("plain"), "plain");
+  EXPECT_EQ(FileNameWithoutExtension("STANDARD.MDB"), "STANDARD");
+  EXPECT_EQ(FileNameWithoutExtension(""), "");
 }
 
-TEST(MiscReplaceString, SameLengthReplacementsInPlace) {
+TEST(ReplaceSameLength, SameLengthReplacementsInPlace) {
   test::ScriptedUi ui;
   UiBoxReport out{ui};
   std::string text = "a-b-c";
-  ASSERT_TRUE(MiscReplaceString(out, text, "-", "+"));
+  ASSERT_TRUE(ReplaceSameLength(out, text, "-", "+"));
   EXPECT_EQ(text, "a+b+c");
   text = "aaa";  // non-overlapping, left to right
-  ASSERT_TRUE(MiscReplaceString(out, text, "aa", "bb"));
+  ASSERT_TRUE(ReplaceSameLength(out, text, "aa", "bb"));
   EXPECT_EQ(text, "bba");
   text = "abab";  // a replacement is not searched again
-  ASSERT_TRUE(MiscReplaceString(out, text, "ab", "ba"));
+  ASSERT_TRUE(ReplaceSameLength(out, text, "ab", "ba"));
   EXPECT_EQ(text, "baba");
   EXPECT_TRUE(ui.boxes.empty());
 }
 
-TEST(MiscReplaceString, DifferentLengthIsRefusedAndTheTextKept) {
+TEST(ReplaceSameLength, DifferentLengthIsRefusedAndTheTextKept) {
   test::ScriptedUi ui;
   UiBoxReport out{ui};
   std::string text = "a/b";
-  EXPECT_FALSE(MiscReplaceString(out, text, "/", "__"));
+  EXPECT_FALSE(ReplaceSameLength(out, text, "/", "__"));
   EXPECT_EQ(text, "a/b");
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_EQ(ui.boxes[0].kind, BoxKind::Warning);
   EXPECT_EQ(ui.boxLines()[0], "MiscReplaceString: Strings are different length");
   // A blank text or find == replacement: nothing happens, no refusal.
   std::string blank = "  ";
-  EXPECT_TRUE(MiscReplaceString(out, blank, "/", "__"));
+  EXPECT_TRUE(ReplaceSameLength(out, blank, "/", "__"));
   EXPECT_EQ(blank, "  ");
-  EXPECT_TRUE(MiscReplaceString(out, text, "", ""));
+  EXPECT_TRUE(ReplaceSameLength(out, text, "", ""));
   EXPECT_EQ(ui.boxes.size(), 1u);
 }
 
-TEST(MiscModifyStringToFilenameError, ReplacesEveryUnsafeCharacter) {
+TEST(MakeFileNameSafe, ReplacesEveryUnsafeCharacter) {
   test::ScriptedUi ui;
   UiBoxReport out{ui};
   std::string text = "a\\b/c\"d:e&f*g|h>i<j?k";
-  ASSERT_TRUE(MiscModifyStringToFilenameError(out, text));
+  ASSERT_TRUE(MakeFileNameSafe(out, text));
   EXPECT_EQ(text, "a_b_c'd;e+f-g-h-i-j!k");
   std::string name = "15-Fe2O3 (Hematite)";
-  ASSERT_TRUE(MiscModifyStringToFilenameError(out, name));
+  ASSERT_TRUE(MakeFileNameSafe(out, name));
   EXPECT_EQ(name, "15-Fe2O3 (Hematite)");
   EXPECT_TRUE(ui.boxes.empty());
 
   std::string blank = " ";
-  EXPECT_FALSE(MiscModifyStringToFilenameError(out, blank));
+  EXPECT_FALSE(MakeFileNameSafe(out, blank));
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_EQ(ui.boxes[0].kind, BoxKind::Error);
   EXPECT_EQ(ui.boxLines()[0], "MiscModifyStringToFilenameError: String is blank");
 }
 
-TEST(MiscParseStringToString, TokensFromTheFront) {
+TEST(TakeFirstToken, TokensFromTheFront) {
   test::ScriptedUi ui;
   UiBoxReport out{ui};
   std::string line = "\"Word\"";
   std::string token;
-  ASSERT_TRUE(MiscParseStringToString(out, line, token));
+  ASSERT_TRUE(TakeFirstToken(out, line, token));
   EXPECT_EQ(token, "word");
   EXPECT_EQ(line, "");
 
   line = "  SiO2  \"Al2O3\" FeO ";
-  ASSERT_TRUE(MiscParseStringToString(out, line, token));
+  ASSERT_TRUE(TakeFirstToken(out, line, token));
   EXPECT_EQ(token, "sio2");
   EXPECT_EQ(line, "  \"Al2O3\" FeO");  // the rest from the blank on
-  ASSERT_TRUE(MiscParseStringToString(out, line, token));
+  ASSERT_TRUE(TakeFirstToken(out, line, token));
   EXPECT_EQ(token, "al2o3");
-  ASSERT_TRUE(MiscParseStringToString(out, line, token));
+  ASSERT_TRUE(TakeFirstToken(out, line, token));
   EXPECT_EQ(token, "feo");
   EXPECT_EQ(line, "");
   EXPECT_TRUE(ui.boxes.empty());
 
-  EXPECT_FALSE(MiscParseStringToString(out, line, token));
+  EXPECT_FALSE(TakeFirstToken(out, line, token));
   EXPECT_EQ(ui.boxLines(), std::vector<std::string>{"MiscParseStringToString: Empty string"});
 }
 
-TEST(MiscGetNumberofColumns, CountsTheLabelsOfTheFirstLine) {
+TEST(CountColumnLabels, CountsTheLabelsOfTheFirstLine) {
   test::TempDir dir;
   test::ScriptedUi ui;
   const std::string path = dir.file("MODAL.DAT");
   test::WriteFileBytes(path, "SiO2, Al2O3,\tFeO  \"Mg O\" CaO\r\n40.1,0.2,9.8,49.9,0.1\r\n");
-  EXPECT_EQ(MiscGetNumberofColumns(ui, path), 5);
+  EXPECT_EQ(CountColumnLabels(ui, path), 5);
   test::WriteFileBytes(path, "\"SiO2\"\n");
-  EXPECT_EQ(MiscGetNumberofColumns(ui, path), 1);
+  EXPECT_EQ(CountColumnLabels(ui, path), 1);
   EXPECT_TRUE(ui.boxes.empty());
 }
 
-TEST(MiscGetNumberofColumns, RefusalsAndFaults) {
+TEST(CountColumnLabels, RefusalsAndFaults) {
   test::TempDir dir;
   test::ScriptedUi ui;
   const std::string path = dir.file("MODAL.DAT");
   test::WriteFileBytes(path, "   \r\n1,2\r\n");
-  EXPECT_EQ(MiscGetNumberofColumns(ui, path), std::nullopt);
+  EXPECT_EQ(CountColumnLabels(ui, path), std::nullopt);
   test::WriteFileBytes(path, " , ,,\t\r\n1,2\r\n");
-  EXPECT_EQ(MiscGetNumberofColumns(ui, path), std::nullopt);
+  EXPECT_EQ(CountColumnLabels(ui, path), std::nullopt);
   test::WriteFileBytes(path, "");
-  EXPECT_EQ(MiscGetNumberofColumns(ui, path), std::nullopt);
-  EXPECT_EQ(MiscGetNumberofColumns(ui, dir.file("missing.dat")), std::nullopt);
+  EXPECT_EQ(CountColumnLabels(ui, path), std::nullopt);
+  EXPECT_EQ(CountColumnLabels(ui, dir.file("missing.dat")), std::nullopt);
   const std::vector<std::string> expected = {
       "MiscGetNumberofColumns: No column label line in " + path,
       "MiscGetNumberofColumns: No data columns found in " + path,
@@ -205,29 +205,29 @@ TEST(MiscGetNumberofColumns, RefusalsAndFaults) {
   EXPECT_EQ(ui.boxes[2].kind, BoxKind::Error);
 }
 
-TEST(MiscChangePath, TheFolderOfThePathBecomesCurrent) {
+TEST(ChangeToFolderOf, TheFolderOfThePathBecomesCurrent) {
   const auto before = std::filesystem::current_path();
   test::TempDir dir;
   test::ScriptedUi ui;
   std::filesystem::create_directory(dir.file("sub"));
   const auto canonical = std::filesystem::canonical(dir.path());
 
-  ASSERT_TRUE(MiscChangePath(ui, dir.file("KORVANT")));
+  ASSERT_TRUE(ChangeToFolderOf(ui, dir.file("KORVANT")));
   EXPECT_EQ(std::filesystem::current_path(), canonical);
-  ASSERT_TRUE(MiscChangePath(ui, dir.path() + "\\sub\\KORVANT"));  // backslash separators
+  ASSERT_TRUE(ChangeToFolderOf(ui, dir.path() + "\\sub\\KORVANT"));  // backslash separators
   EXPECT_EQ(std::filesystem::current_path(), canonical / "sub");
-  ASSERT_TRUE(MiscChangePath(ui, "KORVANT"));  // no folder part: stays
+  ASSERT_TRUE(ChangeToFolderOf(ui, "KORVANT"));  // no folder part: stays
   EXPECT_EQ(std::filesystem::current_path(), canonical / "sub");
   EXPECT_TRUE(ui.boxes.empty());
 
-  EXPECT_FALSE(MiscChangePath(ui, dir.file("missing/KORVANT")));
+  EXPECT_FALSE(ChangeToFolderOf(ui, dir.file("missing/KORVANT")));
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_EQ(ui.boxes[0].kind, BoxKind::Error);
   EXPECT_EQ(ui.boxes[0].title, "MiscChangePath");
   std::filesystem::current_path(before);
 }
 
-TEST(MiscDifferenceIsSmall, RelativeToTheFirstValue) {
+TEST(RelativeDifferenceIsSmall, RelativeToTheFirstValue) {
   struct Case {
     float a, b, tolerance;
     bool small;
@@ -238,7 +238,7 @@ TEST(MiscDifferenceIsSmall, RelativeToTheFirstValue) {
                                    {100, 102, 0.02f, false}, {-100, -101, 0.02f, true},
                                    {100, -100, 2.5f, true},  {100, 0, 1.0f, false}};
   for (const auto& c : cases)
-    EXPECT_EQ(MiscDifferenceIsSmall(c.a, c.b, c.tolerance), c.small)
+    EXPECT_EQ(RelativeDifferenceIsSmall(c.a, c.b, c.tolerance), c.small)
         << c.a << " " << c.b << " " << c.tolerance;
 }
 

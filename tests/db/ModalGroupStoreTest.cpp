@@ -18,12 +18,12 @@ ModalGroup MakeGroup(int16_t number, const std::string& name, std::vector<int> s
   g.MinimumTotal = 97.5f;
   g.DoEndMembers = -1;
   g.WeightFlag = 0;
-  g.NumberofPhases = static_cast<int16_t>(standardsPerPhase.size());
+  g.NumberOfPhases = static_cast<int16_t>(standardsPerPhase.size());
   for (std::size_t p = 1; p <= standardsPerPhase.size() && p <= MaxModalPhases; ++p) {
     g.PhaseNames[p] = "Phase " + std::to_string(p);
     g.MinimumVectors[p] = 0.1f * static_cast<float>(p);
     g.EndMemberNumbers[p] = static_cast<int16_t>(p % 5);
-    g.NumberofStandards[p] = static_cast<int16_t>(standardsPerPhase[p - 1]);
+    g.NumberOfStandards[p] = static_cast<int16_t>(standardsPerPhase[p - 1]);
     for (int s = 1; s <= standardsPerPhase[p - 1] && s <= MaxModalStandards; ++s)
       g.StandardNumbers[p][static_cast<std::size_t>(s)] = static_cast<int16_t>(100 * p + s);
   }

@@ -28,8 +28,8 @@ TEST(EmpiricalMac, LoadListsTheFileWithRecordNumbers) {
   EXPECT_EQ(f.form.LabelAvailable, "Available Empirical MACs from " + f.file("EMPMAC.DAT"));
   EXPECT_EQ(f.form.LabelCurrent, "Current Empirical MACs in Run");
   ASSERT_EQ(f.form.Available.size(), 4u);
-  EXPECT_EQ(f.form.Available[0].Text, "Fe ka in Si\t" + MiscAutoFormat(100.5f) + " test one");
-  EXPECT_EQ(f.form.Available[1].Text, "Si ka in Fe\t" + MiscAutoFormat(2000.0f) + " upper case");
+  EXPECT_EQ(f.form.Available[0].Text, "Fe ka in Si\t" + AutoFormatColumn(100.5f) + " test one");
+  EXPECT_EQ(f.form.Available[1].Text, "Si ka in Fe\t" + AutoFormatColumn(2000.0f) + " upper case");
   EXPECT_EQ(f.form.Available[2].Text.substr(0, 11), " O ka in Fe");
   EXPECT_EQ(f.form.Available[3].Data, 4);
   EXPECT_TRUE(f.form.Current.empty());

@@ -56,10 +56,10 @@ TEST_F(Find, LimitsZeroAndHundredListEveryStandardWithTheElement) {
   EXPECT_EQ(FoundStandardNumber(form.ListStandards, 0), 12);
   EXPECT_EQ(FoundStandardNumber(form.ListStandards, 2), 0);
 
-  MiscCopyListModel(p.ui, 1, form.ListStandards);
+  CopyListToClipboard(p.ui, 1, form.ListStandards);
   EXPECT_EQ(p.ui.clipboard, "fe =   54.810   12 Fayalite\r\nfe =  100.000    1 Iron\r\n");
   form.ListStandards.setSelected(1, true);
-  MiscCopyListModel(p.ui, 2, form.ListStandards);
+  CopyListToClipboard(p.ui, 2, form.ListStandards);
   EXPECT_EQ(p.ui.clipboard, "fe =  100.000    1 Iron\r\n");
 }
 

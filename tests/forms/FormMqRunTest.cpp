@@ -15,7 +15,7 @@ TEST(FormMqRun, RunsTheBatchOfAListedStandardAndResumesTheNextTime) {
   MainProgram p;
   p.startWithNewDb();
   p.add(StandardOf(p.ctx, 1, "Hematite", {{"fe", 69.94f}, {"o", 30.06f}}));
-  p.ctx.mq.Options.NumberofTrajectories = 300;  // a quick run
+  p.ctx.mq.Options.NumberOfTrajectories = 300;  // a quick run
   ASSERT_TRUE(StanFormCalculate(p.ctx, p.form, 1)) << testing::PrintToString(p.ui.boxLines());
   const std::string batch = MqBatchPath(p.ctx, MqBatch::Standard, 15.0f);
   ASSERT_TRUE(std::filesystem::exists(batch)) << batch;
@@ -35,7 +35,7 @@ TEST(FormMqRun, RunsTheBatchOfAListedStandardAndResumesTheNextTime) {
   // Cancel in the middle of an input: the Status window counts its trajectories, the run
   // stops after the blocks under way, and no output is written for it.
   std::filesystem::remove(p.home() + "MQData/15-Hematite.DAT");
-  p.ctx.mq.Options.NumberofTrajectories = 200000;
+  p.ctx.mq.Options.NumberOfTrajectories = 200000;
   ASSERT_TRUE(StanFormCalculate(p.ctx, p.form, 1));
   p.takeLog();
   p.ui.statusTexts.clear();

@@ -80,7 +80,7 @@ TEST_F(ModalFormTest, NewGroupTakesTheLastEnteredMinimumTotal) {
   EXPECT_EQ(texts(form.Groups), (std::vector<std::string>{"Gabbro (example)", "Eclogite"}));
   EXPECT_EQ(form.Groups.currentIndex(), 1);
   EXPECT_EQ(form.Group.GroupNumber, 2);
-  EXPECT_EQ(form.Group.NumberofPhases, 0);
+  EXPECT_EQ(form.Group.NumberOfPhases, 0);
   EXPECT_EQ(form.Group.MinimumTotal, 90.0f);
   EXPECT_EQ(form.Group.NormalizeFlag, 0);  // the flag last entered
   EXPECT_EQ(form.Group.WeightFlag, -1);
@@ -128,7 +128,7 @@ TEST_F(ModalFormTest, PhasesNewDeleteAndTheirDefaults) {
   newPhase("P3");
   EXPECT_EQ(form.Phases.currentIndex(), 2);  // the new phase is selected
   const ModalGroup g = stored(2);
-  ASSERT_EQ(g.NumberofPhases, 3);
+  ASSERT_EQ(g.NumberOfPhases, 3);
   EXPECT_EQ(g.EndMemberNumbers[1], 4);
   EXPECT_EQ(g.MinimumVectors[2], 2.0f);  // the minimum vector last entered
   EXPECT_EQ(g.MinimumVectors[3], 2.0f);
@@ -144,7 +144,7 @@ TEST_F(ModalFormTest, PhasesNewDeleteAndTheirDefaults) {
   EXPECT_EQ(program.ui.questions.back().text,
             "Are you sure that you want to delete modal phase P2?");
   const ModalGroup after = stored(2);
-  ASSERT_EQ(after.NumberofPhases, 2);
+  ASSERT_EQ(after.NumberOfPhases, 2);
   EXPECT_EQ(after.PhaseNames[1], "P1");
   EXPECT_EQ(after.PhaseNames[2], "P3");
   EXPECT_EQ(texts(form.Phases), (std::vector<std::string>{"P1", "P3"}));
@@ -158,7 +158,7 @@ TEST_F(ModalFormTest, AThirtyThirdPhaseIsRefused) {
   ASSERT_FALSE(program.ui.boxes.empty());
   EXPECT_EQ(program.ui.boxes.back().kind, BoxKind::Error);
   EXPECT_EQ(program.ui.boxes.back().title, "ModalPhaseNew");
-  EXPECT_EQ(stored(2).NumberofPhases, 32);
+  EXPECT_EQ(stored(2).NumberOfPhases, 32);
 }
 
 // Standards through the dialog; the only standard removed leaves the phase without any,
@@ -168,7 +168,7 @@ TEST_F(ModalFormTest, StandardsAddedAndRemovedThroughTheDialog) {
   newPhase("Spinel");
   ASSERT_TRUE(addStandards({600, 602}));
   EXPECT_EQ(texts(form.Standards), (std::vector<std::string>{" 600 Spinel", " 602 Chromite"}));
-  EXPECT_EQ(stored(2).NumberofStandards[1], 2);
+  EXPECT_EQ(stored(2).NumberOfStandards[1], 2);
 
   // Cancel changes nothing.
   ASSERT_TRUE(ModalStandardAdd(ctx, form, [&](FormAddStd& d) {
@@ -176,13 +176,13 @@ TEST_F(ModalFormTest, StandardsAddedAndRemovedThroughTheDialog) {
     AddStdRemove(ctx, d);
     AddStdCancel(ctx, d);
   }));
-  EXPECT_EQ(stored(2).NumberofStandards[1], 2);
+  EXPECT_EQ(stored(2).NumberOfStandards[1], 2);
 
   for (int i = 0; i < 2; ++i) {
     form.Standards.setCurrentIndex(0);
     ASSERT_TRUE(ModalStandardRemove(ctx, form));
   }
-  EXPECT_EQ(stored(2).NumberofStandards[1], 0);
+  EXPECT_EQ(stored(2).NumberOfStandards[1], 0);
   EXPECT_EQ(form.Standards.count(), 0);
   EXPECT_FALSE(ModalStandardRemove(ctx, form));
   EXPECT_TRUE(program.ui.hasBox("ModalStandardRemove", "No modal standard is currently selected"));

@@ -86,7 +86,7 @@ TEST_F(MqOptionsFormTest, EachBoxIsCheckedInOrderWithItsMessage) {
   const MqOptions& o = p.ctx.mq.Options;
   EXPECT_EQ(o.SubstrateAtomicNumber, 3);  // 2.6 rounded
   EXPECT_EQ(o.SubstrateXrayLine, "M");
-  EXPECT_EQ(o.NumberofTrajectories, 10000000);
+  EXPECT_EQ(o.NumberOfTrajectories, 10000000);
   EXPECT_EQ(o.SecondaryEnergy, 15.0f);
 
   // The values before the refused one are stored, those after it are not.

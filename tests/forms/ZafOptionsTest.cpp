@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "forms/ZafDialogs.h"
 #include "matrix/MatrixSetupFixture.h"
 #include "matrix/ZafOptions.h"
@@ -34,6 +36,15 @@ TEST(ZafOptions, ListRangesAndSampleCaptions) {
     EXPECT_THROW(ZafCaption(c.list, c.first - 1), Fault);
     EXPECT_THROW(ZafCaption(c.list, c.last + 1), Fault);
   }
+  // The named correction methods are the numbers of the caption list (and of --method).
+  const std::pair<ZafMethod::Value, const char*> methods[] = {
+      {ZafMethod::ZafOrPhiRhoZ, "ZAF or Phi-Rho-Z calculations"},
+      {ZafMethod::ConstantAlpha, "Constant Alpha Factors (single coefficient)"},
+      {ZafMethod::LinearAlpha, "Linear Alpha Factors (double coefficient)"},
+      {ZafMethod::PolynomialAlpha, "Polynomial Alpha Factors (triple coefficient)"},
+      {ZafMethod::CalibrationCurve, "Calibration Curve (multi-standard)"}};
+  for (const auto& [method, caption] : methods)
+    EXPECT_EQ(ZafCaption(ZafList::Method, method), caption);
   // Backscatter options 2 and 3 share one caption.
   EXPECT_EQ(ZafCaption(ZafList::Backscatter, 2), ZafCaption(ZafList::Backscatter, 3));
   EXPECT_EQ(ZafCaption(ZafList::Backscatter, 0),

@@ -108,7 +108,7 @@ TEST_F(Interferences, HigherOrdersAreSuppressedByPhaDiscrimination) {
     const double overlap = std::exp(-0.5 * std::pow((hit->Lambda - c.Lambda) / width, 2));
     const double firstOrder =
         100.0 * 100.0 * (s.WeightPercents[2] / 100.0) * overlap / (150.0 * c.WeightPercent / 100.0);
-    ASSERT_TRUE(MiscTextEqual(s.ElementSymbols[2], "p"));
+    ASSERT_TRUE(TextEqualNoCase(s.ElementSymbols[2], "p"));
     EXPECT_NEAR(hit->Percent, firstOrder / (4.0 * 2.0), 1e-3 * firstOrder);
   }
 }

@@ -49,14 +49,14 @@ TEST(Ranges, RowAtExactlyOnePercentIsWrittenBelowItEndsTheSeries) {
   {
     OneLine x(MuFor(0.01000001));
     bool stop = true;
-    ASSERT_TRUE(ZAFCalculateRanges2(x.fx.ctx, stop, 1, 8, 1, 1, 1, 1, x.macs, x.analysis, x.s));
+    ASSERT_TRUE(ZAFCalculateTransmissionSeries(x.fx.ctx, stop, 1, 8, 1, 1, 1, 1, x.macs, x.analysis, x.s));
     EXPECT_EQ(x.rows("TRAN: ").size(), 1u);
     EXPECT_TRUE(stop);  // a series starting at 1 um never clears the flag
   }
   {
     OneLine x(MuFor(0.0099));
     bool stop = true;
-    ASSERT_TRUE(ZAFCalculateRanges2(x.fx.ctx, stop, 1, 8, 1, 1, 1, 1, x.macs, x.analysis, x.s));
+    ASSERT_TRUE(ZAFCalculateTransmissionSeries(x.fx.ctx, stop, 1, 8, 1, 1, 1, 1, x.macs, x.analysis, x.s));
     EXPECT_TRUE(x.rows("TRAN: ").empty());
   }
 }

@@ -76,9 +76,9 @@ TEST(ModalBenchmark, MillionPointsFivePhases) {
       {"Olivine", {400, 401, 402}},
       {"Garnet", {405, 406, 407, 408}}};
   for (const auto& [name, standards] : phases) {
-    const auto p = idx(++group.NumberofPhases);
+    const auto p = idx(++group.NumberOfPhases);
     group.PhaseNames[p] = name;
-    for (int16_t s : standards) group.StandardNumbers[p][idx(++group.NumberofStandards[p])] = s;
+    for (int16_t s : standards) group.StandardNumbers[p][idx(++group.NumberOfStandards[p])] = s;
   }
 
   const char* env = std::getenv("KORVANT_MODAL_POINTS");

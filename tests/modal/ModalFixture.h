@@ -75,11 +75,11 @@ class ModalTest : public ::testing::Test {
     g.WeightFlag = weight ? -1 : 0;
     g.DoEndMembers = endMembers ? -1 : 0;
     for (const PhaseDef& p : phases) {
-      const auto i = idx(++g.NumberofPhases);
+      const auto i = idx(++g.NumberOfPhases);
       g.PhaseNames[i] = p.name;
       g.MinimumVectors[i] = p.minimumVector;
       g.EndMemberNumbers[i] = p.endMember;
-      for (int16_t s : p.standards) g.StandardNumbers[i][idx(++g.NumberofStandards[i])] = s;
+      for (int16_t s : p.standards) g.StandardNumbers[i][idx(++g.NumberOfStandards[i])] = s;
     }
     return g;
   }

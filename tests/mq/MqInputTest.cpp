@@ -162,7 +162,7 @@ TEST_F(MqInputTest, SecondaryEnergyFollowsTheOperatingVoltage) {
   EXPECT_EQ(o.FilmDensity, 5.0f);
   EXPECT_EQ(o.SubstrateXrayLine, "L");
   EXPECT_EQ(o.SubstrateDensity, 2.7f);
-  EXPECT_EQ(o.NumberofTrajectories, 10000);
+  EXPECT_EQ(o.NumberOfTrajectories, 10000);
   EXPECT_EQ(o.MassZedDiffMax, 0.1f);
 }
 

@@ -426,12 +426,12 @@ TEST(DesktopLocale, NumbersKeepThePointUnderACommaDecimalLanguage) {
     ~Restore() {
       std::setlocale(LC_ALL, "C");
       unsetenv("LOCPATH");
-      MiscKeepCNumbers();
+      KeepCNumericLocale();
     }
   } restore;
   ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);  // what Qt does under LANG=de_DE
   ASSERT_NE(Format(1.5, "0.0"), "1.5");                       // the case at hand (it prints "1,5.")
-  MiscKeepCNumbers();
+  KeepCNumericLocale();
   EXPECT_EQ(Format(1.5, "0.0"), "1.5");
   EXPECT_EQ(NumStr(2.25), " 2.25");  // a leading blank for the sign
   EXPECT_EQ(std::strtod("2.25", nullptr), 2.25);

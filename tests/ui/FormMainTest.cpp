@@ -5,10 +5,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScrollBar>
 #include <QTest>
 #include <algorithm>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "app/Context.h"
 #include "support/ScriptedUi.h"
@@ -41,6 +45,65 @@ TEST(FormMain, StartupWithTheDefaultDatabaseEnablesTheStandardMenu) {
   EXPECT_GT(form.standardsList()->count(), 100);
   // The welcome banner reached the log window.
   EXPECT_TRUE(form.logView()->toPlainText().contains("Welcome to KORVANT"));
+}
+
+// The menu bar as the analyst meets it: each menu's items in order ("-" a separator), with
+// their shortcuts and check marks.
+TEST(FormMain, MenusKeepTheirItemsShortcutsAndCheckMarks) {
+  test::ScriptedUi ui;
+  Context ctx(ui);
+  FormMain form(ctx, nullptr);
+  using K = QKeySequence;
+  const auto line = [](const QString& text, const K& key, bool checkable) {
+    return text + "|" + key.toString() + (checkable ? "|check" : "");
+  };
+  const auto shown = [&](const QString& text, K::StandardKey key = K::UnknownKey,
+                         bool checkable = false) { return line(text, K(key), checkable); };
+  const std::vector<std::pair<QString, QStringList>> expected = {
+      {"&File",
+       {shown("&New"), shown("&Open", K::Open), shown("Save &As"), shown("&Close"), "-",
+        shown("&Import"), shown("&Export"), "-", shown("&File Information"), "-",
+        shown("&Print Log", K::Print), shown("Print Set&up"), "-",
+        shown("Restore &Default Settings"), "-", shown("E&xit", K::Quit)}},
+      {"&Edit",
+       {shown("Cu&t", K::Cut), shown("&Copy", K::Copy), shown("&Paste", K::Paste), "-",
+        shown("&Select All", K::SelectAll), shown("Clear &All")}},
+      {"&Standard",
+       {shown("&New"), shown("&Modify"), shown("&Duplicate"), "-", shown("Dele&te"),
+        shown("Delete S&elected"), "-", shown("&List Standard Names"),
+        shown("List &Selected Standards"), shown("List &All Standards")}},
+      {"&Options",
+       {shown("&Search"), shown("&Find"), shown("&Match"), shown("Modal &Analysis"),
+        shown("&Interferences")}},
+      {"&Xray",
+       {shown("&Xray Database"), "-", shown("&Emission Table"), shown("E&dge Table"),
+        shown("&Fluorescent Yield Table"), shown("&MAC Table")}},
+      {"&Analytical",
+       {shown("Empirical &MACs"), shown("&ZAF Selections"), shown("&Operating Conditions"),
+        shown("M&Q (Monte-Carlo) Options"), "-",
+        shown("Evaluate Corrections Against Measured k-ratios")}},
+      {"O&utput",
+       {shown("&Log Window Font"), "-", shown("&Debug Mode", K::UnknownKey, true),
+        shown("&Extended Format", K::UnknownKey, true), "-",
+        shown("&Save To Disk Log", K::UnknownKey, true), shown("&View Disk Log"), "-",
+        shown("Calculate Electron and X-ray Ranges", K::UnknownKey, true),
+        shown("Calculate Alternative Zbars", K::UnknownKey, true),
+        shown("Calculate Continuum Absorption", K::UnknownKey, true),
+        shown("Calculate Charge Balance", K::UnknownKey, true), "-",
+        shown("Standard &Phi(rho z) Curves"), shown("Standard &k-ratios against kV")}},
+      {"&Help", {shown("&About KORVANT"), shown("&Help on KORVANT")}},
+  };
+  const QList<QAction*> menus = form.menuBar()->actions();
+  ASSERT_EQ(menus.size(), static_cast<qsizetype>(expected.size()));
+  for (std::size_t m = 0; m < expected.size(); ++m) {
+    QAction* title = menus[static_cast<qsizetype>(m)];
+    EXPECT_EQ(title->text(), expected[m].first);
+    QStringList items;
+    for (QAction* a : title->menu()->actions())
+      items << (a->isSeparator() ? QString("-")
+                                 : line(a->text(), a->shortcut(), a->isCheckable()));
+    EXPECT_EQ(items, expected[m].second) << expected[m].first.toStdString();
+  }
 }
 
 TEST(FormMain, CancellingTheDatabaseDialogLeavesTheNoDatabaseState) {

@@ -55,7 +55,7 @@ class ModalWindowTest : public ::testing::Test {
   int storedPhases(int16_t number) {
     ModalGroup g;
     EXPECT_TRUE(StandardGetModalGroup(f.ctx, number, g));
-    return g.NumberofPhases;
+    return g.NumberOfPhases;
   }
 };
 
@@ -133,7 +133,7 @@ TEST_F(ModalWindowTest, StandardsThroughTheStandardsInRunDialog) {
   ModalGroup g;
   int16_t number = 2;
   ASSERT_TRUE(StandardGetModalGroup(f.ctx, number, g));
-  EXPECT_EQ(g.NumberofStandards[1], 1);
+  EXPECT_EQ(g.NumberOfStandards[1], 1);
   EXPECT_EQ(g.StandardNumbers[1][1], 401);
 }
 

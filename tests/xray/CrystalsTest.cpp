@@ -81,20 +81,20 @@ TEST(InitCrystals, AnUnreadableNumberIsAnError) {
   EXPECT_EQ(ui.boxes[0].title, "InitCrystals");
 }
 
-TEST(MiscGetCrystalParameters, FindsByNameIgnoringCaseAndBlanks) {
+TEST(FindCrystalParameters, FindsByNameIgnoringCaseAndBlanks) {
   ScriptedUi ui;
   Context ctx(ui);
   ctx.app.ProgramPath = "/prog/";
   ASSERT_TRUE(Read(ui, std::string(kGood) + "\"LIF\",4.0267,0.0000535,\"LiF (200)\",\"kb\"\r\n",
                    ctx.xray.Crystals));
-  auto lif = MiscGetCrystalParameters(ctx, " lif ");
+  auto lif = FindCrystalParameters(ctx, " lif ");
   ASSERT_TRUE(lif);
   EXPECT_EQ(lif->TwoD, 4.0267f);
   EXPECT_EQ(lif->K, 0.0000535f);
   EXPECT_EQ(lif->Note, "LiF (200)");
   EXPECT_EQ(lif->Line, "kb");
   EXPECT_TRUE(ui.boxes.empty());
-  EXPECT_FALSE(MiscGetCrystalParameters(ctx, "PET"));
+  EXPECT_FALSE(FindCrystalParameters(ctx, "PET"));
   EXPECT_EQ(ui.boxLines(),
             std::vector<std::string>{"MiscGetCrystalParameters: Crystal name not "
                                      "found in crystal list from /prog/CRYSTALS.DAT"});

@@ -110,16 +110,16 @@ TEST_F(Positions, RefusalsNameTheirProcedure) {
 }
 
 TEST_F(Positions, CrystalIndexAndMotorBounds) {
-  EXPECT_EQ(*MiscGetCrystalIndex(ctx, 1, " pet "), 2);
-  EXPECT_EQ(*MiscGetCrystalIndex(ctx, 1, "RAP"), 0);
-  EXPECT_FALSE(MiscGetCrystalIndex(ctx, 2, "PET"));
+  EXPECT_EQ(*SpectrometerCrystalIndex(ctx, 1, " pet "), 2);
+  EXPECT_EQ(*SpectrometerCrystalIndex(ctx, 1, "RAP"), 0);
+  EXPECT_FALSE(SpectrometerCrystalIndex(ctx, 2, "PET"));
   EXPECT_TRUE(ui.hasBox("MiscGetCrystalIndex", "Invalid scaler number"));
-  EXPECT_TRUE(*MiscMotorInBounds(ctx, 1, 90000.0f));
-  EXPECT_FALSE(*MiscMotorInBounds(ctx, 1, 90000.5f));
-  EXPECT_TRUE(*MiscMotorInBounds(ctx, 0, -1.0e6f));
+  EXPECT_TRUE(*MotorPositionInBounds(ctx, 1, 90000.0f));
+  EXPECT_FALSE(*MotorPositionInBounds(ctx, 1, 90000.5f));
+  EXPECT_TRUE(*MotorPositionInBounds(ctx, 0, -1.0e6f));
   ctx.xray.Hardware.Motors.Driven[1] = false;
-  EXPECT_TRUE(*MiscMotorInBounds(ctx, 1, 1.0e6f));
-  EXPECT_FALSE(MiscMotorInBounds(ctx, 2, 0.0f));
+  EXPECT_TRUE(*MotorPositionInBounds(ctx, 1, 1.0e6f));
+  EXPECT_FALSE(MotorPositionInBounds(ctx, 2, 0.0f));
   EXPECT_TRUE(ui.hasBox("MiscMotorInBounds", "Invalid motor number"));
 }
 
@@ -140,7 +140,7 @@ TEST(CalibratedConversion, OffsetVariesWithPositionAroundTheSetPeak) {
   s.CrystalNames[1] = "LIF";
   s.Crystal2d[1] = 4.0267f;
   s.OnPeakPositions[1] = 48000.0f;
-  ASSERT_EQ(*MiscGetCrystalIndex(ctx, 2, "LIF"), 2);
+  ASSERT_EQ(*SpectrometerCrystalIndex(ctx, 2, "LIF"), 2);
   const float pt = *XrayGetTheoretical(ctx, 1, s);
   EXPECT_NEAR(pt, 1.9374 / 0.000040267, 2.0);
   const double scale = ctx.xray.Hardware.Motors.WavelengthScale[2];  // reference crystal

@@ -224,7 +224,7 @@ TEST(XrayListEntry, FixedPositionsReadBack) {
               .Intensity = 13.46f};
   const std::string entry = XrayListEntry(row);
   EXPECT_EQ(entry.substr(0, 17), "Fe Kb1      II  \t");
-  EXPECT_EQ(entry.substr(17, 8), MiscAutoFormat(3.51333f));
+  EXPECT_EQ(entry.substr(17, 8), AutoFormatColumn(3.51333f));
   EXPECT_EQ(entry.substr(44, 3), "   ");
   EXPECT_EQ(entry.substr(47), "\tXRL4");
   const auto f = XrayParseEntry(entry);
@@ -232,8 +232,8 @@ TEST(XrayListEntry, FixedPositionsReadBack) {
   EXPECT_EQ(f->Symbol, "Fe");
   EXPECT_EQ(f->Line, "Kb1");
   EXPECT_EQ(f->Order, 2);
-  EXPECT_FLOAT_EQ(f->Lambda, std::stof(MiscAutoFormat(3.51333f)));
-  EXPECT_FLOAT_EQ(f->Intensity, std::stof(MiscAutoFormat(13.46f)));
+  EXPECT_FLOAT_EQ(f->Lambda, std::stof(AutoFormatColumn(3.51333f)));
+  EXPECT_FLOAT_EQ(f->Intensity, std::stof(AutoFormatColumn(13.46f)));
 
   row.Order = 1;
   row.AbsEdge = "ABS";

@@ -84,7 +84,7 @@ Sample MakeSeedStandard(Context& ctx, const SeedStandard& seed) {
   std::string forms = seed.OxideForms;
   std::string token;
   while (!Trim(forms).empty()) {
-    if (!MiscParseStringToString(ctx.report, forms, token)) fault("Bad oxide forms of " + where);
+    if (!TakeFirstToken(ctx.report, forms, token)) fault("Bad oxide forms of " + where);
     const auto a = token.find(':');
     const auto b = token.find(':', a == std::string::npos ? a : a + 1);
     if (a == std::string::npos || b == std::string::npos)
@@ -93,7 +93,7 @@ Sample MakeSeedStandard(Context& ctx, const SeedStandard& seed) {
     bool found = false;
     for (int c = 1; c <= s.ChannelCount; ++c) {
       const auto i = static_cast<std::size_t>(c);
-      if (!MiscTextEqual(s.ElementSymbols[i], symbol)) continue;
+      if (!TextEqualNoCase(s.ElementSymbols[i], symbol)) continue;
       s.NumCations[i] = static_cast<int16_t>(std::stoi(token.substr(a + 1, b - a - 1)));
       s.NumOxygens[i] = static_cast<int16_t>(std::stoi(token.substr(b + 1)));
       found = true;
@@ -155,11 +155,11 @@ void AddExampleModalGroup(Context& ctx) {
   group.GroupName = "Gabbro (example)";
   group.DoEndMembers = -1;
   for (const Phase& phase : phases) {
-    const auto p = idx(++group.NumberofPhases);
+    const auto p = idx(++group.NumberOfPhases);
     group.PhaseNames[p] = phase.name;
     group.EndMemberNumbers[p] = phase.endMember;
     for (const int16_t number : phase.standards)
-      group.StandardNumbers[p][idx(++group.NumberofStandards[p])] = number;
+      group.StandardNumbers[p][idx(++group.NumberOfStandards[p])] = number;
   }
   if (!StandardModalSetGroup(ctx, group)) fault("storing the example modal group failed");
 }
