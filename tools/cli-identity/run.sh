@@ -9,6 +9,9 @@
 set -u
 src=$(cd "$1" && pwd); out=$2
 home=/tmp/korvant-cli-identity-home
+# Two runs at once would share that copy: the second waits for the first.
+exec 9>"$home.lock"
+flock 9
 rm -rf "$home" "$out"; mkdir -p "$out"
 cp -r "$src" "$home"
 rm -rf "$home/MQData"
