@@ -32,9 +32,9 @@ class SearchEngine : public ::testing::Test {
     p.ui.boxes.clear();
   }
 
-  std::vector<std::string> texts(const ListModel& list) {
+  std::vector<std::string> texts(const ListModel& model) {
     std::vector<std::string> t;
-    for (const ListEntry& e : list.entries())
+    for (const ListEntry& e : model.entries())
       t.push_back(e.Text + "|" + std::to_string(e.ItemData));
     return t;
   }
