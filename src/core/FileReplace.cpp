@@ -105,9 +105,10 @@ void FileReplacement::commit() {
     fault(std::string(what) + path_ + ": " + why);
   };
   if (fchmod(fd_, ReplacementMode(path_, kind_)) != 0) failed("Cannot write the file ");
-  // On disk before the name points at it: after a power cut the name holds the old bytes or
-  // the new ones, never an empty file.
-  if (fsync(fd_) != 0) failed("Cannot write the file ");
+  // No fsync: the rename alone makes the replacement whole against a stopped or killed
+  // program, and a sync per file made a run of 4950 binary input files six times slower
+  // (36.6 s against 5.6 s of processor time). ext4 flushes a file renamed over another
+  // before the rename is committed (auto_da_alloc), which covers a power cut there.
   const int fd = std::exchange(fd_, -1);
   if (close(fd) != 0) {
     fd_ = -1;

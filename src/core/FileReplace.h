@@ -1,8 +1,8 @@
 // Every file the program writes (Monte Carlo input, batch and script files, exchange files,
 // exports, modal output, result tables, settings) is replaced whole or not at all. The bytes
 // go to a temporary file of its own beside the target, made with mkstemp (O_CREAT | O_EXCL,
-// so never an existing name and never through a link someone left there), are flushed to
-// disk, and the temporary file is then renamed over the target. A link at the target's name
+// so never an existing name and never through a link someone left there), and the temporary
+// file is then renamed over the target. A link at the target's name
 // is replaced by the file, its own target untouched; a run stopped part-way (a full disk, a
 // kill) leaves the previous file as it was and at most a stray temporary file.
 #pragma once
@@ -27,7 +27,7 @@ class FileReplacement {
   FileReplacement& operator=(const FileReplacement&) = delete;
 
   void write(std::string_view bytes);
-  // Flush, sync, set the permission bits and rename over the target.
+  // Write what is left, set the permission bits and rename over the target.
   void commit();
   // Remove the temporary file now; the target stays as it was.
   void abandon();
