@@ -110,10 +110,9 @@ bool IOGetMDBFileName(Context& ctx, int mode, std::string& path, const std::stri
       ctx.ui.warning("IOGetMDBFileName", "Missing or wrong .MDB extension on database file name");
       return false;
     }
-    if (mode == 3) {
-      if (!AllowedDatabaseFileName(ctx.ui, 1, path)) return false;
-      if (std::filesystem::exists(path)) std::filesystem::remove(path);
-    }
+    // An existing file of that name stays until the new one is complete: New and Save As
+    // write beside it and rename, so a full disk or a killed program keeps it.
+    if (mode == 3 && !AllowedDatabaseFileName(ctx.ui, 1, path)) return false;
     return true;
   });
 }

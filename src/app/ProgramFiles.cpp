@@ -71,6 +71,15 @@ bool InitFiles(Context& ctx, const std::string& programFolder) {
     AppState& app = ctx.app;
     std::string path = fs::absolute(programFolder).lexically_normal().string();
     if (path.empty() || path.back() != kSeparator) path += kSeparator;
+    // A program folder that is not there (a mistyped --home) is refused before anything is
+    // made: no per-user folder, no copied files.
+    std::error_code error;
+    if (!fs::is_directory(path, error)) {
+      ctx.ui.warning("InitFiles", "The program folder " + path +
+                                      " was not found. Start KORVANT with the folder that "
+                                      "holds its program and data files.");
+      return false;
+    }
     app.ProgramPath = path;
 
     app.IniFile = app.ProgramPath + kIniFileName;

@@ -6,6 +6,7 @@
 
 #include "app/Context.h"
 #include "app/ProgramFiles.h"
+#include "core/FileReplace.h"
 #include "core/Format.h"
 #include "core/PrivateProfile.h"
 #include "core/TextUtil.h"
@@ -287,20 +288,8 @@ bool SaveUserSettings(const std::string& path, const UserSettings& s) {
   fs::create_directories(fs::path(path).parent_path(), ec);
   // Written beside the file and renamed over it: a run ended half-way through the write
   // leaves the previous settings, never a truncated file.
-  const std::string temp = path + ".new";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << w.result();
-    out.flush();
-    if (!out) {
-      fs::remove(temp, ec);
-      return false;
-    }
-  }
-  fs::rename(temp, path, ec);
-  if (!ec) return true;
-  fs::remove(temp, ec);
-  return false;
+  std::string error;
+  return ReplaceFile(path, w.result(), error);
 }
 
 void AddRecentDatabase(std::vector<std::string>& recent, const std::string& path) {

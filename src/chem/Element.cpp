@@ -4,6 +4,7 @@
 
 #include "chem/ChemState.h"
 #include "core/Failure.h"
+#include "core/FileReplace.h"
 #include "core/ListInput.h"
 #include "core/ListRecord.h"
 #include "core/Sample.h"
@@ -81,7 +82,7 @@ bool InitChargesCreate(Ui& ui, const std::string& path, const ChemState& chem) {
       text += std::to_string(e.AtomicNumber) + ",\"" + e.DisplaySymbol + "\"," +
               std::to_string(charge) + "\r\n";
     }
-    WriteDataFile(path, text);
+    ReplaceFile(path, text);
     return true;
   });
 }

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "core/Failure.h"
+#include "core/FileReplace.h"
 #include "core/Format.h"
 #include "core/TextUtil.h"
 
@@ -75,12 +76,11 @@ bool Send(const ChemEnv& env, ZbarFileFlags& flags, const std::string& folder, Z
   return guard(env.Out, title, [&] {
     const std::string path = (std::filesystem::path(folder) / ZbarFileName(file)).string();
     bool& started = flags[static_cast<std::size_t>(file)];
-    std::ofstream out(path, started ? std::ios::app : std::ios::trunc);
-    if (!out) fault("Cannot write the file " + path);
-    if (!started) out << header() << '\n';
+    if (started)
+      AppendToFile(path, line + '\n');
+    else
+      ReplaceFile(path, header() + '\n' + line + '\n');
     started = true;
-    out << line << '\n';
-    if (!out) fault("Cannot write the file " + path);
     return true;
   });
 }

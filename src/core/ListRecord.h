@@ -55,15 +55,6 @@ class ListRecord {
   bool complete_ = true;
 };
 
-// Writes a whole text file that the program creates (CHARGES.DAT, DETECTORS.DAT); a file
-// that cannot be written is a fault for the caller's procedure boundary.
-inline void WriteDataFile(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  if (!out) fault("Cannot write " + path);
-}
-
 // "Invalid <what> data in <path> on line <n>", the number in the general number form.
 inline std::string InvalidLineMessage(const std::string& what, const ListInput& in, int line) {
   return "Invalid " + what + " data in " + in.sourceName() + " on line " + NumStr(line);

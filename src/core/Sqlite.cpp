@@ -11,8 +11,9 @@ namespace korvant {
 
 namespace {
 
-// How long an operation waits for another program's lock before it reports the file busy.
-constexpr int kBusyTimeoutMs = 1000;
+// How long an operation waits for another program's lock before it reports the file busy:
+// long enough for another copy's import of some thousand standards to finish.
+constexpr int kBusyTimeoutMs = 10000;
 
 // The file format's header says write-ahead logging (bytes 18 and 19, the read and write
 // versions, are 2): a journal mode this program never sets, whose files need shared memory
@@ -204,7 +205,15 @@ int16_t Statement::columnInt16(int column, std::string_view field) const {
 }
 
 float Statement::columnSingle(int column) const {
-  return static_cast<float>(sqlite3_column_double(stmt_, column));
+  // A value a 32-bit float cannot hold would become infinity and then run through every
+  // calculation (a doubling threshold never passes it): refused here, where it is read.
+  const double v = sqlite3_column_double(stmt_, column);
+  if (!(std::fabs(v) <= std::numeric_limits<float>::max())) {
+    const char* name = sqlite3_column_name(stmt_, column);
+    fault("Value " + std::to_string(v) + " out of range for the single-precision field " +
+          (name ? name : "?") + " (database " + db_->path() + ")");
+  }
+  return static_cast<float>(v);
 }
 
 int64_t Statement::columnInt64(int column) const {

@@ -12,6 +12,7 @@
 
 #include "chem/ChemState.h"
 #include "core/Array1.h"
+#include "core/FileReplace.h"
 #include "core/ListInput.h"
 #include "core/ListModel.h"
 #include "db/ModalGroup.h"
@@ -117,8 +118,9 @@ struct TransactionState {
 // The ASCII exchange file between its choice and the menu command's close.
 struct ExchangeFileState {
   std::string ImportExportPath;
-  std::ofstream Writer;        // export
-  std::string WriterTempPath;  // export: the file written, renamed to ImportExportPath
+  // Export: the replacement of ImportExportPath being written (renamed over it on a complete
+  // close, removed otherwise).
+  std::optional<FileReplacement> Writer;
 };
 
 struct DbState {

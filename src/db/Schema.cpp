@@ -1,12 +1,62 @@
 #include "db/Schema.h"
 
 #include <ctime>
+#include <string_view>
+#include <utility>
 
 #include "core/Sqlite.h"
+#include "core/SqliteSchema.h"
 
 namespace korvant {
 
-std::string CreateTableSql(const std::string& table, std::initializer_list<FieldSpec> fields) {
+namespace {
+
+using T = FieldType;
+
+constexpr FieldSpec kStandardFields[] = {{"Numbers", T::Integer},
+                                         {"Names", T::Text, kNameLength},
+                                         {"Descriptions", T::Text, kDescriptionLength},
+                                         {"DisplayAsOxideFlags", T::Integer}};
+constexpr FieldSpec kElementFields[] = {{"Number", T::Integer},
+                                        {"Symbol", T::Text, kSymbolLength},
+                                        {"Percent", T::Single},
+                                        {"NumCat", T::Integer},
+                                        {"NumOxd", T::Integer}};
+constexpr FieldSpec kGroupsFields[] = {
+    {"GroupNumbers", T::Integer},   {"GroupNames", T::Text, kNameLength},
+    {"NumberofPhases", T::Integer}, {"MinimumTotals", T::Single},
+    {"DoEndMembers", T::Integer},   {"NormalizeFlags", T::Integer},
+    {"WeightFlags", T::Integer}};
+constexpr FieldSpec kPhaseFields[] = {
+    {"PhaseToRow", T::Integer},           {"PhaseOrder", T::Integer},
+    {"PhaseNames", T::Text, kNameLength}, {"NumberofStandards", T::Integer},
+    {"MinimumVectors", T::Single},        {"EndMemberNumbers", T::Integer}};
+constexpr FieldSpec kModalStdFields[] = {{"StdToRow", T::Integer},
+                                         {"PhaseOrder", T::Integer},
+                                         {"StdOrder", T::Integer},
+                                         {"Numbers", T::Integer}};
+
+struct TableSpec {
+  const char* Name;
+  std::span<const FieldSpec> Fields;
+  bool Required;  // the standards' tables; the modal tables may be missing in older files
+};
+
+constexpr TableSpec kStandardTables[] = {{"Standard", kStandardFields, true},
+                                         {"Element", kElementFields, true},
+                                         {"Groups", kGroupsFields, false},
+                                         {"Phase", kPhaseFields, false},
+                                         {"ModalStd", kModalStdFields, false}};
+
+ColumnAffinity AffinityFor(FieldType type) {
+  return type == T::Integer  ? ColumnAffinity::Integer
+         : type == T::Single ? ColumnAffinity::Real
+                             : ColumnAffinity::Text;
+}
+
+}  // namespace
+
+std::string CreateTableSql(const std::string& table, std::span<const FieldSpec> fields) {
   std::string sql = "CREATE TABLE \"" + table + "\" (";
   bool first = true;
   for (const FieldSpec& f : fields) {
@@ -29,37 +79,32 @@ std::string CreateTableSql(const std::string& table, std::initializer_list<Field
   return sql + ")";
 }
 
+std::string CreateTableSql(const std::string& table, std::initializer_list<FieldSpec> fields) {
+  return CreateTableSql(table, std::span<const FieldSpec>(fields.begin(), fields.size()));
+}
+
 void CreateStandardTables(Database& db) {
-  using T = FieldType;
-  db.exec(CreateTableSql("Standard", {{"Numbers", T::Integer},
-                                      {"Names", T::Text, kNameLength},
-                                      {"Descriptions", T::Text, kDescriptionLength},
-                                      {"DisplayAsOxideFlags", T::Integer}}));
-  db.exec("CREATE UNIQUE INDEX \"Standard Numbers\" ON \"Standard\" (\"Numbers\")");
-  db.exec(CreateTableSql("Element", {{"Number", T::Integer},
-                                     {"Symbol", T::Text, kSymbolLength},
-                                     {"Percent", T::Single},
-                                     {"NumCat", T::Integer},
-                                     {"NumOxd", T::Integer}}));
-  db.exec("CREATE INDEX \"Element Numbers\" ON \"Element\" (\"Number\")");
-  db.exec(CreateTableSql("Groups", {{"GroupNumbers", T::Integer},
-                                    {"GroupNames", T::Text, kNameLength},
-                                    {"NumberofPhases", T::Integer},
-                                    {"MinimumTotals", T::Single},
-                                    {"DoEndMembers", T::Integer},
-                                    {"NormalizeFlags", T::Integer},
-                                    {"WeightFlags", T::Integer}}));
-  db.exec("CREATE INDEX \"Group Numbers\" ON \"Groups\" (\"GroupNumbers\")");
-  db.exec(CreateTableSql("Phase", {{"PhaseToRow", T::Integer},
-                                   {"PhaseOrder", T::Integer},
-                                   {"PhaseNames", T::Text, kNameLength},
-                                   {"NumberofStandards", T::Integer},
-                                   {"MinimumVectors", T::Single},
-                                   {"EndMemberNumbers", T::Integer}}));
-  db.exec(CreateTableSql("ModalStd", {{"StdToRow", T::Integer},
-                                      {"PhaseOrder", T::Integer},
-                                      {"StdOrder", T::Integer},
-                                      {"Numbers", T::Integer}}));
+  for (const TableSpec& t : kStandardTables) {
+    db.exec(CreateTableSql(t.Name, t.Fields));
+    if (std::string_view(t.Name) == "Standard")
+      db.exec("CREATE UNIQUE INDEX \"Standard Numbers\" ON \"Standard\" (\"Numbers\")");
+    if (std::string_view(t.Name) == "Element")
+      db.exec("CREATE INDEX \"Element Numbers\" ON \"Element\" (\"Number\")");
+    if (std::string_view(t.Name) == "Groups")
+      db.exec("CREATE INDEX \"Group Numbers\" ON \"Groups\" (\"GroupNumbers\")");
+  }
+}
+
+std::vector<std::string> StandardSchemaProblems(Database& db) {
+  std::vector<std::string> problems;
+  for (const TableSpec& t : kStandardTables) {
+    if (!t.Required && !db.tableExists(t.Name)) continue;
+    std::vector<ColumnSpec> columns;
+    for (const FieldSpec& f : t.Fields) columns.push_back({f.Name, AffinityFor(f.Type)});
+    for (std::string& p : TableColumnProblems(db, t.Name, columns))
+      problems.push_back(std::move(p));
+  }
+  return problems;
 }
 
 void CreateFileTables(Database& db) {

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <optional>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -69,10 +70,11 @@ bool StandardOpenDATFile(const DbEnv& env, int mode, const std::string& path) {
     if (mode == 1) {
       // The blocks go to a temporary file beside the chosen one, renamed to it only when
       // every block is written: a full disk or a Cancel leaves no partial exchange file.
-      x.WriterTempPath = path + ".tmp";
-      x.Writer.clear();
-      x.Writer.open(x.WriterTempPath, std::ios::binary | std::ios::trunc);
-      if (!x.Writer) fault("Unable to open file " + x.WriterTempPath + " for writing");
+      try {
+        x.Writer.emplace(path);
+      } catch (const Fault& e) {
+        fault("Unable to open file " + path + " for writing (" + e.what() + ")");
+      }
     } else {
       std::ifstream probe(path, std::ios::binary);
       if (!probe) fault("Unable to open file " + path + " for reading");
@@ -83,26 +85,21 @@ bool StandardOpenDATFile(const DbEnv& env, int mode, const std::string& path) {
 
 bool StandardCloseDATFile(const DbEnv& env, bool complete) {
   ExchangeFileState& x = env.Exchange;
-  bool written = true;
-  if (x.Writer.is_open()) {
-    x.Writer.flush();
-    written = static_cast<bool>(x.Writer);
-    x.Writer.close();
-    written = written && static_cast<bool>(x.Writer);
-  }
-  x.Writer.clear();
-  if (x.WriterTempPath.empty()) return true;
-  const std::string temp = std::exchange(x.WriterTempPath, std::string());
-  std::error_code error;
+  if (!x.Writer) return true;
+  // A write that failed part-way has already removed its temporary file (open() false).
+  const bool written = x.Writer->open();
   if (complete && written) {
-    std::filesystem::rename(temp, x.ImportExportPath, error);
-    if (!error) return true;
-    env.Out.warning("StandardCloseDATFile", "Unable to rename " + temp + " to " +
-                                                x.ImportExportPath + ": " + error.message());
+    try {
+      x.Writer->commit();
+      x.Writer.reset();
+      return true;
+    } catch (const Fault& e) {
+      env.Out.warning("StandardCloseDATFile", e.what());
+    }
   } else if (complete) {
-    env.Out.warning("StandardCloseDATFile", "Unable to write to file " + temp);
+    env.Out.warning("StandardCloseDATFile", "Unable to write to file " + x.ImportExportPath);
   }
-  std::filesystem::remove(temp, error);
+  x.Writer.reset();
   return false;
 }
 
@@ -128,7 +125,7 @@ bool StandardWriteDATFile(const DbEnv& env) {
 bool StandardWriteDATSample(const DbEnv& env, const Sample& s) {
   return guard(env.Out, "StandardWriteDATSample", [&] {
     ExchangeFileState& x = env.Exchange;
-    if (!x.Writer.is_open()) fault("No exchange file is open for writing");
+    if (!x.Writer || !x.Writer->open()) fault("No exchange file is open for writing");
     const int n = s.ChannelCount;
     std::string block;
     block += NumStr(s.Number) + " \"" + QuoteFree(s.Name) + "\"" + kCrLf;
@@ -138,9 +135,7 @@ bool StandardWriteDATSample(const DbEnv& env, const Sample& s) {
     block += CountColumns(s.NumCations, n) + kCrLf;
     block += CountColumns(s.NumOxygens, n) + kCrLf;
     block += PercentColumns(s, n) + kCrLf;
-    x.Writer << block;
-    x.Writer.flush();
-    if (!x.Writer) fault("Unable to write to file " + x.ImportExportPath);
+    x.Writer->write(block);
     return true;
   });
 }
@@ -365,18 +360,36 @@ bool StandardReadDATFile(const DbEnv& env, const StandardQuestion& ask) {
       return false;
     }
 
-    for (const Sample& sample : samples) {
-      env.Out.progress("Importing Standard " + NumStr(sample.Number) + " " + sample.Name);
-      if (env.Out.cancelled()) return false;
-      if (StandardGetRow(index, sample.Number) > 0) {
-        if (!StandardReplaceRecord(env, sample, ask)) return false;
-        continue;
-      }
-      if (!StandardAddRecord(env, sample)) return false;
-      // A later block of the same number is then a replacement.
-      index.add(StandardRow{sample.Number, Trim(CutText(sample.Name, kNameLength)),
-                            Trim(CutText(sample.Description, kDescriptionLength))});
+    // Names and descriptions longer than their fields are stored cut: said once, by standard.
+    std::string cut;
+    for (const Sample& s : samples)
+      for (const auto& [text, limit, what] :
+           {std::tuple{&s.Name, kNameLength, "name"},
+            std::tuple{&s.Description, kDescriptionLength, "description"}})
+        if (CutText(*text, limit) != *text)
+          cut += kCrLf + "Standard " + std::to_string(s.Number) + ": the " + what + " is cut to " +
+                 std::to_string(limit) + " characters";
+    if (!cut.empty())
+      env.Out.warning("StandardReadDATFile",
+                      "Some texts in " + path + " are longer than the database keeps:" + cut);
+
+    // One transaction for the whole file: every standard is stored, or (a refusal, a Cancel,
+    // a full disk, a busy or damaged database, a killed program) none.
+    const std::string database = CurrentDatabasePath(env);
+    StandardBatchResult result;
+    if (!StandardStoreRecords(env, samples, ask, result, "StandardReadDATFile")) {
+      env.Out.warning("StandardReadDATFile", "Nothing was imported from " + path +
+                                                 ": the database " + database +
+                                                 " is as it was before the import.");
+      return false;
     }
+    for (const Sample& sample : samples)
+      if (StandardGetRow(index, sample.Number) == 0)
+        index.add(StandardRow{sample.Number, Trim(CutText(sample.Name, kNameLength)),
+                              Trim(CutText(sample.Description, kDescriptionLength))});
+    env.Out.line("Imported from " + path + " into " + database + ": " +
+                 std::to_string(result.Added) + " added, " + std::to_string(result.Replaced) +
+                 " replaced, " + std::to_string(result.Kept) + " kept as stored");
     return true;
   });
 }

@@ -37,8 +37,9 @@ bool StandardWriteDATSample(const DbEnv& env, const Sample& sample);
 // percents finite, 0 to 100, with a total above 0 and at most 200; the default conditions
 // usable), and only when every block passes store them: a new number is added, an existing
 // one replaced after the question (ask). A file with any bad block stores nothing and one box
-// lists every refusal with its line. A Cancel of a question or the status window stops;
-// what was stored before stays stored.
+// lists every refusal with its line. The standards are stored in one transaction: a Cancel of
+// a question or the status window, a failure or a killed program stores none of them, and
+// the message says so; a complete import logs how many were added, replaced and kept.
 bool StandardReadDATFile(const DbEnv& env, const StandardQuestion& ask);
 
 // The blocks of an exchange file's bytes: the valid ones into samples, each refusal (with

@@ -234,22 +234,83 @@ bool StandardReplaceRecord(const DbEnv& env, const Sample& sample, const Standar
 }
 
 bool StandardDeleteRecord(const DbEnv& env, int16_t number, const StandardQuestion& ask) {
-  return WriteGuard(env, "StandardDeleteRecord", [&] {
+  StandardBatchResult result;
+  return StandardDeleteRecords(env, {number}, ask, result);
+}
+
+bool StandardStoreRecords(const DbEnv& env, const std::vector<Sample>& samples,
+                          const StandardQuestion& ask, StandardBatchResult& result,
+                          const std::string& procedure) {
+  result = StandardBatchResult{};
+  for (const Sample& sample : samples)
+    if (!PrintableTexts(env, procedure.c_str(), sample)) return false;
+  StandardBatchResult done;
+  const bool stored = WriteGuard(env, procedure, [&] {
     const std::string path = CurrentDatabasePath(env);
     Database db(path, OpenMode::ReadWrite);
-    const auto stored = FindStandard(db, number);
-    if (!stored) {
-      env.Out.warning("StandardDeleteRecord",
-                      "Standard number " + NumStr(number) + " was not found in " + path);
-      return false;
+    if (!TransactionBegin(env, db, procedure, path)) return false;
+    int count = CountStandards(db);
+    for (const Sample& sample : samples) {
+      env.Out.progress("Importing Standard " + NumStr(sample.Number) + " " + sample.Name);
+      if (env.Out.cancelled()) return false;
+      if (const auto existing = FindStandard(db, sample.Number)) {
+        const Answer a = ask(procedure, "replace/modify", *existing, path);
+        if (a == Answer::Cancel) return false;
+        if (a == Answer::No) {
+          ++done.Kept;
+          continue;
+        }
+        DeleteStandard(db, sample.Number);
+        InsertStandard(db, sample);
+        ++done.Replaced;
+        continue;
+      }
+      // The index takes MaxStandards rows: a database never grows past what it can show.
+      if (count >= MaxStandards) {
+        env.Out.warning(procedure,
+                        "There are too many standards already in the standard "
+                        "database " +
+                            path + " (at most " + std::to_string(MaxStandards) + ")");
+        return false;
+      }
+      InsertStandard(db, sample);
+      ++count;
+      ++done.Added;
     }
-    const Answer a = ask("StandardDeleteRecord", "delete", *stored, path);
-    if (a == Answer::No) return true;
-    if (a == Answer::Cancel) return false;
+    return TransactionCommit(env, procedure, path);
+  });
+  if (stored) result = done;
+  return stored;
+}
+
+bool StandardDeleteRecords(const DbEnv& env, const std::vector<int16_t>& numbers,
+                           const StandardQuestion& ask, StandardBatchResult& result) {
+  result = StandardBatchResult{};
+  StandardBatchResult done;
+  const bool deleted = WriteGuard(env, "StandardDeleteRecord", [&] {
+    const std::string path = CurrentDatabasePath(env);
+    Database db(path, OpenMode::ReadWrite);
     if (!TransactionBegin(env, db, "StandardDeleteRecord", path)) return false;
-    DeleteStandard(db, number);
+    for (const int16_t number : numbers) {
+      const auto stored = FindStandard(db, number);
+      if (!stored) {
+        env.Out.warning("StandardDeleteRecord",
+                        "Standard number " + NumStr(number) + " was not found in " + path);
+        return false;
+      }
+      const Answer a = ask("StandardDeleteRecord", "delete", *stored, path);
+      if (a == Answer::Cancel) return false;
+      if (a == Answer::No) {
+        ++done.Kept;
+        continue;
+      }
+      DeleteStandard(db, number);
+      done.Deleted.push_back(number);
+    }
     return TransactionCommit(env, "StandardDeleteRecord", path);
   });
+  if (deleted) result = done;
+  return deleted;
 }
 
 bool StandardGetMDBIndex(const DbEnv& env) {

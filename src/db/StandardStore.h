@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/Ui.h"
 #include "db/DbState.h"
@@ -63,6 +64,28 @@ bool StandardReplaceRecord(const DbEnv& env, const Sample& sample, const Standar
 
 // Delete a standard after the Yes/No/Cancel question (ask; No: unchanged, not a failure).
 bool StandardDeleteRecord(const DbEnv& env, int16_t number, const StandardQuestion& ask);
+
+// What one all-or-nothing write of many standards did (the counts are of a committed write;
+// after a failure or Cancel nothing was stored and they stay 0).
+struct StandardBatchResult {
+  int Added = 0;
+  int Replaced = 0;
+  int Kept = 0;  // stored standards the analyst chose not to replace or delete (No)
+  std::vector<int16_t> Deleted;
+};
+
+// Store the samples in one transaction (File Import): a new number is added, an existing one
+// (or one added earlier in the batch) replaced after the question (ask; No keeps it). Every
+// sample is stored or, after a refusal, a failure, a full disk, a busy database, a Cancel of
+// a question or of the status window, none. procedure names the boxes.
+bool StandardStoreRecords(const DbEnv& env, const std::vector<Sample>& samples,
+                          const StandardQuestion& ask, StandardBatchResult& result,
+                          const std::string& procedure);
+
+// Delete the standards of numbers in one transaction (Delete Selected), each after the
+// question (ask; No keeps it): all the standards answered Yes are deleted, or none.
+bool StandardDeleteRecords(const DbEnv& env, const std::vector<int16_t>& numbers,
+                           const StandardQuestion& ask, StandardBatchResult& result);
 
 // Rebuild env.StandardIndex; more than MaxStandards standards keep the first
 // MaxStandards, mark the index incomplete and fail.

@@ -1,10 +1,12 @@
 #include "evaluation/MeasuredKRatios.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "chem/Element.h"
 #include "core/Failure.h"
+#include "core/FileReplace.h"
 #include "core/ListInput.h"
 #include "core/TextUtil.h"
 #include "matrix/ZafSetup.h"
@@ -62,13 +64,18 @@ std::optional<MeasuredKRatio> ParseRow(const ChemEnv& env, const std::string& te
 
 }  // namespace
 
+// The largest measured k-ratio file read: some hundred thousand rows.
+constexpr std::size_t kMaxKRatioFileBytes = 16u << 20;
+
 std::optional<MeasuredKRatioFile> EvaluateReadKRatios(const ChemEnv& env, const std::string& path) {
   return guard(env.Out, kProc, [&]() -> std::optional<MeasuredKRatioFile> {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::error_code missing;
+    if (!std::filesystem::exists(path, missing)) {
       env.Out.warning(kProc, "File " + path + " was not found");
       return std::nullopt;
     }
+    // Read whole and bounded: a folder, a device or an endless file is refused by name.
+    std::istringstream in(ReadRegularFile(path, kMaxKRatioFileBytes));
     MeasuredKRatioFile file;
     file.Path = path;
     std::string text;

@@ -8,6 +8,7 @@
 #include "app/Context.h"
 #include "app/Log.h"
 #include "core/Failure.h"
+#include "core/FileReplace.h"
 #include "core/Format.h"
 #include "core/TextUtil.h"
 #include "forms/StanForm.h"
@@ -282,9 +283,7 @@ bool SaveCsvText(Context& ctx, const std::string& procName, const std::string& t
   const auto path = ctx.ui.chooseFile(request);
   if (!path) return false;
   return guard(ctx.ui, procName, [&] {
-    std::ofstream out(*path, std::ios::binary);
-    out << text;
-    if (!out) fault("Cannot write " + *path);
+    ReplaceFile(*path, text);
     return true;
   });
 }

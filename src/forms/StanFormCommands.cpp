@@ -7,6 +7,7 @@
 #include "app/FileDialogs.h"
 #include "app/Log.h"
 #include "core/Failure.h"
+#include "core/FileReplace.h"
 #include "core/Format.h"
 #include "core/TextUtil.h"
 #include "db/FileInfo.h"
@@ -41,6 +42,21 @@ bool ReloadAndSelect(Context& ctx, int16_t number) {
   if (!StandardGetMDBIndex(ctx) || !StandardLoadList(ctx, ctx.windows.StandardList)) return false;
   StandardSelectList(number, ctx.windows.StandardList);
   return true;
+}
+
+// After a standard was stored: show it and reload the list. When that fails (another program
+// holding the database past the wait, a damaged file) the store still happened, and the box
+// says so, so that nobody stores it a second time.
+bool ShowStored(Context& ctx, MainWindowState& form, int16_t number) {
+  const bool shown = number <= 0 || StanFormCalculate(ctx, form, number);
+  const bool reloaded = ReloadAndSelect(ctx, number);
+  if (number > 0 && (!reloaded || !shown))
+    ctx.ui.warning("StanFormStored", "Standard number " + std::to_string(number) +
+                                         " was stored in " + ctx.db.DatabasePath +
+                                         ", but it could not be " +
+                                         (reloaded ? "shown" : "listed") +
+                                         " afterwards (see the message before this one).");
+  return reloaded && shown;
 }
 
 // "number name" of a standard of the index, for the log line of a delete.
@@ -99,9 +115,7 @@ bool StanFormNew(Context& ctx, MainWindowState& form, const ModalDialogs& dialog
     if (!GetCmpLoad(ctx, dialog, standard, kGetCmpModeNew)) return false;
     if (!RunComposition(dialogs, dialog)) return false;
     if (!GetCmpReturn(ctx, dialog, standard)) return false;
-    const int16_t number = standard.Number;
-    const bool shown = number <= 0 || StanFormCalculate(ctx, form, number);
-    return ReloadAndSelect(ctx, number) && shown;
+    return ShowStored(ctx, form, standard.Number);
   });
 }
 
@@ -130,9 +144,7 @@ bool StanFormDuplicate(Context& ctx, MainWindowState& form, const ModalDialogs& 
     if (!GetCmpLoad(ctx, dialog, standard, kGetCmpModeNew)) return false;
     if (!RunComposition(dialogs, dialog)) return false;
     if (!GetCmpReturn(ctx, dialog, standard)) return false;
-    const int16_t copy = standard.Number;
-    const bool shown = StanFormCalculate(ctx, form, copy);
-    return ReloadAndSelect(ctx, copy) && shown;
+    return ShowStored(ctx, form, standard.Number);
   });
 }
 
@@ -162,19 +174,20 @@ bool StanFormDeleteSelected(Context& ctx, MainWindowState& form) {
     std::vector<int16_t> numbers;
     for (const ListEntry& e : ctx.windows.StandardList.entries())
       if (e.Selected) numbers.push_back(static_cast<int16_t>(e.ItemData));
-    bool deleted = true;
-    std::vector<std::string> texts;
-    for (int16_t number : numbers) {
-      const std::string text = IndexEntryText(ctx, number);
+    // One transaction: every standard answered Yes is deleted, or (a Cancel, a failure, a
+    // killed program) none, and the box says so.
+    StandardBatchResult result;
+    bool deleted = false;
+    {
       StandardAsker asker(ctx.ui);
-      if (!StandardDeleteRecord(ctx, number, asker.question())) {
-        deleted = false;
-        break;
-      }
-      texts.push_back(text);
+      deleted = StandardDeleteRecords(ctx, numbers, asker.question(), result);
     }
+    if (!deleted)
+      ctx.ui.warning("StanFormDeleteSelected", "No standard was deleted: the database " +
+                                                   ctx.db.DatabasePath + " is as it was.");
+    std::vector<std::string> texts;
+    for (const int16_t number : result.Deleted) texts.push_back(IndexEntryText(ctx, number));
     LogDeleted(ctx, texts);
-    // Standards deleted before a failure or Cancel stay deleted: the list shows that.
     return ReloadAfterDelete(ctx, form) && deleted;
   });
 }
@@ -236,21 +249,18 @@ bool StanFormListStandards(Context& ctx, MainWindowState& form, int mode,
   return completed && failed.empty();
 }
 
+// The largest database Save As copies (32767 standards of 40 elements take some 60 MB).
+constexpr std::size_t kMaxDatabaseBytes = std::size_t{1} << 30;
+
 bool StanFormSaveAsFile(Context& ctx, MainWindowState& form, const ModalDialogs& dialogs) {
   return guard(ctx.ui, "StanFormSaveAsFile", [&] {
-    namespace fs = std::filesystem;
-    const fs::path temp = fs::path(ctx.app.WritableFolder()) / "temp.mdb";
-    fs::copy_file(CurrentDatabasePath(ctx), temp, fs::copy_options::overwrite_existing);
+    // The bytes of the open database as they are before the file dialog, written whole
+    // beside the chosen name and renamed over it (never through a link there).
+    const std::string bytes = ReadRegularFile(CurrentDatabasePath(ctx), kMaxDatabaseBytes);
     std::string path;
-    if (!IOGetMDBFileName(ctx, 3, path, "Save Standard Database As")) {
-      // Nothing was saved: the copy goes too.
-      std::error_code ec;
-      fs::remove(temp, ec);
-      return false;
-    }
-    fs::copy_file(temp, path, fs::copy_options::overwrite_existing);
+    if (!IOGetMDBFileName(ctx, 3, path, "Save Standard Database As")) return false;
+    ReplaceFile(path, bytes);
     ctx.db.DatabasePath = path;
-    fs::remove(temp);
 
     MainShowFileInformation(ctx, dialogs, path);
     StanFormUpdate(ctx, form);

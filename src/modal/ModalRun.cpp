@@ -45,8 +45,9 @@ void emit(const DbEnv& env, ModalRunState& run, const std::string& line, bool to
   run.LogBatch += line;
   if (run.LogBatch.size() >= kLogBatchLength) flushBatch(env, run);
   if (toFile) {
-    run.Output << line << kCrLf;
     if (!run.Output) fault("Unable to write to file " + run.OutputPath);
+    run.Output->write(line);
+    run.Output->write(kCrLf);
   }
 }
 
@@ -190,13 +191,18 @@ bool ModalStartModal(const DbEnv& env, const ModalGroup& group, const std::strin
   run.OutputPath = outputPath;
   const bool ok = guard(env.Out, "ModalStartModal", [&] {
     if (!run.Input.open(inputPath)) fault("Unable to open file " + inputPath);
-    run.Output.open(outputPath, std::ios::binary | std::ios::trunc);
-    if (!run.Output) fault("Unable to open file " + outputPath);
-    return ModalRunModal(env, run);
+    try {
+      run.Output.emplace(outputPath);
+    } catch (const Fault&) {
+      fault("Unable to open file " + outputPath);
+    }
+    if (!ModalRunModal(env, run)) return false;
+    run.Output->commit();
+    return true;
   });
   flushBatch(env, run);
   run.Input.close();
-  if (run.Output.is_open()) run.Output.close();
+  run.Output.reset();  // after a failure: the temporary file goes, the old output stays
   if (ok) env.Out.information("ModalStartModal", "Output data saved to " + outputPath);
   return ok;
 }

@@ -6,9 +6,11 @@
 
 #include <array>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/FileReplace.h"
 #include "core/Sample.h"
 #include "db/ModalGroup.h"
 #include "modal/ModalFit.h"
@@ -50,7 +52,9 @@ struct ModalRunState {
   std::string InputPath;
   std::string OutputPath;
   ModalInputFile Input;
-  std::ofstream Output;
+  // The replacement of the output file: renamed over it when the run completes, so a failed
+  // run leaves the previous output as it was.
+  std::optional<FileReplacement> Output;
   int Columns = 0;                  // input columns (labels)
   Sample ModalSample;               // the element list of the run
   std::vector<ModalPhaseFit> Fits;  // per phase (0-based)

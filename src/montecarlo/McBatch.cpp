@@ -8,6 +8,8 @@
 #include <set>
 #include <sstream>
 
+#include "core/Failure.h"
+#include "core/FileReplace.h"
 #include "core/TextUtil.h"
 #include "montecarlo/McOutput.h"
 #include "montecarlo/McSetup.h"
@@ -92,10 +94,9 @@ McFileResult McRunFile(const MatrixEnv& env, const std::string& inputPath, const
     result.Error = "Cancelled";
     return result;
   }
-  if (!McWriteFileAtomically(result.DepthOutput, McDepthText(setup, model, tally), result.Error))
+  if (!ReplaceFile(result.DepthOutput, McDepthText(setup, model, tally), result.Error))
     return result;
-  if (!McWriteFileAtomically(result.Output, McResultText(setup, model, tally, run.Seed),
-                             result.Error))
+  if (!ReplaceFile(result.Output, McResultText(setup, model, tally, run.Seed), result.Error))
     return result;
   result.Ok = true;
   result.Trajectories = tally.Trajectories;
@@ -105,11 +106,22 @@ McFileResult McRunFile(const MatrixEnv& env, const std::string& inputPath, const
   return result;
 }
 
+// The largest batch file read: a line per input file, some hundred thousand of them.
+constexpr std::size_t kMaxBatchBytes = 16u << 20;
+
 bool McBatchInputs(const std::string& batchPath, std::vector<std::string>& inputs,
                    std::string& error) {
-  std::ifstream in(batchPath, std::ios::binary);
-  if (!in) {
+  std::error_code missing;
+  if (!fs::exists(batchPath, missing)) {
     error = "File " + batchPath + " was not found";
+    return false;
+  }
+  // Read whole and bounded: a folder, a device or an endless file is refused by name.
+  std::istringstream in;
+  try {
+    in.str(ReadRegularFile(batchPath, kMaxBatchBytes));
+  } catch (const Fault& e) {
+    error = e.what();
     return false;
   }
   const fs::path folder = fs::path(batchPath).parent_path();
@@ -134,6 +146,10 @@ bool McBatchInputs(const std::string& batchPath, std::vector<std::string>& input
     if (name.empty()) continue;
     const std::string path = InputWithExtension((folder / name).string());
     if (seen.insert(path).second) inputs.push_back(path);
+  }
+  if (inputs.empty()) {
+    error = "File " + batchPath + " names no input file (no mcarlo line): nothing was run";
+    return false;
   }
   return true;
 }
@@ -190,7 +206,7 @@ bool McWriteJobList(const std::string& batchPath, const std::string& executable,
   for (const std::string& in : pending)
     out << ShellQuote(executable) << OptionArguments(options) << " " << ShellQuote(in) << "\n";
   writtenPath = WithoutExtension(batchPath) + ".jobs";
-  return McWriteFileAtomically(writtenPath, out.str(), error);
+  return ReplaceFile(writtenPath, out.str(), error);
 }
 
 bool McWriteSlurmScript(const std::string& batchPath, const std::string& executable,
@@ -217,7 +233,7 @@ bool McWriteSlurmScript(const std::string& batchPath, const std::string& executa
       << "exec " << ShellQuote(executable) << OptionArguments(options)
       << " \"${INPUTS[$SLURM_ARRAY_TASK_ID]}\"\n";
   writtenPath = WithoutExtension(batchPath) + ".slurm";
-  return McWriteFileAtomically(writtenPath, out.str(), error);
+  return ReplaceFile(writtenPath, out.str(), error);
 }
 
 }  // namespace korvant

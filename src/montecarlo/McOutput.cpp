@@ -176,29 +176,4 @@ std::string McDepthText(const McSetup& setup, const McModel& model, const McTall
   return out.str();
 }
 
-bool McWriteFileAtomically(const std::string& path, const std::string& text, std::string& error) {
-  const std::string temporary = path + ".part";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      error = "Cannot write " + temporary;
-      return false;
-    }
-    out << text;
-    out.close();
-    if (!out) {
-      error = "Cannot write " + temporary;
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temporary, path, ec);
-  if (ec) {
-    error = "Cannot rename " + temporary + " to " + path + ": " + ec.message();
-    std::filesystem::remove(temporary, ec);
-    return false;
-  }
-  return true;
-}
-
 }  // namespace korvant

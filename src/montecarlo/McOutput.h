@@ -37,8 +37,4 @@ std::string McResultText(const McSetup& setup, const McModel& model, const McTal
                          uint64_t seed);
 std::string McDepthText(const McSetup& setup, const McModel& model, const McTally& tally);
 
-// Writes text to path through a temporary file renamed into place, so an existing output is
-// always complete (the batch runner resumes on existing outputs). False with a message.
-bool McWriteFileAtomically(const std::string& path, const std::string& text, std::string& error);
-
 }  // namespace korvant

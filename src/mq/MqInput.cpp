@@ -3,10 +3,10 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 
 #include "chem/Element.h"
 #include "core/Failure.h"
+#include "core/FileReplace.h"
 #include "core/Format.h"
 #include "core/Sample.h"
 #include "core/TextUtil.h"
@@ -39,27 +39,18 @@ void AppendBatchLine(const MqEnv& env, const std::string& batchPath, const std::
   MqAppendRunFile(env, batchPath, "", "call ..\\mcarlo \"" + inputName + "\"" + kCrLf);
   fs::path script(batchPath);
   script.replace_extension(".sh");
-  const bool fresh = !env.Mq.StartedFiles.contains(script.string());
   MqAppendRunFile(env, script.string(), "#!/bin/sh\ncd \"$(dirname \"$0\")\" || exit 1\n",
-                  "../mcarlo " + ShellQuoted(inputName) + "\n");
-  if (fresh) {
-    std::error_code ec;
-    fs::permissions(script, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
-                    fs::perm_options::add, ec);
-  }
+                  "../mcarlo " + ShellQuoted(inputName) + "\n", FileKind::Executable);
 }
 
 }  // namespace
 
 void MqAppendRunFile(const MqEnv& env, const std::string& path, const std::string& header,
-                     const std::string& line) {
-  const bool started = env.Mq.StartedFiles.contains(path);
-  std::ofstream out(path, std::ios::binary | (started ? std::ios::app : std::ios::trunc));
-  if (!out) fault("Cannot write the file " + path);
-  if (!started) out << header;
-  out << line;
-  out.close();
-  if (!out) fault("Cannot write the file " + path);
+                     const std::string& line, FileKind kind) {
+  if (env.Mq.StartedFiles.contains(path))
+    AppendToFile(path, line, kind);
+  else
+    ReplaceFile(path, header + line, kind);
   env.Mq.StartedFiles.insert(path);
 }
 
@@ -157,11 +148,7 @@ bool MqOptionsSendCompToFile(const MqEnv& env, float massZbar, float electronZba
     const fs::path path = folder / name;
     std::string text;
     for (const std::string& line : MqInputFileLines(o, sample)) text += line + kCrLf;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) fault("Cannot write the file " + path.string());
-    out << text;
-    out.close();
-    if (!out) fault("Cannot write the file " + path.string());
+    ReplaceFile(path.string(), text);
 
     // MQ is called with the input file's name without its extension.
     AppendBatchLine(env, batchPath, fs::path(name).stem().string());

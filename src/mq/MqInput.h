@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/FileReplace.h"
 #include "mq/MqState.h"
 
 namespace korvant {
@@ -51,9 +52,11 @@ bool MqOptionsSendCompToFile(const MqEnv& env, float massZbar, float electronZba
 
 // Appends line to the file at path; the first write of the run to that path replaces the
 // file and starts it with header (batch files, their scripts and the extraction results).
-// A file that cannot be written throws Fault.
+// A file that cannot be written throws Fault. Each call replaces the file whole
+// (core/FileReplace.h): the old file or the longer one, never a part of a line, and never
+// written through a link. kind Executable gives the shell scripts their execute bits.
 void MqAppendRunFile(const MqEnv& env, const std::string& path, const std::string& header,
-                     const std::string& line);
+                     const std::string& line, FileKind kind = FileKind::Plain);
 
 // Input files of the pure elements 1 to 100 at the default operating conditions (elements
 // whose line cannot be excited are logged as skipped), then the closing information box.

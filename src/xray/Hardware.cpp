@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "core/Failure.h"
+#include "core/FileReplace.h"
 #include "core/ListInput.h"
 #include "core/ListRecord.h"
 #include "core/TextUtil.h"
@@ -169,7 +170,7 @@ bool InitDetectorsCreate(Ui& ui, const std::string& path, const HardwareCounts& 
     for (int n = 1; n <= counts.fixedSpecs + counts.tunableSpecs; ++n)
       text +=
           std::to_string(n) + ",\"Ar-CH4 (P-10) flow\",1650,32,0.5,4.5,0,\"default detector\"\r\n";
-    WriteDataFile(path, text);
+    ReplaceFile(path, text);
     return true;
   });
 }

@@ -7,6 +7,7 @@
 #include "core/Format.h"
 #include "core/PrivateProfile.h"
 #include "core/Sqlite.h"
+#include "core/SqliteSchema.h"
 #include "core/TextUtil.h"
 #include "xray/ElementFiles.h"
 #include "xray/XraySymbols.h"
@@ -18,6 +19,34 @@ namespace {
 // The energy and wavelength limits shared by both statements: ?1 kilovolts, ?2 low, ?3 high.
 const std::string kInRange =
     " FROM \"Xray\" WHERE \"XrayEnergy\" <= ?1 AND \"XrayLambda\" > ?2 AND \"XrayLambda\" < ?3";
+
+// The columns the queries read, with the affinities the generated database gives them.
+constexpr ColumnSpec kXrayColumns[] = {
+    {"XrayAtomNum", ColumnAffinity::Integer}, {"XrayOrder", ColumnAffinity::Integer},
+    {"XraySymbol", ColumnAffinity::Text},     {"XrayLine", ColumnAffinity::Text},
+    {"XrayAbsEdge", ColumnAffinity::Text},    {"XrayReference", ColumnAffinity::Text},
+    {"XrayLambda", ColumnAffinity::Real},     {"XrayEnergy", ColumnAffinity::Real},
+    {"XrayIntensity", ColumnAffinity::Real}};
+
+// A damaged or foreign X-ray database is refused by name rather than listing nothing: the
+// table with every column, at least one line, and numbers in the number columns (a column's
+// affinity alone lets a text that is not a number be stored there).
+void CheckXrayTable(Database& db, const std::string& path) {
+  std::string problems;
+  for (const std::string& p : TableColumnProblems(db, "Xray", kXrayColumns))
+    problems += (problems.empty() ? "" : "; ") + p;
+  if (!problems.empty()) fault("The X-ray database " + path + " cannot be used: " + problems);
+  Statement st = db.prepare(
+      "SELECT COUNT(*), COALESCE(SUM(typeof(\"XrayLambda\") NOT IN ('real', 'integer') OR "
+      "typeof(\"XrayEnergy\") NOT IN ('real', 'integer') OR "
+      "typeof(\"XrayIntensity\") NOT IN ('real', 'integer')), 0) FROM \"Xray\"");
+  st.step();
+  if (st.columnInt64(0) == 0) fault("The X-ray database " + path + " holds no X-ray lines");
+  if (const int64_t bad = st.columnInt64(1); bad > 0)
+    fault("The X-ray database " + path + " cannot be used: " + std::to_string(bad) +
+          " of its lines hold something other than a number in XrayLambda, XrayEnergy or "
+          "XrayIntensity");
+}
 
 void BindRange(Statement& st, const XrayQuery& q) {
   // Single fields hold a float's exact value, so the settings' floats compare exactly: a
@@ -42,6 +71,7 @@ std::string XrayDatabasePath(const XrayEnv& env) {
 XrayQueryResult XrayQueryDatabase(const std::string& path, const XrayQuery& query) {
   if (!std::filesystem::exists(path)) fault("File not found: " + path);
   Database db(path, OpenMode::ReadOnly);
+  CheckXrayTable(db, path);
 
   // One pass over the index of the rows in range (rows below the minimum never count)
   // gives what the repeated queries of the doubling threshold would see: row, intensity

@@ -1,10 +1,14 @@
 // One running copy per program folder: a second lock on the same folder (however it is
 // named) is refused with a message for this platform; another folder is independent; the
-// lock ends with its holder.
+// lock ends with its holder. The lock lives in a folder of the user's own and is never
+// followed through a link or opened when it is not a regular file of the user.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "app/InstanceLock.h"
 #include "support/ScriptedUi.h"
@@ -13,7 +17,8 @@ namespace korvant::test {
 namespace {
 
 TEST(InstanceLock, OneCopyPerProgramFolder) {
-  TempDir a, b;
+  TempDir a, b, runtime;
+  ScopedEnv env("XDG_RUNTIME_DIR", runtime.path());
   std::string message;
   {
     InstanceLock first;
@@ -35,6 +40,55 @@ TEST(InstanceLock, OneCopyPerProgramFolder) {
   InstanceLock again;
   EXPECT_TRUE(again.acquire(a.path(), message));
   EXPECT_TRUE(std::filesystem::exists(InstanceLockPath(a.path())));
+}
+
+// The lock is in the user's runtime folder, never the shared temporary folder; a runtime
+// folder that others may write to is passed over for the per-user data folder.
+TEST(InstanceLock, LivesInAFolderOfTheUsersOwn) {
+  TempDir runtime, data, program;
+  ScopedEnv xdgData("XDG_DATA_HOME", data.path());
+  {
+    ScopedEnv env("XDG_RUNTIME_DIR", runtime.path());
+    EXPECT_EQ(std::filesystem::path(InstanceLockPath(program.path())).parent_path(),
+              runtime.path());
+  }
+  chmod(runtime.path().c_str(), 0777);
+  ScopedEnv env("XDG_RUNTIME_DIR", runtime.path());
+  EXPECT_EQ(std::filesystem::path(InstanceLockPath(program.path())).parent_path(),
+            data.path() + "/korvant");
+  std::string message;
+  InstanceLock lock;
+  EXPECT_TRUE(lock.acquire(program.path(), message)) << message;
+  EXPECT_TRUE(std::filesystem::is_regular_file(InstanceLockPath(program.path())));
+}
+
+// A link, a folder or a FIFO at the lock's name refuses the start, names the path and
+// leaves whatever the link points at untouched.
+TEST(InstanceLock, RefusesALockPathThatIsNotARegularFileOfTheUser) {
+  TempDir runtime, program, elsewhere;
+  ScopedEnv env("XDG_RUNTIME_DIR", runtime.path());
+  const std::string lock = InstanceLockPath(program.path());
+  const std::string victim = elsewhere.file("victim.txt");
+  const auto plant = [&](int kind) {
+    std::filesystem::remove_all(lock);
+    if (kind == 0) std::filesystem::create_symlink(victim, lock);
+    if (kind == 1) std::filesystem::create_directory(lock);
+    if (kind == 2) {
+      ASSERT_EQ(mkfifo(lock.c_str(), 0600), 0);
+    }
+    if (kind == 3) std::filesystem::create_hard_link(victim, lock);
+  };
+  for (int kind = 0; kind < 4; ++kind) {
+    WriteFileBytes(victim, "keep me\n");
+    plant(kind);
+    InstanceLock instance;
+    std::string message;
+    EXPECT_FALSE(instance.acquire(program.path(), message)) << kind;
+    EXPECT_NE(message.find("The lock file " + lock + " is not a regular file of this user"),
+              std::string::npos)
+        << message;
+    EXPECT_EQ(ReadFileBytes(victim), "keep me\n") << kind;
+  }
 }
 
 }  // namespace

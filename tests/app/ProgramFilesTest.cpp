@@ -41,6 +41,21 @@ TEST(InitFiles, FirstStartCreatesUserDataWithTheExamples) {
   EXPECT_FALSE(fs::exists(p.dir.file("UserData/MODAL.DAT")));
 }
 
+// A mistyped program folder is refused first: no per-user folder is made, nothing copied.
+TEST(InitFiles, AMissingProgramFolderIsRefusedAndNothingIsMade) {
+  ProgramFolder p;
+  test::TempDir data;
+  test::ScopedEnv xdg("XDG_DATA_HOME", data.path());
+  const std::string missing = p.dir.file("nonexistent");
+  EXPECT_FALSE(InitFiles(p.ctx, missing));
+  ASSERT_EQ(p.ui.boxes.size(), 1u) << ::testing::PrintToString(p.ui.boxLines());
+  EXPECT_EQ(p.ui.boxes[0].text, "The program folder " + missing +
+                                    "/ was not found. Start KORVANT with the folder that holds "
+                                    "its program and data files.");
+  EXPECT_TRUE(fs::is_empty(data.path()));
+  EXPECT_FALSE(fs::exists(missing));
+}
+
 TEST(InitFiles, AMissingExampleFailsAndLeavesNoHalfFilledFolder) {
   ProgramFolder p;
   for (const char* name : kExampleDataFiles)

@@ -1,9 +1,11 @@
 // Database file: creation and schema, the open-time checks, the database file dialog and
 // the process-wide transaction.
+#include <cmath>
 #include <filesystem>
 
 #include "DbFixture.h"
 #include "app/FileDialogs.h"
+#include "core/Failure.h"
 #include "core/Sqlite.h"
 #include "db/FileInfo.h"
 #include "db/StandardDatabase.h"
@@ -168,6 +170,84 @@ TEST_F(DatabaseFile, OpenRefusesWrongFilesAndKeepsTheCurrentDatabase) {
   EXPECT_TRUE(ui.fileRequests.back().mustExist);
 }
 
+// A file whose tables lack a column the commands read, or declare it with another type, is
+// refused at the open with a box naming the file and each fault; the current database stays.
+TEST_F(DatabaseFile, OpenRefusesAFileWhoseTablesLackColumnsOrTypes) {
+  const std::string current = NewDatabase("CURRENT.MDB");
+  Add(MakeStandard(3, "Quartz", {{"si", 46.7f, 1, 2}, {"o", 53.3f, 1, 0}}));
+  ASSERT_TRUE(StandardGetMDBIndex(ctx));
+  const std::string tmpl = home.file("TEMPLATE.MDB");
+  std::filesystem::copy_file(current, tmpl);
+  const struct {
+    const char* name;
+    const char* sql;
+    const char* fault;
+  } cases[] = {
+      {"NAMES.MDB",
+       "ALTER TABLE Standard RENAME COLUMN Names TO Nom; "
+       "ALTER TABLE Element RENAME COLUMN Percent TO Pct",
+       "the column Standard.Names is missing; the column Element.Percent is missing"},
+      {"TYPE.MDB",
+       "CREATE TABLE E2 (Number SMALLINT, Symbol VARCHAR(2), Percent TEXT, NumCat SMALLINT, "
+       "NumOxd SMALLINT); DROP TABLE Element; ALTER TABLE E2 RENAME TO Element",
+       "the column Element.Percent is declared as TEXT where number belongs"},
+      {"NOELEMENT.MDB", "DROP TABLE Element", "the table Element is missing"},
+      {"PHASE.MDB", "ALTER TABLE Phase DROP COLUMN EndMemberNumbers",
+       "the column Phase.EndMemberNumbers is missing"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = home.file(c.name);
+    std::filesystem::copy_file(tmpl, path);
+    RawDb(path).exec(c.sql);
+    ui.boxes.clear();
+    ui.files.push_back(path);
+    ListModel list;
+    EXPECT_FALSE(MainOpenDatabase(ctx, list)) << c.name;
+    ASSERT_EQ(ui.boxes.size(), 1u) << c.name << ::testing::PrintToString(ui.boxLines());
+    EXPECT_EQ(ui.boxes[0].title, "StandardOpenMDBFile");
+    EXPECT_EQ(ui.boxes[0].text, "The standard database " + path + " cannot be used: " + c.fault +
+                                    ". Open another standard database, or make a new one and "
+                                    "import the standards from an exchange file.");
+    EXPECT_EQ(ctx.db.DatabasePath, current) << c.name;
+  }
+  // The modal tables of an older file may be missing altogether.
+  const std::string old = home.file("NOMODAL.MDB");
+  std::filesystem::copy_file(tmpl, old);
+  RawDb(old).exec("DROP TABLE ModalStd; DROP TABLE Phase; DROP TABLE Groups");
+  ui.files.push_back(old);
+  ListModel list;
+  EXPECT_TRUE(MainOpenDatabase(ctx, list)) << ::testing::PrintToString(ui.boxLines());
+}
+
+// A value no 32-bit float holds (written by another program) is refused when it is read,
+// naming the field and the file, instead of turning into infinity.
+TEST(SingleFields, ValuesBeyondTheFloatRangeAreRefusedWhenRead) {
+  TempDir dir;
+  const std::string path = dir.file("RANGE.MDB");
+  Database db(path, OpenMode::Create);
+  db.exec("CREATE TABLE t (XrayIntensity FLOAT)");
+  db.exec("INSERT INTO t VALUES (1e39), (-1e39), (9e999), (3.4e38), (-2.5)");
+  Statement st = db.prepare("SELECT XrayIntensity FROM t ORDER BY rowid");
+  const bool refused[] = {true, true, true, false, false};
+  for (bool refuse : refused) {
+    ASSERT_TRUE(st.step());
+    if (!refuse) {
+      EXPECT_TRUE(std::isfinite(st.columnSingle(0)));
+      continue;
+    }
+    try {
+      st.columnSingle(0);
+      ADD_FAILURE() << "read";
+    } catch (const Fault& e) {
+      EXPECT_NE(std::string(e.what()).find("out of range for the single-precision field "
+                                           "XrayIntensity (database " +
+                                           path + ")"),
+                std::string::npos)
+          << e.what();
+    }
+  }
+}
+
 // A process that stopped during a commit leaves the file half written and its journal
 // beside it. The next open, although it only reads, plays the journal back: the standard is
 // listed with its old composition and descriptions.
@@ -275,14 +355,20 @@ TEST_F(DatabaseFile, DatabaseFileDialogChecks) {
     else
       EXPECT_EQ(ui.boxLines(), std::vector<std::string>{c.box});
   }
-  // Mode 3 deletes an existing file of the chosen name (the dialog has asked).
+  // Mode 3 leaves an existing file of the chosen name (the dialog has asked): New replaces it
+  // only once the new database is complete.
   const std::string existing = home.file("OLD.MDB");
   WriteFileBytes(existing, "old");
   ui.files.push_back(existing);
   std::string path;
   EXPECT_TRUE(IOGetMDBFileName(ctx, 3, path));
   EXPECT_EQ(path, existing);
-  EXPECT_FALSE(std::filesystem::exists(existing));
+  EXPECT_EQ(ReadFileBytes(existing), "old");
+  ASSERT_TRUE(StandardOpenNewFile(ctx, existing)) << ::testing::PrintToString(ui.boxLines());
+  EXPECT_EQ(RawDb(existing).count("Standard"), 0);
+  EXPECT_EQ(RawDb(existing).count("File"), 1);
+  for (const auto& entry : std::filesystem::directory_iterator(home.path()))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
   EXPECT_EQ(ui.fileRequests.back().defaultName, "*.mdb");
 }
 

@@ -153,6 +153,57 @@ TEST_F(ExchangeFile, ExistingNumbersAskOncePerStandardAndNoKeepsTheStoredOne) {
   EXPECT_FALSE(StandardGetMDBStandard(ctx, 9, s));
 }
 
+// The import is one transaction: a Cancel of a question or of the status window after some
+// standards went in stores none of them, and the box says nothing was imported.
+TEST_F(ExchangeFile, ACancelPartWayStoresNothing) {
+  const std::string db = NewDatabase();
+  Add(MakeStandard(5, "Stored five", {{"cu", 100, 1, 1}}));
+  ASSERT_TRUE(StandardGetMDBIndex(ctx));
+  const std::string dat =
+      WriteDat("part.dat", Block(1) + Block(2) + Block(5, "New five") + Block(6));
+  ui.answers = {Answer::Cancel};
+  EXPECT_FALSE(RunExchange(2, dat));
+  EXPECT_EQ(ui.questions.size(), 1u);
+  EXPECT_TRUE(ui.hasBox("StandardReadDATFile", "Nothing was imported from " + dat +
+                                                   ": the database " + db +
+                                                   " is as it was before the import."))
+      << ::testing::PrintToString(ui.boxLines());
+  EXPECT_EQ(RawDb(db).count("Standard"), 1);
+  EXPECT_EQ(RawDb(db).count("Element"), 1);
+
+  ui.boxes.clear();
+  ui.pumps = 0;
+  ui.cancelAfterPumps = 3;  // the status window's Cancel while standard 5 is imported
+  EXPECT_FALSE(RunExchange(2, dat));
+  EXPECT_EQ(RawDb(db).count("Standard"), 1);
+  EXPECT_EQ(Get(5).Name, "Stored five");
+
+  ui.cancelAfterPumps = -1;
+  ui.answers = {Answer::Yes};
+  ASSERT_TRUE(RunExchange(2, dat)) << ::testing::PrintToString(ui.boxLines());
+  EXPECT_EQ(RawDb(db).count("Standard"), 4);
+  EXPECT_EQ(Get(5).Name, "New five");
+  EXPECT_EQ(ctx.db.StandardIndex.Count, 4);
+}
+
+// A name or description longer than its field is stored cut, and one box says which.
+TEST_F(ExchangeFile, TextsCutToTheirFieldsAreNamedByStandard) {
+  NewDatabase();
+  ASSERT_TRUE(StandardGetMDBIndex(ctx));
+  std::string long7 = Block(7, std::string(70, 'n'));
+  long7.replace(long7.find("desc"), 4, std::string(300, 'd'));
+  const std::string dat = WriteDat("long.dat", Block(6) + long7);
+  ASSERT_TRUE(RunExchange(2, dat)) << ::testing::PrintToString(ui.boxLines());
+  EXPECT_TRUE(
+      ui.hasBox("StandardReadDATFile", "Some texts in " + dat +
+                                           " are longer than the database keeps:\r\n"
+                                           "Standard 7: the name is cut to 64 characters\r\n"
+                                           "Standard 7: the description is cut to 255 characters"))
+      << ::testing::PrintToString(ui.boxLines());
+  EXPECT_EQ(Get(7).Name, std::string(64, 'n'));
+  EXPECT_EQ(Get(7).Description.size(), 255u);
+}
+
 TEST_F(ExchangeFile, TwoBlocksOfTheSameNewNumberAddTheFirstAndAskToReplaceItWithTheSecond) {
   NewDatabase();
   ASSERT_TRUE(StandardGetMDBIndex(ctx));
@@ -352,10 +403,14 @@ TEST_F(ExchangeFile, DebugModeLogsEachBlock) {
   NewDatabase();
   ASSERT_TRUE(StandardGetMDBIndex(ctx));
   ctx.app.DebugMode = true;
-  ASSERT_TRUE(RunExchange(2, WriteDat("d.dat", Block(1))));
+  const std::string dat = WriteDat("d.dat", Block(1));
+  ASSERT_TRUE(RunExchange(2, dat));
+  // The blocks, then the line that says what the import stored.
   EXPECT_EQ(ctx.app.LogBuffer,
             " 1 Std  2\r\n      fe       o\r\n       2       1\r\n       3       0\r\n  69.943  "
-            "30.057\r\n");
+            "30.057\r\nImported from " +
+                dat + " into " + ctx.db.DatabasePath +
+                ": 1 added, 0 replaced, 0 kept as stored\r\n");
 }
 
 }  // namespace

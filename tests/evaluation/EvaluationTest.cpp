@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <utility>
 
 #include "evaluation/Evaluation.h"
 #include "evaluation/MeasuredKRatios.h"
@@ -97,6 +98,16 @@ TEST_F(EvaluationFixture, RefusesLinesThatAreNotMeasurements) {
   program.ui.boxes.clear();
   EXPECT_FALSE(EvaluateReadKRatios(ctx(), program.dir.file("missing.dat")));
   EXPECT_NE(program.ui.boxes.at(0).text.find("was not found"), std::string::npos);
+  // A folder or a device is refused by what it is, and an endless one is never read.
+  for (const auto& [path, says] :
+       {std::pair<std::string, std::string>{program.dir.path(), "is a folder"},
+        {"/dev/zero", "is not a regular file"}}) {
+    program.ui.boxes.clear();
+    EXPECT_FALSE(EvaluateReadKRatios(ctx(), path));
+    ASSERT_EQ(program.ui.boxes.size(), 1u) << path;
+    EXPECT_NE(program.ui.boxes[0].text.find(path + ": it " + says), std::string::npos)
+        << program.ui.boxes[0].text;
+  }
 }
 
 TEST(EvaluationSummary, StatisticsOfTheCalculatedRows) {

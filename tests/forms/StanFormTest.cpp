@@ -196,7 +196,7 @@ TEST_F(StanFormTest, DeleteAsksTwiceForTheDefaultDatabaseAndOnceOtherwise) {
   EXPECT_EQ(other.ctx.db.StandardIndex.Count, 0);
 }
 
-TEST_F(StanFormTest, DeleteRefusesSeveralSelectedAndDeleteSelectedStopsAtCancel) {
+TEST_F(StanFormTest, DeleteRefusesSeveralSelectedAndDeleteSelectedIsAllOrNothing) {
   p.startWithNewDb();
   for (int16_t n : {3, 4, 5}) p.add(AlloyStandard(p.ctx, n));
   p.select({3, 4});
@@ -211,9 +211,12 @@ TEST_F(StanFormTest, DeleteRefusesSeveralSelectedAndDeleteSelectedStopsAtCancel)
   p.ui.answers = {Answer::Yes, Answer::Cancel};  // no general warning for TEST.MDB
   EXPECT_FALSE(StanFormDeleteSelected(p.ctx, p.form));
   EXPECT_EQ(p.ui.questions.size(), 2u);
-  // Standard 3 stays deleted; 4 and 5 are kept, and the rebuilt list shows just that.
-  EXPECT_EQ(p.ctx.db.StandardIndex.Count, 2);
-  EXPECT_EQ(p.ctx.windows.StandardList.findItemData(3), -1);
+  // The Cancel undoes the Yes before it: all three are kept, and the box says so.
+  EXPECT_TRUE(p.ui.hasBox("StanFormDeleteSelected", "No standard was deleted: the database " +
+                                                        p.home() + "TEST.MDB is as it was."))
+      << testing::PrintToString(p.ui.boxLines());
+  EXPECT_EQ(p.ctx.db.StandardIndex.Count, 3);
+  EXPECT_GE(p.ctx.windows.StandardList.findItemData(3), 0);
   EXPECT_GE(p.ctx.windows.StandardList.findItemData(4), 0);
   EXPECT_EQ(p.form.LabelStandard, "");
   EXPECT_EQ(p.form.Caption, "KORVANT For Linux [" + p.home() + "TEST.MDB]");

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "montecarlo/McFixture.h"
 #include "montecarlo/McOutput.h"
@@ -235,6 +236,18 @@ TEST(McBatch, RunsEveryInputOnceAndResumes) {
   ASSERT_TRUE(McBatchInputs(dir.file("15-ELEMENT.BAT"), inputs, error));
   EXPECT_EQ(inputs, (std::vector<std::string>{dir.file("15-Fe.INP"), dir.file("15-Cu.INP"),
                                               dir.file("15-Ni.inp")}));
+  // A folder, a device or a file without an mcarlo line runs nothing and says why.
+  WriteFileBytes(dir.file("EMPTY.BAT"), "rem nothing\r\n");
+  for (const auto& [batch, says] :
+       {std::pair<std::string, std::string>{dir.path(), "is a folder"},
+        {"/dev/null", "is not a regular file"},
+        {dir.file("EMPTY.BAT"), "names no input file (no mcarlo line): nothing was run"}}) {
+    std::vector<std::string> none;
+    std::string why;
+    EXPECT_FALSE(McBatchInputs(batch, none, why)) << batch;
+    EXPECT_NE(why.find(batch), std::string::npos) << why;
+    EXPECT_NE(why.find(says), std::string::npos) << why;
+  }
 
   std::vector<std::string> seen;
   McOptions options;

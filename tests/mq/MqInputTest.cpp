@@ -99,6 +99,35 @@ TEST_F(MqInputTest, ListingTwiceOverwritesAndAppendsANewRunStartsTheBatchFileAga
   EXPECT_EQ(ShellLines(mq() + "15-STANDARD.sh").size(), 3u);
 }
 
+// Links left at the names of the input, batch and script files are replaced by the files,
+// never written through: what they point at stays as it was and gains no execute bit.
+TEST_F(MqInputTest, LinksAtTheOutputNamesAreReplacedNotFollowed) {
+  startWithHematite();
+  TempDir elsewhere;
+  fs::create_directories(mq());
+  for (const char* name : {"15-Hematite.INP", "15-STANDARD.BAT", "15-STANDARD.sh"}) {
+    const std::string victim = elsewhere.file(name);
+    WriteFileBytes(victim, "keep\n");
+    fs::permissions(victim, fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink(victim, mq() + name);
+  }
+  listHematite();
+  for (const char* name : {"15-Hematite.INP", "15-STANDARD.BAT", "15-STANDARD.sh"}) {
+    EXPECT_EQ(ReadFileBytes(elsewhere.file(name)), "keep\n") << name;
+    EXPECT_EQ(fs::status(elsewhere.file(name)).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write)
+        << name;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(mq() + name))) << name;
+  }
+  EXPECT_EQ(CrLfLines(mq() + "15-Hematite.INP").size(), 19u);
+  EXPECT_NE(fs::status(mq() + "15-STANDARD.sh").permissions() & fs::perms::owner_exec,
+            fs::perms::none);
+  // No temporary file is left beside them.
+  int files = 0;
+  for (const auto& entry : fs::directory_iterator(mq())) files += entry.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(files, 3);
+}
+
 TEST_F(MqInputTest, ZbarDifferenceFiltersNeedTheZbars) {
   startWithHematite();
   listHematite();

@@ -156,6 +156,42 @@ TEST(XrayDatabase, AnalyticalLinesAgreeWithXlineToThePrintedDigits) {
   EXPECT_GT(compared, 300);
 }
 
+// A foreign or damaged XRAY.MDB is refused by name instead of listing nothing, and an
+// intensity no float holds is refused when read instead of doubling a threshold forever.
+TEST(XrayQueryDatabase, RefusesATableItCannotRead) {
+  const struct {
+    const char* sql;  // applied to a one-line database
+    const char* says;
+  } cases[] = {
+      {"CREATE TABLE x3 AS SELECT XrayAtomNum, XrayOrder, XraySymbol FROM Xray; DROP TABLE Xray; "
+       "ALTER TABLE x3 RENAME TO Xray",
+       "cannot be used: the column Xray.XrayLine is missing"},
+      {"DELETE FROM Xray", "holds no X-ray lines"},
+      {"UPDATE Xray SET XrayLambda = 'ten'",
+       "cannot be used: 1 of its lines hold something other than a number"},
+      {"UPDATE Xray SET XrayIntensity = 1e39",
+       "out of range for the single-precision field XrayIntensity"},
+  };
+  const XrayQuery query{
+      .Edges = false, .MinimumIntensity = 0.5f, .KiloVolts = 15.0f, .Start = 1.0f, .Stop = 20.0f};
+  for (const auto& c : cases) {
+    Fixture f;
+    f.add(26, 1, "Fe", "Ka1", false, 9.9f, 50.0f);
+    const std::string path = f.path();
+    {
+      Database db(path, OpenMode::ReadWrite);
+      db.exec(c.sql);
+    }
+    try {
+      XrayQueryDatabase(path, query);
+      ADD_FAILURE() << c.sql;
+    } catch (const std::exception& e) {
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+    }
+  }
+}
+
 TEST(XrayQueryDatabase, RangeIsOpenAndEitherWayRound) {
   Fixture f;
   f.add(26, 1, "Fe", "Ka1", false, 9.8f, 50.0f);  // at the start: not listed
