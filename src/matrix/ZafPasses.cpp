@@ -48,8 +48,12 @@ bool ZAFSetupAndPurePass(const MatrixEnv& env, ZafState& zaf, Sample& sample, Za
   // Every calculation starts from a cleared working record, so that no value of an earlier
   // calculation can stand in for one this calculation does not compute.
   zaf = ZafState{};
-  zaf.RefuseByChannel = variant == ZafVariant::Standard;
+  // A standard refuses single channels; an alpha-factor binary does the same, so that a
+  // term outside its range (in the pure or in the binary pass) leaves that channel's
+  // points out of the fit instead of stopping the whole standard.
   const bool binary = variant == ZafVariant::Binary;
+  zaf.RefuseByChannel = true;
+  zaf.AlphaBinary = binary;
   if (binary) {
     const bool prepared = guard(env.Out, "ZAFSetZAF", [&] {
       if (env.Debug) {
