@@ -53,7 +53,9 @@ void AppendBatchLine(const MqEnv& env, const std::string& batchPath, const std::
 
 void MqAppendRunFile(const MqEnv& env, const std::string& path, const std::string& header,
                      const std::string& line) {
-  const bool started = env.Mq.StartedFiles.contains(path);
+  std::error_code ec;
+  const bool earlier = env.Mq.ContinueEarlierRuns && fs::file_size(path, ec) > 0 && !ec;
+  const bool started = env.Mq.StartedFiles.contains(path) || earlier;
   std::ofstream out(path, std::ios::binary | (started ? std::ios::app : std::ios::trunc));
   if (!out) fault("Cannot write the file " + path);
   if (!started) out << header;
@@ -146,6 +148,12 @@ bool MqOptionsSendCompToFile(const MqEnv& env, float massZbar, float electronZba
       const float difference = std::fabs((massZbar - electronZbar) / massZbar * 100.0f);
       if (o.UseMassZedDiffMin && difference < o.MassZedDiffMin) return true;
       if (o.UseMassZedDiffMax && difference > o.MassZedDiffMax) return true;
+    }
+    // The file is named after the composition: a composition without a name gets none.
+    if (Trim(sample.Name).empty()) {
+      env.Out.line("No MQ input file is written for a composition without a name; give it a "
+                   "name to have one.");
+      return true;
     }
     const fs::path folder = MqDataFolder(env);
     std::error_code ec;
