@@ -47,6 +47,10 @@ bool ElementCheckElement(const ChemEnv& env, Sample& sample) {
     for (int chan = 1; chan <= sample.AnalyzedChannelCount; ++chan) {
       const std::string& line = sample.XrayLines[chan];
       if (XrayLineIndex(line) > 0) continue;
+      // Hydrogen and helium emit no analysable line: ElementCheckXray leaves their
+      // channels without one, and a sample checked once must pass the check again.
+      const int z = ElementIndex(env.Chem, sample.ElementSymbols[chan]);
+      if (Trim(line).empty() && (z == 1 || z == 2)) continue;
       env.Out.warning("ElementCheckElement",
                       "X-ray " + line + " is not a legal xray line on channel " + NumStr(chan) +
                           " for sample " + TypeLoadString(sample));

@@ -162,6 +162,9 @@ void ApplyOutputOptions(Context& ctx, const CliArgs& a) {
   app.CalculateRanges = app.CalculateRanges || a.Ranges;
   app.CalculateAlternativeZbars = app.CalculateAlternativeZbars || a.Zbars;
   app.CalculateContinuumAbsorption = app.CalculateContinuumAbsorption || a.Continuum;
+  // Each invocation continues the MQ batch and extraction files of the ones before.
+  ctx.mq.ContinueEarlierRuns = true;
+  ctx.mq.WriteDisplayedFiles = !a.NoMqFiles;
 }
 
 // Select the list entries of the given standards, the first of them current. False (after

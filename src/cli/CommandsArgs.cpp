@@ -89,7 +89,8 @@ const std::map<std::string, bool CliArgs::*> kFlags = {
     {"--zbars", &CliArgs::Zbars},
     {"--continuum", &CliArgs::Continuum},
     {"--empirical-alpha", &CliArgs::EmpiricalAlpha},
-    {"--user-settings", &CliArgs::UserSettings}};
+    {"--user-settings", &CliArgs::UserSettings},
+    {"--no-mq-files", &CliArgs::NoMqFiles}};
 
 // What the argument loop collects besides CliArgs itself.
 struct Parsed {

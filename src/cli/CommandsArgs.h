@@ -45,6 +45,7 @@ struct CliArgs {
   bool Continuum = false;
   bool EmpiricalAlpha = false;  // "Use Empirical Alpha Factors" (methods 1-3)
   bool UserSettings = false;    // the desktop's per-user settings over QUELLMRK.INI
+  bool NoMqFiles = false;       // a displayed composition writes no MQ input file
   bool Help = false;
   bool Version = false;
 

@@ -94,8 +94,15 @@ std::optional<std::string> checkModalPhase(const CliArgs&, const std::vector<std
   ToolArgs t;
   if (auto problem = splitArgs(extra, kPhaseValued, {}, t)) return problem;
   if (t.positional.size() != 2) return std::string("modal-phase takes GROUP NAME");
-  if (!t.values.contains("--standards") || !standardList(t.values["--standards"]))
-    return std::string("modal-phase needs --standards N,N,...");
+  const auto numbers =
+      t.values.contains("--standards") ? standardList(t.values["--standards"]) : std::nullopt;
+  if (!numbers) return std::string("modal-phase needs --standards N,N,...");
+  // A phase holds each standard once: a repeat would be dropped without a word.
+  for (std::size_t k = 0; k < numbers->size(); ++k)
+    for (std::size_t m = 0; m < k; ++m)
+      if ((*numbers)[k] == (*numbers)[m])
+        return "--standards names standard " + std::to_string((*numbers)[k]) +
+               " more than once: give each standard once";
   if (t.values.contains("--minimum-vector") && !isNumber(t.values["--minimum-vector"]))
     return std::string("--minimum-vector takes a number");
   if (t.values.contains("--end-member") &&

@@ -23,7 +23,9 @@ Without a command only the first start-up links run (the welcome banner).
 
 Every standard or composition displayed (list, calc, new, modify, duplicate) also writes its
 MQ input file MQData/KV-NAME.INP under the program folder and appends its line to
-MQData/KV-STANDARD.BAT and MQData/KV-STANDARD.sh, as the desktop's listing does.
+MQData/KV-STANDARD.BAT and MQData/KV-STANDARD.sh, as the desktop's listing does (a
+composition without a name writes none; --no-mq-files turns this off). Batch and
+extraction files of earlier invocations are appended to, not replaced.
 
 Commands:
   names                    List Standard Names: the text of every standard list entry
@@ -90,6 +92,8 @@ Global options:
   --ranges                 Calculate Electron and X-ray Ranges
   --zbars                  Calculate Alternative Zbars
   --continuum              Calculate Continuum Absorption
+  --no-mq-files            write no MQ input file or batch line for the standards and
+                           compositions displayed
   --user-settings          start from the desktop's saved settings ($XDG_CONFIG_HOME/korvant/
                            korvant.ini) instead of QUELLMRK.INI alone; the options above
                            still apply over them

@@ -243,15 +243,22 @@ bool RunPosition(CliToolRun& run) {
     if (!inBounds) return false;
     IOWriteLog(ctx, "Spectrometer" + NumStr(sp) + ", crystal" + NumStr(*index) + ":" +
                         (*inBounds ? "" : " on-peak position outside the motor limits"));
+    if (!*inBounds)
+      IOWriteLog(ctx, "The line is outside the range of this spectrometer (motor limits " +
+                          Trim(AutoFormatColumn(ctx.xray.Hardware.Motors.LowLimits[sp])) + " to " +
+                          Trim(AutoFormatColumn(ctx.xray.Hardware.Motors.HighLimits[sp])) +
+                          "): choose another crystal or order.");
     IOWriteLog(ctx, "                 Position Angstroms");
     const std::pair<const char*, float> rows[] = {
         {"On Peak    ", *on}, {"High Off Peak", *high}, {"Low Off Peak ", *low}};
     for (const auto& [label, position] : rows) {
       const auto lambda = XrayConvertSpecAng(ctx, ConvertMode::ToAngstroms, 1, position, s);
-      if (!lambda) return false;
+      const auto rowInBounds = MotorPositionInBounds(ctx, sp, position);
+      if (!lambda || !rowInBounds) return false;
       std::string name = label;
       name.resize(16, ' ');
-      IOWriteLog(ctx, name + AutoFormatColumn(position) + " " + AutoFormatColumn(*lambda));
+      IOWriteLog(ctx, name + AutoFormatColumn(position) + " " + AutoFormatColumn(*lambda) +
+                          (*rowInBounds ? "" : "  outside the motor limits"));
     }
   }
   if (!any) {

@@ -135,6 +135,25 @@ bool StandardWriteDATSample(const DbEnv& env, const Sample& s) {
     block += CountColumns(s.NumCations, n) + kCrLf;
     block += CountColumns(s.NumOxygens, n) + kCrLf;
     block += PercentColumns(s, n) + kCrLf;
+    // The file must import again: the block is read back as the import reads it (a weight
+    // of 0.0004 % writes as .000, and a total of 0 is refused), and a block the import
+    // would refuse stops the export before anything is written.
+    DbEnv quiet = env;  // the read-back is not logged as an import's blocks are
+    quiet.Debug = false;
+    std::vector<Sample> readBack;
+    std::vector<std::string> problems;
+    if (!StandardParseDATText(quiet, block, readBack, problems)) return false;
+    if (!problems.empty() || readBack.size() != 1) {
+      std::string why = problems.empty() ? std::string("no block read") : problems.front();
+      // The reader names a file and line; the block is not in a file yet.
+      const std::size_t in = why.rfind(" in " + x.ImportExportPath + " on line");
+      if (in != std::string::npos) why.erase(in);
+      env.Out.warning("StandardWriteDATSample",
+                      "Standard " + Trim(NumStr(s.Number)) + " (" + s.Name +
+                          ") cannot be exported: the import would refuse it (" + why +
+                          "). Correct the standard and export again.");
+      return false;
+    }
     x.Writer->write(block);
     return true;
   });

@@ -30,6 +30,8 @@ bool StandardCloseDATFile(const DbEnv& env, bool complete = false);
 bool StandardWriteDATFile(const DbEnv& env);
 // Write one block.
 bool StandardWriteDATSample(const DbEnv& env, const Sample& sample);
+// The smallest weight percent above 0 that the exchange file's three decimals keep.
+inline constexpr float kExchangeSmallestPercent = 0.0005f;
 
 // Read the whole exchange file, check every block by the rules of the composition dialog
 // (name not blank; no control characters in name or description; display flag 0 or -1;

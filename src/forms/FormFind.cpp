@@ -41,7 +41,10 @@ bool FindLoad(Context& ctx, FormFind& form) {
 bool FindStandards(Context& ctx, FormFind& form) {
   return guard(ctx.ui, "FindStandards", [&] {
     const std::string& text = form.ComboElement;
-    const int element = ElementIndex(ctx.chem, text);
+    // Blanks anywhere in the symbol are ignored (" F e" is Fe).
+    std::string symbol = text;
+    std::erase_if(symbol, [](char c) { return c == ' ' || c == '\t'; });
+    const int element = ElementIndex(ctx.chem, symbol);
     if (element == 0) {
       ctx.ui.warning("FindStandards", "Element " + text + " is not a valid element symbol");
       return false;
@@ -66,7 +69,7 @@ bool FindStandards(Context& ctx, FormFind& form) {
     IOWriteLog(ctx, "");
     IOWriteLog(ctx, "Searching standard database for element " + text + "...");
     Hourglass busy(ctx.ui);
-    return StandardFindStandard(ctx, text, low, high, form.ListStandards, form.Found,
+    return StandardFindStandard(ctx, symbol, low, high, form.ListStandards, form.Found,
                                 *form.ElementRows);
   });
 }

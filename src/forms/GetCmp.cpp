@@ -11,6 +11,7 @@
 #include "core/Format.h"
 #include "core/PrivateProfile.h"
 #include "core/TextUtil.h"
+#include "db/StandardExchange.h"
 #include "db/StandardStore.h"
 #include "forms/StandardAsker.h"
 #include "xray/XrayLines.h"
@@ -476,6 +477,12 @@ bool GetCmpSetCmpSave(Context& ctx, FormGetCmp& form, FormSetCmp& sub) {
       if (!elemental) return false;
       concentration = *elemental;
     }
+    // The exchange file keeps three decimals: a weight that would be written as .000 could
+    // not be exported and imported again.
+    if (concentration > 0.0f && concentration < kExchangeSmallestPercent)
+      return refuse("Weight percent " + Trim(sub.TextComposition) +
+                    " is too small: the exchange file keeps three decimals. Enter 0 or at least "
+                    "0.001");
     w.WeightPercents[r] = concentration;
 
     double charge = BoxValue(sub.TextCharge);

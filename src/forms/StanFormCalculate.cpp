@@ -75,7 +75,8 @@ bool StanFormCalculateSample(Context& ctx, MainWindowState& form, const Sample& 
     if (ctx.app.CalculateRanges && !ZAFCalculateRange(ctx, d, d.WorkingCopy)) return false;
     // The MQ input file of the composition, with its Zbars (0 without the Zbar option,
     // which leaves the Zbar-difference filters off).
-    if (!MqOptionsSendCompToFile(ctx, d.MassZbar, d.ElectronZbar,
+    if (ctx.mq.WriteDisplayedFiles &&
+        !MqOptionsSendCompToFile(ctx, d.MassZbar, d.ElectronZbar,
                                  MqBatchPath(ctx, MqBatch::Standard, d.WorkingCopy.KiloVolts),
                                  d.WorkingCopy))
       return false;

@@ -9,6 +9,7 @@
 #include "core/Sample.h"
 #include "core/TextUtil.h"
 #include "xray/Crystals.h"
+#include "xray/Positions.h"
 #include "xray/XrayLines.h"
 
 namespace korvant {
@@ -109,6 +110,12 @@ std::optional<std::string> Interf2Calculate(const ChemEnv& env, XrayWindowSettin
                 " at " + AutoFormatColumn(li) + " ";
       if (offPeak) report += "(" + AutoFormatColumn(position) + ") ";
       report += "wt. %: " + FormatColumn(s.WeightPercents[i], kDec3) + kCrLf;
+      // A position the spectrometer cannot reach is listed as calculated, and said so.
+      const auto reachable = MotorPositionInBounds(env, s.SpectrometerNumbers[i], position);
+      if (!reachable) return std::nullopt;
+      if (!*reachable)
+        report += "  This position (" + Trim(MiscAutoFormat(position)) +
+                  ") is outside the range of the spectrometer: choose another crystal." + kCrLf;
       InterfChannel found{i,
                           s.DisplaySymbols[i],
                           s.XrayLines[i],

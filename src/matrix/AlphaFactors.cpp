@@ -2,6 +2,7 @@
 
 #include <Eigen/Dense>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 
@@ -176,15 +177,21 @@ bool ZAFAFactor(const MatrixEnv& env, ZafState& zaf, AlphaBinaryPoints& points) 
     return false;
   }
   points = AlphaBinaryPoints{};
+  // A term outside its range refuses its channel: in the pure pass (the set-up) for every
+  // composition, in the binary pass for that composition only. A refused channel gives no
+  // k-ratio, so the point is left out of the fit like a non-positive alpha; one line per
+  // emitter says why and how many points went.
+  const ZafVector<std::string> pureRefusals = zaf.Refusal;
+  std::array<std::string, 3> firstRefusal;
+  std::array<int, 3> refusedPoints{};
   for (int n = 1; n <= kAlphaBinaryPoints; ++n) {
     const float f = kBinaryFractions[static_cast<std::size_t>(n - 1)];
     zaf.StandardNumber = static_cast<int16_t>(n);
     zaf.Total = 1.0f;
     zaf.Concentration[1] = zaf.MassFraction[1] = f;
     zaf.Concentration[2] = zaf.MassFraction[2] = 1.0f - f;
-    // A composition whose terms are outside their range (the per-channel refusal) gives no
-    // k-ratio: the point is left out of the fit.
-    bool ok = ZAFSamplePass(env, zaf);
+    zaf.Refusal = pureRefusals;
+    const bool ok = ZAFSamplePass(env, zaf);
     for (int e = 1; e <= 2; ++e) {
       AlphaBinaryPoint& p = points[static_cast<std::size_t>(2 * n - 2 + e)];
       p.Percent = 100.0f * zaf.MassFraction[e];
@@ -193,11 +200,24 @@ bool ZAFAFactor(const MatrixEnv& env, ZafState& zaf, AlphaBinaryPoints& points) 
           zaf.LineIndex[e] >= 1 && zaf.LineIndex[e] <= 6 ? ZafLineSymbol(zaf.LineIndex[e]) : "";
       p.Z = static_cast<int>(zaf.AtomicNumber[e]);
       if (!ok || p.Line.empty() || zaf.MassFraction[e] <= 0.0f) continue;
-      if (ZAFCombineFactors(env, zaf, e, "ZAFAFactor")) p.KRatio = zaf.KRatio[e];
+      if (!ZAFCombineFactors(env, zaf, e, "ZAFAFactor")) continue;
+      if (zaf.Refusal[e].empty()) {
+        p.KRatio = zaf.KRatio[e];
+        continue;
+      }
+      if (firstRefusal[static_cast<std::size_t>(e)].empty())
+        firstRefusal[static_cast<std::size_t>(e)] = zaf.Refusal[e];
+      ++refusedPoints[static_cast<std::size_t>(e)];
     }
     if (ok && env.Debug && !ZAFPrintSmp(env, zaf)) return false;
   }
-  return true;
+  return guard(env.Out, "ZAFAFactor", [&] {
+    for (std::size_t e = 1; e <= 2; ++e)
+      if (refusedPoints[e] > 0)
+        env.Out.line(firstRefusal[e] + " " + std::to_string(refusedPoints[e]) + " of " +
+                     std::to_string(kAlphaBinaryPoints) + " binary points left out.");
+    return true;
+  });
 }
 
 bool AFactorCalculateFitFactors(const MatrixEnv& env, const AlphaBinaryPoints& points) {

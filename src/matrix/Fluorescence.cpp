@@ -15,14 +15,23 @@ namespace korvant {
 
 namespace {
 
-// The alpha lines that excite (in this order) and are excited.
+// The lines through which an element excites another (in this order), whatever line it is
+// analysed on: the alpha line of each shell stands for the shell's emission, as in Reed's
+// model.
 constexpr int kExcitingLines[] = {kZafLineKa, kZafLineLa, kZafLineMa};
 
-bool IsAlphaLine(int line) {
-  return line == kZafLineKa || line == kZafLineLa || line == kZafLineMa;
+bool IsAnalysedLine(int line) {
+  return line >= kZafLineKa && line <= kZafLineMb;
 }
-bool IsBetaLine(int line) {
-  return line == kZafLineKb || line == kZafLineLb || line == kZafLineMb;
+
+// The alpha line of the shell an analysed line comes from (Ka for Kb, La for Lb, Ma for Mb).
+// Fluorescence adds ionisations of that shell, which feed its beta line as they feed its
+// alpha line, so a beta line takes the alpha line's excitation types, shell factors and
+// jump factor; its own edge and its own absorption stay in the ratio.
+int ShellAlphaLine(int line) {
+  return line == kZafLineKb ? kZafLineKa : line == kZafLineLb ? kZafLineLa
+                                         : line == kZafLineMb ? kZafLineMa
+                                                              : line;
 }
 
 bool FluorescenceSetup(const MatrixEnv& env, ZafState& zaf, FluorescenceState& fl) {
@@ -39,14 +48,13 @@ bool FluorescenceSetup(const MatrixEnv& env, ZafState& zaf, FluorescenceState& f
   };
   ZafVector<Array1<MacFill, MaxRay>> fills;
   for (int j = 1; j <= n; ++j) {
-    const int lineJ = zaf.LineIndex[j];
-    if (!IsAlphaLine(lineJ)) continue;
+    if (!IsAnalysedLine(zaf.LineIndex[j])) continue;
+    const int lineJ = ShellAlphaLine(zaf.LineIndex[j]);
     const float window = lineJ == kZafLineKa ? 5.0f : 3.5f;
     const float ecJ = zaf.CriticalEnergy[j];
     const float e0J = zaf.BeamEnergy[j];
     for (int k = 1; k <= n; ++k) {
       fl.FluorescenceType[k][j] = 0;
-      if (IsBetaLine(zaf.LineIndex[k])) continue;
       for (int l : kExcitingLines) {
         if (l == kZafLineMa && options.FluorescenceOption == 2) continue;
         const float energy = zaf.LineEnergies[k][l];
@@ -63,7 +71,7 @@ bool FluorescenceSetup(const MatrixEnv& env, ZafState& zaf, FluorescenceState& f
           continue;
         fl.FluorescenceType[k][j] = static_cast<int16_t>((lineJ - 1) * 6 + l);
         if (debug)
-          env.Out.line("WARNING in ZAFFLU- the " + ZafLineSymbol(lineJ) + " line of " +
+          env.Out.line("WARNING in ZAFFLU- the " + ZafLineSymbol(zaf.LineIndex[j]) + " line of " +
                        ZafSymbol(env, zaf, j) + " is excited by the " + ZafLineSymbol(l) +
                        " line of " + ZafSymbol(env, zaf, k));
         fl.FluorescerOvervoltage[k][j] =
@@ -140,8 +148,8 @@ bool FluorescenceRatios(const MatrixEnv& env, ZafState& zaf, FluorescenceState& 
     return muSum[k][l];
   };
   for (int j = 1; j <= zaf.AnalyzedCount; ++j) {
-    const int lineJ = zaf.LineIndex[j];
-    if (!IsAlphaLine(lineJ) || !(zaf.MassFraction[j] > 0.0f)) continue;
+    if (!IsAnalysedLine(zaf.LineIndex[j]) || !(zaf.MassFraction[j] > 0.0f)) continue;
+    const int lineJ = ShellAlphaLine(zaf.LineIndex[j]);
     const float muJ = ZAFSampleMac(zaf, j);
     if (muJ < 0.0f) {
       env.Out.warning("ZAFFlu", "Average MAC for " + ZafSymbol(env, zaf, j) +
@@ -158,7 +166,7 @@ bool FluorescenceRatios(const MatrixEnv& env, ZafState& zaf, FluorescenceState& 
     float ratio = 0.0f;
     for (int k = 1; k <= n; ++k) {
       const int type = fl.FluorescenceType[k][j];
-      if (type <= 0 || IsBetaLine(zaf.LineIndex[k])) continue;
+      if (type <= 0) continue;
       const int l = type - (lineJ - 1) * 6;
       const float muK = fluorescerMu(k, l);
       fl.FluorescerMacSum = muK;

@@ -51,8 +51,12 @@ bool ZAFSetupAndPurePass(const MatrixEnv& env, ZafState& zaf, Sample& sample, Za
   // place: assigning a cleared temporary would clear about 90 KB and then copy them.
   std::destroy_at(&zaf);
   std::construct_at(&zaf);
-  zaf.RefuseByChannel = variant == ZafVariant::Standard;
+  // A standard refuses single channels; an alpha-factor binary does the same, so that a
+  // term outside its range (in the pure or in the binary pass) leaves that channel's
+  // points out of the fit instead of stopping the whole standard.
   const bool binary = variant == ZafVariant::Binary;
+  zaf.RefuseByChannel = true;
+  zaf.AlphaBinary = binary;
   if (binary) {
     const bool prepared = guard(env.Out, "ZAFSetZAF", [&] {
       if (env.Debug) {

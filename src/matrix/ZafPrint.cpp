@@ -62,7 +62,11 @@ bool ZafNonPhysical(const MatrixEnv& env, ZafState& zaf, std::string_view procNa
   if (zaf.RefuseByChannel) {
     if (zaf.Refusal[i].empty())
       zaf.Refusal[i] = "WARNING in " + std::string(procName) + "- " + what +
-                       ": the expression is outside its range, so this channel is not listed.";
+                       (zaf.AlphaBinary ? ": the expression is outside its range, so the binary "
+                                          "points of this channel are left out of the "
+                                          "alpha-factor fit:"
+                                        : ": the expression is outside its range, so this "
+                                          "channel is not listed.");
     return true;
   }
   env.Out.warning(std::string(procName),
@@ -76,8 +80,9 @@ bool ZafStoreTerm(const MatrixEnv& env, ZafState& zaf, float& slot, double value
                   std::optional<double> shown) {
   const float v =
       zaf.RefuseByChannel ? static_cast<float>(value) : ZafChecked(env, zaf, value, faultName, i);
+  const bool inRange = zaf.AlphaBinary || (v >= low && v <= high);
   const bool meaningful =
-      zaf.RefuseByChannel ? std::isfinite(v) && v > 0.0f && v >= low && v <= high : v > 0.0f;
+      zaf.RefuseByChannel ? std::isfinite(v) && v > 0.0f && inRange : v > 0.0f;
   if (meaningful) {
     slot = v;
     return true;

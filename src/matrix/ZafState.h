@@ -93,9 +93,12 @@ struct ZafState {
   ZafVector<float> KRatio;         // calculated k-ratio of an analysed line (x Total)
   // A standard calculation refuses single channels: a line whose R, S, f(chi) or k has no
   // physical meaning keeps the text of its first refusal here ("" = listed as usual) and
-  // its factors are not used; the other channels go on. Other calculations (the binaries
-  // of the alpha factors) stop at the first refusal instead.
+  // its factors are not used; the other channels go on. The binaries of the alpha factors
+  // (AlphaBinary) refuse by channel too, a refused channel's point being left out of the
+  // fit, but only values that are not finite or not positive: the ranges of the models are
+  // not checked there. Other calculations stop at the first refusal instead.
   bool RefuseByChannel = false;
+  bool AlphaBinary = false;
   ZafVector<std::string> Refusal;
   // The line of element i was absorbed with a substituted MAC (none tabulated: 1.0 assumed,
   // a WARNING line says which pair).

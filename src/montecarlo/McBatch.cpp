@@ -7,6 +7,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 #include "core/Failure.h"
 #include "core/FileReplace.h"
@@ -20,15 +21,39 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// "15-Fe" -> "15-Fe.INP"; a name with an extension is kept. When the upper-case file is
-// missing and a lower-case ".inp" exists, that one.
-std::string InputWithExtension(const std::string& path) {
-  fs::path p(path);
-  if (p.has_extension()) return path;
+bool EndsWithInp(const std::string& path) {
+  return path.size() > 4 && ToLower(path.substr(path.size() - 4)) == ".inp";
+}
+
+// The input file a name stands for. MQ is called with the input's name without its
+// extension, and a name may hold dots of its own ("15.5-Iron", "7-Kakanui Augite No. 1"),
+// so only ".INP" counts as the extension: "15.5-Fe" -> "15.5-Fe.INP", "15-Fe.INP" is kept.
+// When the upper-case file is missing and a lower-case ".inp" exists, that one. With
+// existingAsIs (a file given to the engine itself), a path that names an existing file
+// other than these is used as it is.
+std::string InputWithExtension(const std::string& path, bool existingAsIs) {
+  if (EndsWithInp(path)) return path;
   const std::string upper = path + ".INP", lower = path + ".inp";
   std::error_code ec;
-  if (!fs::exists(upper, ec) && fs::exists(lower, ec)) return lower;
+  if (fs::exists(upper, ec)) return upper;
+  if (fs::exists(lower, ec)) return lower;
+  if (existingAsIs && fs::is_regular_file(path, ec)) return path;
   return upper;
+}
+
+// The argument of a batch line after "mcarlo": the quoted name (in a shell script the
+// backslash escapes of $, `, " and \ inside the quotes are undone, as the shell does) or
+// the first word.
+std::string BatchLineName(const std::string& rest, bool shell) {
+  if (rest.empty() || rest[0] != '"') return rest.substr(0, rest.find_first_of(" \t"));
+  std::string name;
+  for (std::size_t i = 1; i < rest.size() && rest[i] != '"'; ++i) {
+    if (shell && rest[i] == '\\' && i + 1 < rest.size() &&
+        std::string_view("$`\"\\").find(rest[i + 1]) != std::string_view::npos)
+      ++i;
+    name += rest[i];
+  }
+  return name;
 }
 
 // A path quoted for the POSIX shell.
@@ -48,9 +73,11 @@ std::string OptionArguments(const McOptions& options) {
 // Inputs of the batch whose output does not exist yet (all of them without resume).
 bool PendingInputs(const std::string& batchPath, const McOptions& options,
                    std::vector<std::string>& pending, std::string& error) {
-  std::vector<std::string> inputs;
-  if (!McBatchInputs(batchPath, inputs, error)) return false;
+  // A job list or script is run from anywhere: its inputs are named by absolute paths.
   std::error_code ec;
+  const fs::path absolute = fs::absolute(batchPath, ec);
+  std::vector<std::string> inputs;
+  if (!McBatchInputs(ec ? batchPath : absolute.string(), inputs, error)) return false;
   for (const std::string& in : inputs)
     if (!options.Resume || !fs::exists(McOutputPath(in), ec)) pending.push_back(in);
   return true;
@@ -67,7 +94,7 @@ McFileResult McRunFile(const MatrixEnv& env, const std::string& inputPath, const
                        const std::atomic<bool>* cancel,
                        const std::function<void(int64_t, int64_t)>& progress) {
   McFileResult result;
-  result.Input = InputWithExtension(inputPath);
+  result.Input = InputWithExtension(inputPath, true);
   result.Output = McOutputPath(result.Input);
   result.DepthOutput = McDepthPath(result.Input);
   const std::clock_t start = std::clock();
@@ -125,6 +152,7 @@ bool McBatchInputs(const std::string& batchPath, std::vector<std::string>& input
     return false;
   }
   const fs::path folder = fs::path(batchPath).parent_path();
+  const bool shell = ToLower(fs::path(batchPath).extension().string()) == ".sh";
   std::set<std::string> seen;
   std::string line;
   while (std::getline(in, line)) {
@@ -134,17 +162,9 @@ bool McBatchInputs(const std::string& batchPath, std::vector<std::string>& input
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     const std::size_t at = lower.find("mcarlo");
     if (at == std::string::npos) continue;
-    std::string rest = Trim(line.substr(at + 6));
-    std::string name;
-    if (!rest.empty() && rest[0] == '"') {
-      const std::size_t close = rest.find('"', 1);
-      name = rest.substr(1, close == std::string::npos ? std::string::npos : close - 1);
-    } else {
-      name = rest.substr(0, rest.find_first_of(" \t"));
-    }
-    name = Trim(name);
+    const std::string name = Trim(BatchLineName(Trim(line.substr(at + 6)), shell));
     if (name.empty()) continue;
-    const std::string path = InputWithExtension((folder / name).string());
+    const std::string path = InputWithExtension((folder / name).string(), false);
     if (seen.insert(path).second) inputs.push_back(path);
   }
   if (inputs.empty()) {

@@ -35,7 +35,8 @@ struct McFileResult {
   double CpuSeconds = 0.0;  // process CPU time of the run (user + system, all threads)
 };
 
-// Runs one input file (".INP" added when the name has no extension) and writes its output
+// Runs one input file (".INP" added unless the name ends in it or names an existing file:
+// a name may hold dots of its own) and writes its output
 // and depth files. env must view the program data (McLoadProgramData or the running
 // program's start-up). progress(done, total) reports trajectories.
 McFileResult McRunFile(const MatrixEnv& env, const std::string& inputPath, const McOptions& options,

@@ -64,10 +64,16 @@ class OutputReader {
 
  private:
   bool lineEndAt() const { return text_[pos_] == '\r' || text_[pos_] == '\n'; }
+  // One line end: LF, CR LF, or CR LF written through a text-mode stream once more (CR CR
+  // LF); a lone CR ends a line too.
   bool passLineEnd() {
     if (pos_ >= text_.size() || !lineEndAt()) return false;
-    if (text_[pos_] == '\r' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n') ++pos_;
-    ++pos_;
+    if (text_[pos_] == '\r') {
+      while (pos_ < text_.size() && text_[pos_] == '\r') ++pos_;
+      if (pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
+    } else {
+      ++pos_;
+    }
     ++line_;
     return true;
   }
@@ -79,9 +85,17 @@ class OutputReader {
   int line_ = 1;
 };
 
-// Token k (1-based) of a line, read as the number at its start (0 when it has none).
-// false after the token parser's warning (the line has fewer tokens).
-bool TokenNumber(const MqEnv& env, std::string line, int k, double& value) {
+// Token k (1-based) of line number n of the file at path, read as the number at its start
+// (0 when it has none). A line with fewer tokens is a damaged file: the Fault names the file
+// and the line.
+bool TokenNumber(const MqEnv& env, std::string line, int k, double& value, const std::string& path,
+                 int n) {
+  std::istringstream words(line);
+  std::string word;
+  int count = 0;
+  while (words >> word) ++count;
+  if (count < k)
+    fault("Line " + std::to_string(n) + " of " + path + " has no item " + std::to_string(k));
   std::string token;
   for (int i = 1; i <= k; ++i)
     if (!TakeFirstToken(env.Out, line, token)) return false;
@@ -152,25 +166,29 @@ bool MqOptionsExtractDataFile(const MqEnv& env, const std::string& path, MqOutpu
 
     file.skipItem();
     file.skipItem();
-    if (!TokenNumber(env, file.line(), 1, value)) return false;
+    int at = file.lineNumber();
+    if (!TokenNumber(env, file.line(), 1, value, path, at)) return false;
     r.FilmCount = Count(value, "film", path);
     file.skipLines(1);
     for (int i = 0; i < r.FilmCount; ++i) {
+      at = file.lineNumber();
       const std::string line = file.line();
       double z = 0.0, a = 0.0, c = 0.0;
-      if (!TokenNumber(env, line, 1, z) || !TokenNumber(env, line, 2, a) ||
-          !TokenNumber(env, line, 3, c))
+      if (!TokenNumber(env, line, 1, z, path, at) || !TokenNumber(env, line, 2, a, path, at) ||
+          !TokenNumber(env, line, 3, c, path, at))
         return false;
       r.AtomicNumbers.push_back(static_cast<int>(z));
       r.AtomicWeights.push_back(static_cast<float>(a));
       r.MassFractions.push_back(static_cast<float>(c));
     }
-    if (!TokenNumber(env, file.line(), 1, value)) return false;
+    at = file.lineNumber();
+    if (!TokenNumber(env, file.line(), 1, value, path, at)) return false;
     r.SubstrateCount = Count(value, "substrate", path);
     const int allElements = r.FilmCount + r.SubstrateCount;
     file.skipLines(1 + r.SubstrateCount + 7 + 2 * allElements);
     file.skipLines(3);
-    if (!TokenNumber(env, file.line(), 5, value)) return false;
+    at = file.lineNumber();
+    if (!TokenNumber(env, file.line(), 5, value, path, at)) return false;
     r.Bse = static_cast<float>(value);
     file.skipLines(3);
     for (int i = 0; i < allElements; ++i) {

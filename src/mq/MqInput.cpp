@@ -47,7 +47,9 @@ void AppendBatchLine(const MqEnv& env, const std::string& batchPath, const std::
 
 void MqAppendRunFile(const MqEnv& env, const std::string& path, const std::string& header,
                      const std::string& line, FileKind kind) {
-  if (env.Mq.StartedFiles.contains(path))
+  std::error_code ec;
+  const bool earlier = env.Mq.ContinueEarlierRuns && fs::file_size(path, ec) > 0 && !ec;
+  if (env.Mq.StartedFiles.contains(path) || earlier)
     AppendToFile(path, line, kind);
   else
     ReplaceFile(path, header + line, kind);
@@ -137,6 +139,12 @@ bool MqOptionsSendCompToFile(const MqEnv& env, float massZbar, float electronZba
       const float difference = std::fabs((massZbar - electronZbar) / massZbar * 100.0f);
       if (o.UseMassZedDiffMin && difference < o.MassZedDiffMin) return true;
       if (o.UseMassZedDiffMax && difference > o.MassZedDiffMax) return true;
+    }
+    // The file is named after the composition: a composition without a name gets none.
+    if (Trim(sample.Name).empty()) {
+      env.Out.line("No MQ input file is written for a composition without a name; give it a "
+                   "name to have one.");
+      return true;
     }
     const fs::path folder = MqDataFolder(env);
     std::error_code ec;

@@ -38,6 +38,12 @@ struct MqState {
   // Batch files (and their shell scripts) and extraction result files started in this run:
   // the first write of a run to one of these paths replaces the file, later ones append.
   std::set<std::string> StartedFiles;
+  // The headless front end runs once per command, so each of its runs continues the files
+  // of the ones before: its first write appends to an existing file instead of replacing it.
+  bool ContinueEarlierRuns = false;
+  // Whether displaying a standard or composition writes its MQ input file and batch lines
+  // (the headless front end can turn this off).
+  bool WriteDisplayedFiles = true;
 };
 
 // What the MQ file procedures read and change: the chemistry inputs, the MQ options and the

@@ -99,11 +99,9 @@ std::optional<float> XrayCalculatePositions(const XrayEnv& env, PositionMode mod
         env.Xray.Hardware.Scalers.OffPeakFactor[env.Instrument.FixedSpecs + spectrometer];
     const double delta = std::fabs(high - low) / factor * g;
     const bool highSide = mode == PositionMode::HighOffPeak;
-    const float p = static_cast<float>(checkFinite(value + (highSide ? delta : -delta), title));
-    const auto inside = MotorPositionInBounds(env, spectrometer, p);
-    if (!inside) return std::nullopt;
-    if (!*inside) return static_cast<float>(highSide ? high : low);
-    return p;
+    // The position as calculated, also outside the motor's limits (the reports say so): a
+    // limit put in its place could even lie on the wrong side of the on-peak position.
+    return static_cast<float>(checkFinite(value + (highSide ? delta : -delta), title));
   });
 }
 

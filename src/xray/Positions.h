@@ -35,7 +35,7 @@ std::optional<bool> MotorPositionInBounds(const XrayEnv& env, int motor, float p
 // Mode OnPeak: the on-peak position of a wavelength (angstroms) in the given order. Modes
 // HighOffPeak / LowOffPeak: the background positions beside an on-peak position value:
 // offset = |high - low| / F_s x (2d / d_ref)^0.3333 (doubled for 2d > 30) x sqrt(high /
-// P0), a result outside the motor's limits replaced by the nearer limit.
+// P0), also when it lies outside the motor's limits (MiscMotorInBounds tells).
 std::optional<float> XrayCalculatePositions(const XrayEnv& env, PositionMode mode, int spectrometer,
                                             int order, float twoD, float k, float value);
 

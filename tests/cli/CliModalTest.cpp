@@ -83,6 +83,8 @@ TEST_F(CliModal, RefusalsAndUsageErrors) {
   const std::vector<Case> cases = {
       {"modal-phase 1 X", 2, "modal-phase needs --standards N,N,..."},
       {"modal-phase 1 X --standards 1,a", 2, "modal-phase needs --standards N,N,..."},
+      {"modal-phase 1 X --standards 1,2,1", 2,
+       "--standards names standard 1 more than once: give each standard once"},
       {"modal-phase 1 X --standards 400 --end-member spinel", 2, "--end-member takes"},
       {"modal-group rename X", 2, "modal-group takes new NAME or delete GROUP"},
       {"modal 1 --colour red", 2, "unknown argument --colour"},

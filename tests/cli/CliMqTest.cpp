@@ -89,6 +89,39 @@ TEST_F(CliMq, RunTakesTheBatchFileAndResumes) {
   EXPECT_EQ(run("mq-run").exit, 2);
 }
 
+// Each invocation is one step of a session: the batch files grow over invocations, as
+// --help says; a composition without a name writes no input file, and --no-mq-files none.
+TEST_F(CliMq, BatchFilesGrowOverInvocationsAndOnlyNamedCompositionsWriteFiles) {
+  ASSERT_EQ(run("calc fe2o3 --name A1").exit, 0);
+  ASSERT_EQ(run("calc fe2o3 --name A2").exit, 0);
+  const std::string mq = p.home() + "MQData/";
+  EXPECT_EQ(ReadFileBytes(mq + "15-STANDARD.BAT"),
+            "call ..\\mcarlo \"15-A1\"\r\ncall ..\\mcarlo \"15-A2\"\r\n");
+  EXPECT_EQ(ReadFileBytes(mq + "15-STANDARD.sh"),
+            "#!/bin/sh\ncd \"$(dirname \"$0\")\" || exit 1\n../mcarlo \"15-A1\"\n"
+            "../mcarlo \"15-A2\"\n");
+
+  const CliRun nameless = run("calc --elem fe:ka:70 --elem o:ka:30 --json");
+  ASSERT_EQ(nameless.exit, 0) << nameless.err;
+  EXPECT_FALSE(fs::exists(mq + "15-.INP"));
+  ASSERT_EQ(run("--no-mq-files calc fe2o3 --name A3").exit, 0);
+  EXPECT_FALSE(fs::exists(mq + "15-A3.INP"));
+  EXPECT_EQ(ReadFileBytes(mq + "15-STANDARD.BAT").find("A3"), std::string::npos);
+}
+
+// A name with dots (and kilovolts that are not whole) names its input file exactly: the
+// batch runs it through the engine and the output lands beside it.
+TEST_F(CliMq, ABatchLineWithDotsRunsItsInputFile) {
+  ASSERT_EQ(run("--kv 15.5 calc fe2o3 --name 'Kakanui Augite No. 1'").exit, 0);
+  const std::string mq = p.home() + "MQData/";
+  ASSERT_TRUE(fs::exists(mq + "15.5-Kakanui Augite No. 1.INP"));
+  const CliRun r = run("mq-run '" + mq + "15.5-STANDARD.BAT'");
+  ASSERT_EQ(r.exit, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find(": 1 run, 0 skipped (output present), 0 failed"), std::string::npos)
+      << r.out;
+  EXPECT_TRUE(fs::exists(mq + "15.5-Kakanui Augite No. 1.DAT"));
+}
+
 TEST_F(CliMq, ExtractTakesThePureFolderAndTheCompoundFile) {
   EXPECT_EQ(run("mq-extract 15-Fe.DAT").exit, 2);
   const CliRun missing = run("mq-extract --pure-folder '" + scratch.path() + "' '" +

@@ -50,6 +50,28 @@ TEST_F(CliXray, TablesAndPositions) {
   ASSERT_EQ(pos.exit, 0) << pos.err;
   EXPECT_NE(pos.out.find("Spectrometer positions of Fe ka"), std::string::npos) << pos.out;
   EXPECT_NE(pos.out.find("On Peak          48116.9  1.93742"), std::string::npos) << pos.out;
+  // A line beyond the spectrometer's reach: said on the spectrometer and on every row, the
+  // off-peak positions on their own sides of the on-peak one.
+  const CliRun far = run("position li ka ldeb");
+  ASSERT_EQ(far.exit, 0) << far.err;
+  EXPECT_NE(far.out.find("The line is outside the range of this spectrometer (motor limits "),
+            std::string::npos)
+      << far.out;
+  EXPECT_NE(far.out.find("On Peak          157472.  228.334  outside the motor limits\n"),
+            std::string::npos)
+      << far.out;
+  EXPECT_NE(far.out.find("High Off Peak    160997.  233.445  outside the motor limits\n"
+                         "Low Off Peak     153947.  223.223  outside the motor limits\n"),
+            std::string::npos)
+      << far.out;
+  // The interference report says it of the channel too.
+  const CliRun lif = run("interferences --formula LiF --mode high");
+  ASSERT_EQ(lif.exit, 0) << lif.err;
+  EXPECT_NE(lif.out.find("For Li ka     LDEB at  233.445 ( 160997.) wt. %:   26.754\n"
+                         "  This position (160997.) is outside the range of the spectrometer"),
+            std::string::npos)
+      << lif.out;
+
   const CliRun none = run("position fe ka rap");
   EXPECT_NE(none.exit, 0);
   EXPECT_NE(none.err.find("Crystal RAP is on no spectrometer"), std::string::npos) << none.err;

@@ -29,8 +29,7 @@ TEST_F(ExchangeFile, WritesTheSevenLineBlockByteForByte) {
   NewDatabase();
   Add(MakeStandard(12, "Hematite \"Elba\"", {{"fe", 69.943f, 2, 3}, {"o", 30.057f, 1, 0}},
                    "Fe2O3 \"specular\", 0.5 mm grains", -1));
-  Add(MakeStandard(3, "Chip", {{"si", 100, 1, 2}, {"ga", 0.5f, 2, 3}, {"as", 1234.5678f, 12, 0}}));
-  Add(MakeStandard(4, "Empty", {}));
+  Add(MakeStandard(3, "Chip", {{"si", 90, 1, 2}, {"ga", 0.5f, 2, 3}, {"as", 12.3456f, 9, 0}}));
   ASSERT_TRUE(StandardGetMDBIndex(ctx));
   const std::string path = home.file("out.dat");
   ASSERT_TRUE(RunExchange(1, path)) << ::testing::PrintToString(ui.boxLines());
@@ -46,20 +45,41 @@ TEST_F(ExchangeFile, WritesTheSevenLineBlockByteForByte) {
             "\"\"\r\n"
             " 0  3\r\n"
             "   \"si\"    \"ga\"    \"as\" \r\n"
-            "       1       2      12\r\n"
+            "       1       2       9\r\n"
             "       2       3       0\r\n"
-            " 100.000    .5001234.568\r\n"
-            " 4 \"Empty\"\r\n"
-            "\"\"\r\n"
-            " 0  0\r\n"
-            "\r\n\r\n\r\n\r\n");
-  EXPECT_EQ(ui.statusTexts, (std::vector<std::string>{"Exporting Standard  12 ( 1 of  3)",
-                                                      "Exporting Standard  3 ( 2 of  3)",
-                                                      "Exporting Standard  4 ( 3 of  3)"}));
+            "  90.000    .500  12.346\r\n");
+  EXPECT_EQ(ui.statusTexts, (std::vector<std::string>{"Exporting Standard  12 ( 1 of  2)",
+                                                      "Exporting Standard  3 ( 2 of  2)"}));
   EXPECT_EQ(ctx.db.Exchange.ImportExportPath, path);
   ASSERT_FALSE(ui.fileRequests.empty());
   EXPECT_EQ(ui.fileRequests.back().title, "Open File To Save ASCII Data To");
   EXPECT_EQ(ui.fileRequests.back().filter, "ASCII Data Files (*.DAT)|*.DAT|All Files (*.*)|*.*|");
+}
+
+// The export reads every block back as the import does: a standard the import would refuse
+// (0.0004 % written as .000, a total of 0; no elements) stops the export, names the
+// standard, and leaves no file.
+TEST_F(ExchangeFile, AStandardTheImportWouldRefuseStopsTheExport) {
+  auto refused = [&](const std::string& name, const Sample& standard, const std::string& why) {
+    SCOPED_TRACE(name);
+    NewDatabase(name + ".MDB");
+    Add(MakeStandard(1, "Iron", {{"fe", 100, 1, 0}}));
+    Add(standard);
+    ASSERT_TRUE(StandardGetMDBIndex(ctx));
+    ui.boxes.clear();
+    const std::string path = home.file(name + ".dat");
+    EXPECT_FALSE(RunExchange(1, path));
+    ASSERT_EQ(ui.boxes.size(), 1u) << ::testing::PrintToString(ui.boxLines());
+    EXPECT_EQ(ui.boxes[0].title, "StandardWriteDATSample");
+    EXPECT_EQ(ui.boxes[0].text.find("Standard 7 (" + name +
+                                    ") cannot be exported: the import would refuse it (" + why),
+              0u)
+        << ui.boxes[0].text;
+    EXPECT_FALSE(std::filesystem::exists(path));
+  };
+  refused("Trace", MakeStandard(7, "Trace", {{"fe", 0.0004f, 1, 0}}),
+          "The total of  0 weight percent is invalid");
+  refused("Empty", MakeStandard(7, "Empty", {}), "The element count");
 }
 
 TEST_F(ExchangeFile, ExportStopsWhenTheStatusWindowIsCancelled) {

@@ -46,6 +46,13 @@ TEST_F(Find, FirstOpeningSelectsIronAndTheNextOneTheLastElementSearched) {
   EXPECT_EQ(form.TextLow, " 0");
 }
 
+// Blanks in the symbol are ignored, wherever they stand.
+TEST_F(Find, BlanksInTheSymbolAreIgnored) {
+  ASSERT_TRUE(search(" F e", "0", "100")) << testing::PrintToString(p.ui.boxLines());
+  EXPECT_EQ(form.ListStandards.count(), 2);
+  EXPECT_EQ(FoundStandardNumber(form.ListStandards, 0), 12);
+}
+
 TEST_F(Find, LimitsZeroAndHundredListEveryStandardWithTheElement) {
   ASSERT_TRUE(search("fe", " 0", " 100"));
   EXPECT_EQ(p.takeLogLines(),

@@ -169,6 +169,10 @@ TEST_F(GetCmpTest, ElementDialogRefusalsKeepItOpenAndChangeNothing) {
       {"crystal", "", "GetCmpSetCmpSave", "Invalid crystal"},
       {"charge", "10.5", "GetCmpSetCmpSave", "Invalid charge"},
       {"charge", "-11", "GetCmpSetCmpSave", "Invalid charge"},
+      // Written as .000 in the exchange file, it could not be imported again.
+      {"composition", "0.0004", "GetCmpSetCmpSave",
+       "Weight percent 0.0004 is too small: the exchange file keeps three decimals. Enter 0 or "
+       "at least 0.001"},
   };
   FormGetCmp form = load(303);
   const Sample before = form.Working;
@@ -184,7 +188,7 @@ TEST_F(GetCmpTest, ElementDialogRefusalsKeepItOpenAndChangeNothing) {
     if (field == "oxygens") sub.ComboOxygens = c.value;
     if (field == "crystal") sub.ComboCrystal = c.value;
     if (field == "charge") sub.TextCharge = c.value;
-    sub.TextComposition = "50";
+    sub.TextComposition = field == "composition" ? c.value : "50";
     p.ui.boxes.clear();
     EXPECT_FALSE(GetCmpSetCmpSave(p.ctx, form, sub));
     EXPECT_TRUE(sub.Open);

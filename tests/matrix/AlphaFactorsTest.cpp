@@ -289,6 +289,64 @@ TEST(AlphaCache, TenElementOxideFitsEachPairOnce) {
   for (int c = 1; c <= 9; ++c) EXPECT_GT(betas[c], 0.0f) << c;
 }
 
+// The standard calculation of the listing, then the betas: false (with the box) when
+// either refuses the standard.
+bool StdThenBetas(ZafFixture& fx, const Sample& s, ChannelArray<float>& betas) {
+  StdRun run = RunStd(fx, s);
+  if (!run.ok) return false;
+  Sample sample = s;
+  AnalysisRecord r;
+  StandardResultTables t;
+  InitStandardTables(t);
+  return AFactorStd(fx.ctx, 1, r, t, sample, run.standard, betas);
+}
+
+// Hydrogen emits no analysable line: its channel takes no part in the fits, and the
+// standard gets its betas (Mg(OH)2, as "mg(oh)2" is entered, with H on channel 3).
+TEST(AlphaBeta, AChannelWithoutALineTakesNoPart) {
+  for (int method : {1, 3}) {
+    ZafFixture fx;
+    fx.ctx.matrix.Options.CorrectionMethod = static_cast<int16_t>(method);
+    const Sample s = MakeStandard(1, 15, 40, false,
+                                  {{"Mg", "ka", 41.68f}, {"O", "ka", 54.87f}, {"H", "ka", 3.46f}});
+    ChannelArray<float> betas;
+    ASSERT_TRUE(StdThenBetas(fx, s, betas)) << testing::PrintToString(fx.ui.boxLines());
+    EXPECT_GT(betas[1], 0.9f);
+    EXPECT_GT(betas[2], 0.9f);
+  }
+}
+
+// Preset 2 refuses the backscatter factor of O ka in pure Mg, Fe and Si: the refused points
+// of those binaries are left out (and reported) instead of stopping the standard, the pairs
+// without a usable point stay 1, 0, 0, and the betas of the other channels still agree with
+// C/k of the ZAF calculation at the same preset (as for the binaries above).
+TEST(AlphaBeta, RefusedBinaryPointsAreLeftOutOfTheFit) {
+  ZafFixture fx;
+  fx.preset(2);
+  fx.ctx.matrix.Options.CorrectionMethod = 3;
+  const Sample s = MakeStandard(
+      1, 15, 40, false,
+      {{"Mg", "ka", 32.2587f}, {"Fe", "ka", 7.3355f}, {"Si", "ka", 18.4428f}, {"O", "ka", 41.963f}});
+  const StdRun zaf = RunStd(fx, s);
+  ASSERT_TRUE(zaf.ok);
+  ChannelArray<float> betas;
+  ASSERT_TRUE(StdThenBetas(fx, s, betas)) << testing::PrintToString(fx.ui.boxLines());
+  EXPECT_TRUE(fx.ui.boxes.empty()) << testing::PrintToString(fx.ui.boxLines());
+  for (int c = 1; c <= 3; ++c) {
+    const double ck = s.WeightPercents[c] / 100.0 / zaf.k(c);
+    EXPECT_NEAR(betas[c], ck, 0.01 * ck) << s.ElementSymbols[c];
+  }
+  bool reported = false;
+  for (const std::string& line : fx.logLines())
+    reported = reported || (line.find("O ka in pure Mg") != std::string::npos &&
+                            line.find("5 of 5 binary points left out") != std::string::npos);
+  EXPECT_TRUE(reported);
+  const AlphaFactorState& a = fx.ctx.matrix.Alpha;
+  EXPECT_EQ(a.Alpha1[12][8], 1.0f);
+  EXPECT_EQ(a.Alpha2[12][8], 0.0f);
+  EXPECT_EQ(a.AlphaLine[12][8], "");
+}
+
 // A benchmark (ctest label benchmark): the oxide at new conditions, then the betas with the
 // cache warm, timed and printed.
 TEST(AlphaBenchmark, TenElementOxide) {

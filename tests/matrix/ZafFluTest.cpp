@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 #include "matrix/Fluorescence.h"
 #include "matrix/ZafFixture.h"
@@ -69,13 +70,18 @@ TEST(FluorescenceSetup, EdgeBelowBeamEnergySameElementAndBetaLines) {
     p.kEdges = {9.5f};
     EXPECT_EQ(p.type(fx), 0);
   }
-  {  // an analysed Kb line excites nothing
+  // An element excites through its Ka whatever line it is analysed on, and a Kb (Lb)
+  // channel is excited as the Ka (La) of its shell.
+  for (const auto& [lineJ, lineK, expected] :
+       {std::tuple{1, 2, 1}, std::tuple{2, 1, 1}, std::tuple{2, 2, 1}, std::tuple{4, 1, 13}}) {
     ZafFixture fx;
     Pair p;
-    p.k.line = 2;
-    p.k.ka = 8.0f;
+    p.j.line = lineJ;
+    p.j.edge = lineJ == 4 ? 2.0f : 4.0f;
+    p.k.line = lineK;
+    p.k.ka = lineJ == 4 ? 5.0f : 8.0f;
     p.kEdges = {9.5f};
-    EXPECT_EQ(p.type(fx), 0);
+    EXPECT_EQ(p.type(fx), expected) << lineJ << " " << lineK;
   }
   {  // a zero edge is skipped with a log line
     ZafFixture fx;
@@ -168,16 +174,40 @@ TEST(FluorescenceRatio, BetaLineAndZeroFractionGetNone) {
   fx.zaf.MassFraction[1] = 0.0f;
   ASSERT_TRUE(ZAFFlu(fx.ctx, fx.zaf, 1));
   EXPECT_EQ(fx.zaf.FluorescenceRatio[1], 0.0f);
-  // An analysed Kb line takes no part.
+  // A Kb channel gets the ratio of its shell: with the same edge and absorption, the same
+  // as a Ka channel's.
+  fx.zaf.MassFraction[1] = 0.5f;
+  ASSERT_TRUE(ZAFFlu(fx.ctx, fx.zaf, 1));
+  const float ka = fx.zaf.FluorescenceRatio[1];
   ZafFixture kb;
   Pair q;
   q.j.line = 2;
   q.k.ka = 8.0f;
   q.kEdges = {9.5f};
-  q.type(kb);
-  kb.zaf.FluorescenceRatio[1] = 0.5f;
+  ASSERT_EQ(q.type(kb), 1);
   ASSERT_TRUE(ZAFFlu(kb.ctx, kb.zaf, 1));
-  EXPECT_EQ(kb.zaf.FluorescenceRatio[1], 0.0f);
+  EXPECT_GT(ka, 0.0f);
+  EXPECT_FLOAT_EQ(kb.zaf.FluorescenceRatio[1], ka);
+}
+
+// Nickel fluoresces iron through its K shell whatever line the spectrometer measures it on,
+// and iron measured on Kb is fluoresced like iron measured on Ka (Fe30Ni70, 20 kV).
+TEST(FluorescenceRatio, BetaLinesInAStandardFeNi) {
+  ZafFixture fx;
+  fx.preset(10);
+  auto run = [&](const char* fe, const char* ni) {
+    const StdRun r =
+        RunStd(fx, MakeStandard(1, 20, 40, false, {{"Fe", fe, 30}, {"Ni", ni, 70}}));
+    EXPECT_TRUE(r.ok) << fe << " " << ni;
+    return r;
+  };
+  const StdRun kaka = run("ka", "ka"), kakb = run("ka", "kb"), kbka = run("kb", "ka");
+  EXPECT_LT(kaka.factor(2, 1), 0.9f);  // F of Fe ka: Ni fluoresces it
+  EXPECT_FLOAT_EQ(kakb.k(1), kaka.k(1));
+  EXPECT_FLOAT_EQ(kakb.factor(2, 1), kaka.factor(2, 1));
+  // Fe kb: the same ionisations of the K shell, absorbed as Fe kb is.
+  EXPECT_LT(kbka.factor(2, 1), 0.9f);
+  EXPECT_NEAR(kbka.factor(2, 1), kaka.factor(2, 1), 0.05f);
 }
 
 TEST(FluorescenceRatio, NegativeCompositionMacIsRefused) {

@@ -315,6 +315,54 @@ TEST(McBatch, JobListAndSlurmScriptNameThePendingInputs) {
   EXPECT_NE(script.find("\"${INPUTS[$SLURM_ARRAY_TASK_ID]}\""), std::string::npos);
 }
 
+// A batch line names its input without the extension, and a name may hold dots of its own
+// (kilovolts 15.5, "No. 1"); a shell script's line is unescaped as the shell does. The
+// batch reader and the engine take exactly the file so named.
+TEST(McBatch, NamesWithDotsAndShellEscapesAreTakenExactly) {
+  McFixture fx;
+  TempDir dir;
+  for (const char* name : {"15.5-Iron", "7-Kakanui Augite No. 1", "7.5-Fe$(id)", "7-a`b\"c\\d"})
+    WriteFileBytes(dir.file(std::string(name) + ".INP"), McInputText({{26, "1"}}, "15", 200));
+  WriteFileBytes(dir.file("X.BAT"),
+                 "call ..\\mcarlo \"15.5-Iron\"\r\ncall ..\\mcarlo \"7-Kakanui Augite No. 1\"\r\n");
+  WriteFileBytes(dir.file("X.sh"),
+                 "#!/bin/sh\ncd \"$(dirname \"$0\")\" || exit 1\n../mcarlo \"7.5-Fe\\$(id)\"\n"
+                 "../mcarlo \"7-a\\`b\\\"c\\\\d\"\n");
+  std::vector<std::string> inputs;
+  std::string error;
+  ASSERT_TRUE(McBatchInputs(dir.file("X.BAT"), inputs, error)) << error;
+  EXPECT_EQ(inputs, (std::vector<std::string>{dir.file("15.5-Iron.INP"),
+                                              dir.file("7-Kakanui Augite No. 1.INP")}));
+  inputs.clear();
+  ASSERT_TRUE(McBatchInputs(dir.file("X.sh"), inputs, error)) << error;
+  EXPECT_EQ(inputs, (std::vector<std::string>{dir.file("7.5-Fe$(id).INP"),
+                                              dir.file("7-a`b\"c\\d.INP")}));
+
+  // The engine given the name as the batch line gives it (as `sh X.sh` calls it).
+  McOptions options;
+  options.Trajectories = 100;
+  const McFileResult r = McRunFile(fx.ctx, dir.file("15.5-Iron"), options);
+  EXPECT_TRUE(r.Ok) << r.Error;
+  EXPECT_EQ(r.Input, dir.file("15.5-Iron.INP"));
+  EXPECT_TRUE(std::filesystem::exists(dir.file("15.5-Iron.DAT")));
+}
+
+// A job list is run from anywhere: a batch file named relative to the current folder still
+// gives absolute input paths.
+TEST(McBatch, JobListNamesInputsByAbsolutePaths) {
+  TempDir dir;
+  WriteFileBytes(dir.file("20-BINARY.BAT"), "call ..\\mcarlo \"20-Fe-Ni\"\r\n");
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  std::string written, error;
+  const bool ok = McWriteJobList("20-BINARY.BAT", "/opt/k/korvant-mcarlo", McOptions{}, written,
+                                 error);
+  std::filesystem::current_path(before);
+  ASSERT_TRUE(ok) << error;
+  EXPECT_EQ(ReadText(dir.file("20-BINARY.jobs")),
+            "'/opt/k/korvant-mcarlo' --jobs 1 '" + dir.file("20-Fe-Ni.INP") + "'\n");
+}
+
 TEST(McCommandLine, RunsAFileWithASeedReproducibly) {
   TempDir dir;
   WriteFileBytes(dir.file("15-Fe.INP"), McInputText({{26, "1"}}, "15", 100000));

@@ -129,6 +129,42 @@ TEST_F(MqExtractTest, OutputFileIsReadAtItsPositions) {
   EXPECT_EQ(r.Second, (std::vector<float>{590.5f * 0.8f, 310.25f * 0.8f, 4.0f}));
 }
 
+// The same file with LF, CR LF or CR CR LF line ends (a CR LF file written once more through
+// a text-mode stream) reads the same; a line with too few items names the file and line.
+TEST_F(MqExtractTest, EveryLineEndReadsTheSameAndADamagedLineIsNamed) {
+  const std::string crlf =
+      MqOutput("FeNi", {{26, 55.847f, 0.6f, 590.5f}, {28, 58.69f, 0.4f, 310.25f}}, 0.2875f);
+  auto withEnds = [&](const std::string& end) {
+    std::string text;
+    for (std::size_t at = 0; at < crlf.size();) {
+      const std::size_t next = crlf.find("\r\n", at);
+      text += crlf.substr(at, next - at) + end;
+      at = next + 2;
+    }
+    return text;
+  };
+  for (const std::string end : {"\r\n", "\n", "\r\r\n"}) {
+    const std::string path = results.file("15-FeNi.DAT");
+    WriteFileBytes(path, withEnds(end));
+    MqOutputRecord r;
+    ASSERT_TRUE(MqOptionsExtractDataFile(p.ctx, path, r)) << testing::PrintToString(p.ui.boxLines());
+    EXPECT_EQ(r.AtomicNumbers, (std::vector<int>{26, 28}));
+    EXPECT_EQ(r.Bse, 0.2875f);
+    EXPECT_EQ(r.Generated, (std::vector<float>{590.5f, 310.25f, 5.0f}));
+  }
+  std::string damaged = crlf;
+  damaged.replace(damaged.find("   28  "), damaged.find("\r\n", damaged.find("   28  ")) -
+                                              damaged.find("   28  "),
+                  "");
+  const std::string path = results.file("15-Damaged.DAT");
+  WriteFileBytes(path, damaged);
+  MqOutputRecord r;
+  p.ui.boxes.clear();
+  EXPECT_FALSE(MqOptionsExtractDataFile(p.ctx, path, r));
+  EXPECT_EQ(p.ui.boxLines(), std::vector<std::string>{"MqOptionsExtractDataFile: Line 5 of " +
+                                                      path + " has no item 1"});
+}
+
 TEST_F(MqExtractTest, ABinaryLeavesCAndDEmptyInEveryColumn) {
   const std::string path = results.file("15-Fe-Ni.DAT");
   WriteFileBytes(

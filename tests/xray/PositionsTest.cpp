@@ -77,9 +77,17 @@ TEST_F(Positions, OffPeakOffsetFollowsTheMotorRangeAndCrystalSpacing) {
   // Above 30 A the offset doubles.
   const double plain = lif * std::pow(60.0 / 4.0267, 0.3333);
   EXPECT_NEAR(*Calc(PositionMode::HighOffPeak, 4, on) - on, 2.0 * plain, 0.05);
-  // Beyond the limits: the limit itself.
-  EXPECT_FLOAT_EQ(*Calc(PositionMode::HighOffPeak, 3, 89900.0f), 90000.0f);
-  EXPECT_FLOAT_EQ(*Calc(PositionMode::LowOffPeak, 3, 10100.0f), 10000.0f);
+  // Beyond the limits: the position as calculated, never a limit in its place (which could
+  // lie on the wrong side of the on-peak position); MiscMotorInBounds tells.
+  for (const auto& [mode, value] : {std::pair{PositionMode::HighOffPeak, 89900.0f},
+                                    std::pair{PositionMode::LowOffPeak, 10100.0f},
+                                    std::pair{PositionMode::HighOffPeak, 150000.0f},
+                                    std::pair{PositionMode::LowOffPeak, 150000.0f}}) {
+    const float offset = static_cast<float>(80000.0 / 100.0 * std::sqrt(90000.0 / value));
+    const float p = *Calc(mode, 3, value);
+    EXPECT_FLOAT_EQ(p, mode == PositionMode::HighOffPeak ? value + offset : value - offset);
+    EXPECT_EQ(MotorPositionInBounds(ctx, 1, p), std::optional<bool>(false)) << p;
+  }
 }
 
 TEST_F(Positions, RefusalsNameTheirProcedure) {

@@ -118,6 +118,21 @@ TEST(XrayDatabase, RelativeIntensitiesAgreeWithPublishedRatios) {
   EXPECT_FLOAT_EQ(Intensity(db, 82, "La1"), 100.0f);
 }
 
+// Every M line of an element belongs to the one M family. For Ce to Sm xraylib has no rates
+// for Ma and Mb, so its other M5 and M4 rates share out the whole decay: the Mz lines came
+// out as strong as Ma (Nd Mz1 100). On the family's one scale Ma is the strongest M line and
+// Mz1, Mz2 are minor lines, as for Gd and Au, whose rates are all tabulated.
+TEST(XrayDatabase, MLinesOfTheLightLanthanidesAreOneFamily) {
+  Database db(kShipped, OpenMode::ReadOnly);
+  for (int z : {58, 59, 60, 61, 62, 64, 79}) {
+    SCOPED_TRACE(z);
+    EXPECT_FLOAT_EQ(Intensity(db, z, "Ma"), 100.0f);
+    EXPECT_LT(Intensity(db, z, "Mz1") / Intensity(db, z, "Ma"), 0.25f);
+    EXPECT_LT(Intensity(db, z, "Mz2") / Intensity(db, z, "Ma"), 0.25f);
+    EXPECT_LT(Intensity(db, z, "Mg") / Intensity(db, z, "Ma"), 0.25f);
+  }
+}
+
 // The table rows that make up each analytical line of XLINE.DAT (the unresolved doublets
 // are weighted by their intensities).
 const std::map<int, std::vector<std::string>> kComponents = {

@@ -112,7 +112,9 @@ int Run(const std::vector<std::string>& args, const std::string& programFolder) 
 
   std::string error;
   if (list || slurm) {
-    const std::string self = (std::filesystem::path(programFolder) / "korvant-mcarlo").string();
+    // The job list or script may be run from any folder: the engine by its absolute path.
+    const std::string self =
+        (std::filesystem::absolute(programFolder) / "korvant-mcarlo").lexically_normal().string();
     std::string written;
     const bool ok = list ? korvant::McWriteJobList(batch, self, options, written, error)
                          : korvant::McWriteSlurmScript(batch, self, options, written, error);

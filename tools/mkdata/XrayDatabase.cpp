@@ -116,8 +116,10 @@ std::array<double, kShellCount> Vacancies(int z) {
 struct Line {
   std::string name;
   int family = 0;
+  int initial = 0;  // initial subshell (xraylib shell code)
   double energyKev = 0.0;
-  double intensity = 0.0;  // relative, strongest of the family 100
+  // n_i x omega_i x rate until Normalise(), then relative: strongest of the family 100.
+  double intensity = 0.0;
   const char* reference = "XRL4";
 };
 
@@ -131,8 +133,8 @@ bool MainComponent(const std::string& iupac) {
 }
 
 // Emission lines of element z: the tabulated transitions with energy and radiative rate,
-// intensity n_i x omega_i x rate, normalised to 100 within each family; main components
-// without a rate are kept with intensity 0 for Borrow() to fill.
+// intensity n_i x omega_i x rate (not yet normalised); main components without a rate are
+// kept with intensity 0 for Borrow() to fill.
 std::vector<Line> EmissionLines(int z) {
   std::vector<Line> lines;
   const auto vacancies = Vacancies(z);
@@ -153,6 +155,7 @@ std::vector<Line> EmissionLines(int z) {
     auto siegbahn = SiegbahnNames().find(iupac);
     line.name = siegbahn != SiegbahnNames().end() ? siegbahn->second : iupac;
     line.family = Family(initial);
+    line.initial = initial;
     line.energyKev = energy;
     line.intensity = vacancies[initial] * yield * rate;
     if (line.intensity <= 0.0) {
@@ -161,13 +164,6 @@ std::vector<Line> EmissionLines(int z) {
       line.reference = "XRL4I";
     }
     lines.push_back(line);
-  }
-  for (int family = 0; family <= 3; ++family) {
-    double strongest = 0.0;
-    for (const Line& l : lines)
-      if (l.family == family) strongest = std::max(strongest, l.intensity);
-    for (Line& l : lines)
-      if (l.family == family && strongest > 0.0) l.intensity = 100.0 * l.intensity / strongest;
   }
   // A main component without a rate stands in only where its unresolved partner has none
   // either, as in XLINE.DAT (the partner alone gives the line's energy otherwise).
@@ -185,24 +181,76 @@ std::vector<Line> EmissionLines(int z) {
   const bool hasK =
       std::any_of(lines.begin(), lines.end(), [](const Line& l) { return l.family == 0; });
   if (!hasK && z <= 4 && MacLineEnergyEv(z, 1) > 0.0)
-    lines.push_back({"Ka", 0, MacLineEnergyEv(z, 1) / 1000.0, 100.0, "BRD67"});
+    lines.push_back({"Ka", 0, 0, MacLineEnergyEv(z, 1) / 1000.0, 100.0, "BRD67"});
   return lines;
 }
 
-// A main component without a radiative rate takes the relative intensity of the same line
-// of the nearest element that has one (the next heavier first).
+const Line* Find(const std::vector<Line>& lines, const std::string& name) {
+  for (const Line& l : lines)
+    if (l.name == name) return &l;
+  return nullptr;
+}
+
+bool Rated(const Line* l) {
+  return l != nullptr && l->reference == std::string("XRL4") && l->intensity > 0.0;
+}
+
+// A main component without a radiative rate takes its intensity from the nearest element
+// that has one (the next heavier first), on this element's own scale: as a multiple of
+// the strongest line from the same initial subshell that both elements have rates for
+// (Ma of Nd = Mz1 of Nd x Ma/Mz1 of Pm or Sm). Where xraylib lacks a subshell's main
+// transitions, its other rates share out the whole radiative decay between themselves
+// (the Mz lines of Ce to Sm come out as strong as Ma otherwise); the neighbour's branching
+// puts the main line back at its place in the family. Without a common line the family's
+// relative value of the neighbour stands in.
 void Borrow(std::vector<std::vector<Line>>& elements) {
+  auto familyStrongest = [](const std::vector<Line>& lines, int family) {
+    double strongest = 0.0;
+    for (const Line& l : lines)
+      if (l.family == family) strongest = std::max(strongest, l.intensity);
+    return strongest;
+  };
+  std::vector<std::vector<Line>> filled = elements;
   for (int z = kFirstZ; z <= kLastZ; ++z) {
-    for (Line& line : elements[static_cast<std::size_t>(z)]) {
+    const std::vector<Line>& own = elements[static_cast<std::size_t>(z)];
+    for (Line& line : filled[static_cast<std::size_t>(z)]) {
       if (line.intensity > 0.0) continue;
       for (int d = 1; d <= kLastZ && line.intensity <= 0.0; ++d) {
         for (int other : {z + d, z - d}) {
           if (other < kFirstZ || other > kLastZ || line.intensity > 0.0) continue;
-          for (const Line& l : elements[static_cast<std::size_t>(other)])
-            if (l.name == line.name && l.reference == std::string("XRL4") && l.intensity > 0.0)
-              line.intensity = l.intensity;
+          const std::vector<Line>& near = elements[static_cast<std::size_t>(other)];
+          const Line* main = Find(near, line.name);
+          if (!Rated(main)) continue;
+          const Line* reference = nullptr;  // the neighbour's strongest common line
+          for (const Line& l : near) {
+            if (l.initial != line.initial || !Rated(&l) || !Rated(Find(own, l.name))) continue;
+            if (reference == nullptr || l.intensity > reference->intensity) reference = &l;
+          }
+          if (reference != nullptr) {
+            line.intensity =
+                Find(own, reference->name)->intensity * main->intensity / reference->intensity;
+          } else {
+            const double ownStrongest = familyStrongest(own, line.family);
+            const double nearStrongest = familyStrongest(near, line.family);
+            line.intensity = ownStrongest > 0.0 ? ownStrongest * main->intensity / nearStrongest
+                                                : main->intensity;
+          }
         }
       }
+    }
+  }
+  elements = std::move(filled);
+}
+
+// Relative intensities: the strongest line of each family of each element 100.
+void Normalise(std::vector<std::vector<Line>>& elements) {
+  for (std::vector<Line>& lines : elements) {
+    for (int family = 0; family <= 3; ++family) {
+      double strongest = 0.0;
+      for (const Line& l : lines)
+        if (l.family == family) strongest = std::max(strongest, l.intensity);
+      for (Line& l : lines)
+        if (l.family == family && strongest > 0.0) l.intensity = 100.0 * l.intensity / strongest;
     }
   }
 }
@@ -277,6 +325,7 @@ void WriteXrayDatabase(const std::string& outDir) {
   std::vector<std::vector<Line>> elements(kLastZ + 1);
   for (int z = kFirstZ; z <= kLastZ; ++z) elements[static_cast<std::size_t>(z)] = EmissionLines(z);
   Borrow(elements);
+  Normalise(elements);
 
   struct XrayRow {
     int z, order;
