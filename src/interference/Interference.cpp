@@ -114,7 +114,7 @@ std::optional<std::string> Interf2Calculate(const ChemEnv& env, XrayWindowSettin
       const auto reachable = MotorPositionInBounds(env, s.SpectrometerNumbers[i], position);
       if (!reachable) return std::nullopt;
       if (!*reachable)
-        report += "  This position (" + Trim(MiscAutoFormat(position)) +
+        report += "  This position (" + Trim(AutoFormatColumn(position)) +
                   ") is outside the range of the spectrometer: choose another crystal." + kCrLf;
       InterfChannel found{i,
                           s.DisplaySymbols[i],

@@ -2,6 +2,8 @@
 // set-up refusals.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "ModalFixture.h"
 #include "core/Format.h"
 
@@ -108,17 +110,19 @@ TEST_F(ModalSelection, APhaseCountsFortyThousandPoints) {
   EXPECT_TRUE(Contains(r.file, "Std Dev:     .50     .50     .00"));
 }
 
-TEST_F(ModalSelection, CancelLeavesTheHeaderAndThePointsSoFarAndNoSummary) {
+TEST_F(ModalSelection, CancelLeavesTheHeaderAndThePointsSoFarInTheLogAndNoOutputFile) {
   std::string text = "Si, Fe\n";
   for (int i = 0; i < 150; ++i) text += "50 50\n";
   program.ui.cancelAfterPumps = 2;  // the second look at the Status window (point 101)
   const auto r = run(makeGroup({{"A", 10.0f, 0, {1}}}), text);
   EXPECT_FALSE(r.ok);
-  EXPECT_TRUE(Contains(r.file, "Modal Group  1 G"));
-  EXPECT_TRUE(Contains(r.file, kHeader));
-  EXPECT_TRUE(Contains(r.file, "     100     .00       A  100.00   50.00   50.00"));
-  EXPECT_FALSE(Contains(r.file, "     101     .00       A  100.00   50.00   50.00"));
-  EXPECT_FALSE(Contains(r.file, "Results of Modal Analysis"));
+  EXPECT_TRUE(Contains(r.log, "Modal Group  1 G"));
+  EXPECT_TRUE(Contains(r.log, kHeader));
+  EXPECT_TRUE(Contains(r.log, "     100     .00       A  100.00   50.00   50.00"));
+  EXPECT_FALSE(Contains(r.log, "     101     .00       A  100.00   50.00   50.00"));
+  EXPECT_FALSE(Contains(r.log, "Results of Modal Analysis"));
+  // An interrupted run writes no output file: only a complete one replaces the file.
+  EXPECT_FALSE(std::filesystem::exists(outputPath()));
   EXPECT_FALSE(program.ui.hasBox("ModalStartModal", "Output data saved to " + outputPath()));
   EXPECT_FALSE(program.ui.statusVisible);
   EXPECT_EQ(program.ui.statusTexts.back(), "Performing modal analysis on line  101");
