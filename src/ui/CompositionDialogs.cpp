@@ -33,7 +33,11 @@ static std::string S(const QString& s) {
 FormulaWindow::FormulaWindow(Context& ctx, FormulaDialog& dialog, Sample& record, QWidget* parent)
     : QDialog(parent), ctx_(ctx), dialog_(dialog), record_(record) {
   setObjectName(dialog.Kind == FormulaDialogKind::Formula ? "FormFORMULA" : "FormWEIGHT");
-  setWindowTitle(Q(dialog.Caption));
+  // The formula dialog's own caption is blank: the window is named by what it enters.
+  const QString caption = Q(dialog.Caption).trimmed();
+  setWindowTitle(!caption.isEmpty() ? caption
+                 : dialog.Kind == FormulaDialogKind::Formula ? QString("Formula Entry")
+                                                              : QString("Weight Percent Entry"));
   SetProgramIcon(this);
   auto* frame = new QGroupBox(
       Q(dialog.FrameCaption.empty() ? std::string(kWeightFrame) : dialog.FrameCaption), this);

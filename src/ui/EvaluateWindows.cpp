@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QSvgGenerator>
 #include <QTableWidget>
@@ -192,7 +193,11 @@ EvaluateWindow::EvaluateWindow(ToolHost& host, QWidget* parent) : QDialog(parent
   buttons->addStretch(1);
   buttons->addWidget(close);
 
-  auto* layout = new QVBoxLayout(this);
+  // Everything but the buttons scrolls, so that the window fits a small screen (1280 x 720)
+  // with Close and the exports always in reach.
+  auto* content = new QWidget(this);
+  auto* layout = new QVBoxLayout(content);
+  layout->setContentsMargins(0, 0, 0, 0);
   layout->addLayout(fileRow);
   layout->addWidget(setBox);
   layout->addWidget(table_, 2);
@@ -200,7 +205,14 @@ EvaluateWindow::EvaluateWindow(ToolHost& host, QWidget* parent) : QDialog(parent
   layout->addLayout(plots, 3);
   layout->addWidget(axisBox);
   layout->addWidget(worstBox, 1);
-  layout->addLayout(buttons);
+  auto* scroll = new QScrollArea(this);
+  scroll->setObjectName("ScrollContent");
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setWidget(content);
+  auto* outer = new QVBoxLayout(this);
+  outer->addWidget(scroll, 1);
+  outer->addLayout(buttons);
   resize(1100, 900);
 
   connect(browse, &QPushButton::clicked, this, [this] {
@@ -431,7 +443,7 @@ StandardPicturesWindow::StandardPicturesWindow(Context& ctx, const FormStandardP
     }
     xHigh = form_.ToKv;
   }
-  auto* x = depth ? Axis("Mass depth (ug/cm2)", 0, xHigh)
+  auto* x = depth ? Axis(QString::fromUtf8("Mass depth (\u00B5g/cm\u00B2)"), 0, xHigh)
                   : Axis("Beam energy (kV)", form_.FromKv, form_.ToKv);
   auto* y = Axis(depth ? "phi(rho z)" : "k-ratio", 0, yHigh > 0 ? yHigh * 1.08 : 1.0);
   if (depth) {
