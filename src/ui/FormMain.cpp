@@ -62,6 +62,10 @@ FormMain::FormMain(Context& ctx, QtUi* qtUi, QWidget* parent)
   SetProgramIcon(this);
   buildMenus();
   buildBody();
+  // The log is read-only: nothing can be cut from it or pasted into it (a Cut used to empty
+  // the clipboard and cut nothing).
+  for (const char* path : {"Edit/Cu&t", "Edit/&Paste"})
+    action(path)->setEnabled(!log_->isReadOnly());
   wireCommands();
   timerLogWindow_.setInterval(500);
   connect(&timerLogWindow_, &QTimer::timeout, this, [this] { flushLog(); });
@@ -96,6 +100,7 @@ QPrinter& FormMain::printer() {
 enum class MenuEnabled {
   Always,
   DatabaseOpen,       // works on the open standard database
+  StandardsListed,    // works on standards of the open database (none in an empty one)
   NoDatabase,         // makes or opens one (File New, Open)
   StandardDisplayed,  // works on the standard on display
 };
@@ -223,18 +228,22 @@ void FormMain::buildMenus() {
       {"&Standard",
        "Standard",
        {item("&New", [this] { StanFormNew(ctx_, state_, dialogs_); }, E::DatabaseOpen),
-        item("&Modify", [this] { StanFormModify(ctx_, state_, dialogs_); }, E::DatabaseOpen),
-        item("&Duplicate", [this] { StanFormDuplicate(ctx_, state_, dialogs_); }, E::DatabaseOpen),
+        item("&Modify", [this] { StanFormModify(ctx_, state_, dialogs_); },
+             E::StandardsListed),
+        item("&Duplicate", [this] { StanFormDuplicate(ctx_, state_, dialogs_); },
+             E::StandardsListed),
         Separator(),
-        item("Dele&te", [this] { StanFormDeleteSingleStandard(ctx_, state_); }, E::DatabaseOpen),
+        item("Dele&te", [this] { StanFormDeleteSingleStandard(ctx_, state_); },
+             E::StandardsListed),
         item("Delete S&elected", [this] { StanFormDeleteSelected(ctx_, state_); },
-             E::DatabaseOpen),
+             E::StandardsListed),
         Separator(),
-        item("&List Standard Names", [this] { StanFormListNames(ctx_); }, E::DatabaseOpen),
+        item("&List Standard Names", [this] { StanFormListNames(ctx_); },
+             E::StandardsListed),
         item("List &Selected Standards", [this] { MenuStandardList(ctx_, state_, 1); },
-             E::DatabaseOpen),
+             E::StandardsListed),
         item("List &All Standards", [this] { MenuStandardList(ctx_, state_, 2); },
-             E::DatabaseOpen),
+             E::StandardsListed),
         direct("Show &Failures...", [this] { showListFailures(); })}},
       {"&Options",
        "Options",
@@ -708,6 +717,9 @@ void FormMain::StanFormUpdate() {
         break;
       case MenuEnabled::DatabaseOpen:
         a->setEnabled(open);
+        break;
+      case MenuEnabled::StandardsListed:
+        a->setEnabled(open && ctx_.windows.StandardList.count() > 0);
         break;
       case MenuEnabled::NoDatabase:
         a->setEnabled(!open);

@@ -52,6 +52,28 @@ TEST(MainWindowListing, ListAllAfterCloseAndReopenListsEveryStandard) {
   EXPECT_TRUE(f.ui.boxes.empty()) << testing::PrintToString(f.ui.boxLines());
 }
 
+// On an empty database the commands that work on its standards are off; New stays on.
+TEST(MainWindowListing, StandardCommandsNeedAStandardInTheDatabase) {
+  OpenedForm f;
+  ASSERT_TRUE(f.form.runStartupChain());
+  const char* onStandards[] = {"Standard/&Modify",
+                               "Standard/&Duplicate",
+                               "Standard/Dele&te",
+                               "Standard/Delete S&elected",
+                               "Standard/&List Standard Names",
+                               "Standard/List &Selected Standards",
+                               "Standard/List &All Standards"};
+  for (const char* path : onStandards) EXPECT_TRUE(f.form.action(path)->isEnabled()) << path;
+  f.form.action("File/&Close")->trigger();
+  const std::string empty = f.folder.home() + "EMPTY.MDB";
+  f.ui.files.push_back(empty);
+  test::ModalDriver<QDialog> information([](QDialog* d) { d->reject(); });
+  f.form.action("File/&New")->trigger();
+  ASSERT_EQ(f.ctx.db.DatabasePath, empty) << testing::PrintToString(f.ui.boxLines());
+  for (const char* path : onStandards) EXPECT_FALSE(f.form.action(path)->isEnabled()) << path;
+  EXPECT_TRUE(f.form.action("Standard/&New")->isEnabled());
+}
+
 // A listing with alpha factors over the default database in which many standards cannot be
 // calculated (5 kV excites no K line above it) shows no box per standard: one summary window
 // with the failures, from which a failed standard is listed again, and the log names each.
