@@ -66,6 +66,21 @@ QValueAxis* Axis(const QString& title, double low, double high) {
   return axis;
 }
 
+// An axis of counts from 0 past top, its ticks on whole numbers: a step of 1, 2 or 5 times a
+// power of ten, at most eight steps (five ticks over 0..1.1 read 0, 0, 0, 0, 1).
+QValueAxis* CountAxis(const QString& title, int top) {
+  const int step = [top] {
+    for (int power = 1;; power *= 10)
+      for (int m : {1, 2, 5})
+        if (top / (m * power) <= 7) return m * power;
+  }();
+  const int high = (top / step + 1) * step;
+  QValueAxis* axis = Axis(title, 0, high);
+  axis->setTickCount(high / step + 1);
+  axis->setLabelFormat("%d");
+  return axis;
+}
+
 }  // namespace
 
 bool WriteChartPicture(QChartView* view, const QString& path) {
@@ -327,8 +342,7 @@ void EvaluateWindow::redrawPlots() {
   scale->attachAxis(x);
   int top = 1;
   for (int c : hist.Counts) top = std::max(top, c);
-  auto* y = Axis("Rows", 0, top * 1.1);
-  y->setLabelFormat("%d");
+  auto* y = CountAxis("Rows", top);
   h->addAxis(y, Qt::AlignLeft);
   bars->attachAxis(y);
   scale->attachAxis(y);
