@@ -206,6 +206,9 @@ CompositionWindow::CompositionWindow(Context& ctx, FormGetCmp& form, QWidget* pa
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
   grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+  // Rows are edited in the element dialog, never in a cell: Tab goes on to the next control
+  // instead of walking the cells.
+  grid_->setTabKeyNavigation(false);
   grid_->verticalHeader()->setVisible(false);
   QFont fixed("Courier New");
   fixed.setStyleHint(QFont::TypeWriter);

@@ -8,10 +8,12 @@
 #include <QLayout>
 #include <QListWidget>
 #include <QScreen>
+#include <QTableWidget>
 #include <QTest>
 #include <vector>
 
 #include "matrix/ZafOptions.h"
+#include "ui/CompositionDialogs.h"
 #include "ui/HelpWindows.h"
 #include "ui/QtUi.h"
 #include "ui/UiFixtures.h"
@@ -104,6 +106,26 @@ TEST(WindowRules, DialogsFitASmallScreenAndCloseOnEscape) {
     EXPECT_TRUE(driver.ran()) << menu;
     EXPECT_TRUE(closed) << menu;
   }
+}
+
+// Tab leaves the composition grid for the next control (the grid's rows are edited in the
+// element dialog, not cell by cell).
+TEST(WindowRules, TabLeavesTheCompositionGrid) {
+  OpenedForm f;
+  ASSERT_TRUE(f.form.runStartupChain());
+  f.form.show();
+  f.form.standardsList()->setCurrentRow(0);
+  bool left = false;
+  test::ModalDriver<CompositionWindow> driver([&](CompositionWindow* w) {
+    w->grid()->setFocus();
+    ASSERT_EQ(w->focusWidget(), w->grid());
+    QTest::keyClick(w->grid(), Qt::Key_Tab);
+    left = w->focusWidget() != w->grid();
+    w->reject();
+  });
+  f.form.action("Standard/&Modify")->trigger();
+  EXPECT_TRUE(driver.ran());
+  EXPECT_TRUE(left);
 }
 
 // A window saved far off this screen, or larger than it, comes back onto it whole; a
