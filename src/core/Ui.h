@@ -2,6 +2,7 @@
 // korvant-cli on the terminal, the tests with a scripted double.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -44,6 +45,15 @@ class Ui {
   int boxesShown() const { return boxesShown_; }
   const std::string& lastBox() const { return lastBox_; }
 
+  // While a batch command runs, the boxes raised by its items go to the batch's collecting
+  // sink instead of a box each (they still count in boxesShown and lastBox). Returns the
+  // diversion replaced, which the batch puts back at its end; an empty one shows boxes.
+  using BoxDiversion = std::function<void(BoxKind, const std::string&, const std::string&)>;
+  BoxDiversion divertBoxes(BoxDiversion to) {
+    diversion_.swap(to);
+    return to;
+  }
+
   // Yes/No/Cancel question (Yes/No only when allowCancel is false); defaultButton is the
   // preselected answer.
   virtual Answer ask(const std::string& title, const std::string& text, Answer defaultButton,
@@ -77,10 +87,14 @@ class Ui {
   void showBox(BoxKind kind, const std::string& title, const std::string& text) {
     ++boxesShown_;
     lastBox_ = title + ": " + text;
-    messageBox(kind, title, text);
+    if (diversion_)
+      diversion_(kind, title, text);
+    else
+      messageBox(kind, title, text);
   }
   int boxesShown_ = 0;
   std::string lastBox_;
+  BoxDiversion diversion_;
 };
 
 // Receiver of flushed log batches: the desktop's log widget, standard output in the CLI.

@@ -10,6 +10,7 @@
 #include "core/Format.h"
 #include "core/PrivateProfile.h"
 #include "core/TextUtil.h"
+#include "forms/RangeText.h"
 
 namespace korvant {
 
@@ -122,10 +123,13 @@ bool CondSave(Context& ctx, FormCond& form) {
       return false;
     };
     if (kilovolts < 1.0 || kilovolts > 50.0)
-      return refuse(form.KiloVolts + " kilovolts is out of range!");
-    if (takeoff < 1.0 || takeoff > 90.0) return refuse(form.Takeoff + " takeOff is out of range!");
-    if (beamCurrent < 0.01 || beamCurrent > 1000.0) return refuse("Beam current is out of range!");
-    if (beamSize < 0.0 || beamSize > 500.0) return refuse("Beam size is out of range!");
+      return refuse(form.KiloVolts + " kilovolts is out of range!" + AllowedRange(1, 50));
+    if (takeoff < 1.0 || takeoff > 90.0)
+      return refuse(form.Takeoff + " takeOff is out of range!" + AllowedRange(1, 90));
+    if (beamCurrent < 0.01 || beamCurrent > 1000.0)
+      return refuse("Beam current is out of range!" + AllowedRange(0.01, 1000));
+    if (beamSize < 0.0 || beamSize > 500.0)
+      return refuse("Beam size is out of range!" + AllowedRange(0, 500));
 
     AnalyticalConditions& c = ctx.matrix.Conditions;
     c.ForceBeamSize = form.ForceBeamSize;

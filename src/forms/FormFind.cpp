@@ -4,10 +4,11 @@
 #include "app/Log.h"
 #include "chem/Element.h"
 #include "core/Failure.h"
-#include "core/Hourglass.h"
 #include "core/Format.h"
+#include "core/Hourglass.h"
 #include "core/PrivateProfile.h"
 #include "core/TextUtil.h"
+#include "forms/RangeText.h"
 #include "search/FindStandards.h"
 
 namespace korvant {
@@ -54,11 +55,13 @@ bool FindStandards(Context& ctx, FormFind& form) {
     const float low = BoxSingle(form.TextLow);
     const float high = BoxSingle(form.TextHigh);
     if (low < kLowestPercent || low > kHighestPercent) {
-      ctx.ui.warning("FindStandards", "Low weight limit of " + NumStr(low) + " is out of range");
+      ctx.ui.warning("FindStandards", "Low weight limit of " + NumStr(low) + " is out of range." +
+                                          AllowedRange(kLowestPercent, kHighestPercent));
       return false;
     }
     if (high < kLowestPercent || high > kHighestPercent) {
-      ctx.ui.warning("FindStandards", "High weight limit of " + NumStr(high) + " is out of range");
+      ctx.ui.warning("FindStandards", "High weight limit of " + NumStr(high) + " is out of range." +
+                                          AllowedRange(kLowestPercent, kHighestPercent));
       return false;
     }
     // A low limit above the high one is let through: it finds nothing.

@@ -7,6 +7,7 @@
 #include "app/ProgramFiles.h"
 #include "app/Startup.h"
 #include "core/Failure.h"
+#include "core/Format.h"
 #include "core/Hourglass.h"
 #include "core/Platform.h"
 #include "core/TextUtil.h"
@@ -15,6 +16,7 @@
 #include "db/StandardExchange.h"
 #include "db/StandardStore.h"
 #include "db/Transaction.h"
+#include "forms/BatchReport.h"
 #include "forms/FileInfoForm.h"
 #include "forms/FormCond.h"
 #include "forms/FormEmp.h"
@@ -112,6 +114,7 @@ void StanFormClear(Context& ctx, MainWindowState& form) {
   ctx.windows.StandardList.clear();
   form.LabelStandard.clear();
   form.Summary = SummaryTexts{};
+  form.ListFailures.clear();  // their numbers belong to the database that was open
 }
 
 bool MenuFileNew(Context& ctx, MainWindowState& form, const ModalDialogs& dialogs) {
@@ -124,6 +127,7 @@ bool MenuFileNew(Context& ctx, MainWindowState& form, const ModalDialogs& dialog
 
 bool MenuFileOpen(Context& ctx, MainWindowState& form) {
   const bool opened = MainOpenDatabase(ctx, ctx.windows.StandardList);
+  if (opened) form.ListFailures.clear();
   // Also after a refusal: a failed open can leave another DatabasePath than before.
   StanFormUpdate(ctx, form);
   return opened;
@@ -148,7 +152,7 @@ bool MenuFileImport(Context& ctx, MainWindowState& form) {
   ctx.ui.statusShow();
   bool read = false;
   {
-    StandardAsker asker(ctx.ui);
+    StandardAsker asker(ctx.ui, form.AskReplaceEach);
     read = StandardReadDATFile(ctx, asker.question());
   }
   ctx.ui.statusHide();
@@ -165,8 +169,13 @@ bool MenuFileExport(Context& ctx) {
   ctx.ui.statusShow();
   const bool written = StandardWriteDATFile(ctx);
   ctx.ui.statusHide();
+  const std::string path = ctx.db.Exchange.ImportExportPath;
   // Only a complete export replaces the chosen file.
-  return StandardCloseDATFile(ctx, written) && written;
+  if (!StandardCloseDATFile(ctx, written) || !written) return false;
+  const int count = ctx.db.StandardIndex.Count;
+  ctx.ui.information("Export", std::to_string(count) + (count == 1 ? " standard" : " standards") +
+                                   " exported to " + path);
+  return true;
 }
 
 bool MenuFileInformation(Context& ctx, MainWindowState& form, const ModalDialogs& dialogs) {
@@ -175,10 +184,34 @@ bool MenuFileInformation(Context& ctx, MainWindowState& form, const ModalDialogs
   return true;
 }
 
+std::string StandardListTitle(int mode) {
+  return mode == 1 ? "List Selected Standards" : "List All Standards";
+}
+
 bool MenuStandardList(Context& ctx, MainWindowState& form, int mode) {
+  BatchReport batch(ctx);
   ctx.ui.statusShow();
-  const bool listed = StanFormListStandards(ctx, form, mode);
+  std::vector<ListFailure> failures;
+  const bool listed = StanFormListStandards(ctx, form, mode, &failures);
   ctx.ui.statusHide();
+  form.ListFailures = failures;
+  if (failures.empty()) {
+    batch.showKeptFrom(0);
+    return listed;
+  }
+  // The boxes kept are the failed standards' refusals, which the log and the failure list
+  // name: one summary instead.
+  batch.showKeptFrom(batch.kept().size());
+  const std::string text =
+      std::to_string(failures.size()) + " of " +
+      std::to_string(mode == 1 ? ctx.windows.StandardList.selectedCount()
+                               : ctx.db.StandardIndex.Count) +
+      " standards could not be calculated. The log names each with its reason; Standard > "
+      "Show Failures lists them.";
+  if (form.OnListSummary)
+    form.OnListSummary(StandardListTitle(mode), text);
+  else
+    ctx.ui.warning(StandardListTitle(mode), text);
   return listed;
 }
 
@@ -209,6 +242,26 @@ bool MenuAnalyticalEmpiricalMacs(Context& ctx, const ModalDialogs& dialogs) {
   FormEmp dialog;
   if (!EmpLoad(ctx, dialog)) return false;
   return dialogs.EmpiricalMacs && dialogs.EmpiricalMacs(dialog);
+}
+
+MainStatusTexts MainStatus(const Context& ctx) {
+  MainStatusTexts t;
+  const AnalyticalConditions& c = ctx.matrix.Conditions;
+  t.Conditions = Trim(NumStr(c.KiloVolts)) + " keV, " + Trim(NumStr(c.Takeoff)) + "\u00B0 take-off";
+  const ZafOptions& o = ctx.matrix.Options;
+  const std::string model = o.ZafSelection > 0
+                                ? ZafCaption(ZafList::Preset, o.ZafSelection)
+                                : ZafCaption(ZafList::Absorption, o.AbsorptionOption);
+  if (o.CorrectionMethod == ZafMethod::ZafOrPhiRhoZ)
+    t.Correction = model;
+  else if (UsesCorrectionSelections(o.CorrectionMethod))
+    t.Correction = ZafCaption(ZafList::Method, o.CorrectionMethod) + ", " + model;
+  else
+    t.Correction = ZafCaption(ZafList::Method, o.CorrectionMethod);
+  const std::string& file = MacTableFileName(o.MACTypeFlag);
+  t.MacTable = "MACs: " + file.substr(0, file.rfind('.'));
+  t.MacTableCaption = ZafCaption(ZafList::MacType, o.MACTypeFlag);
+  return t;
 }
 
 bool MenuOutputSaveToDiskLog(Context& ctx) {

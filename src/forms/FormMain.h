@@ -89,8 +89,13 @@ bool MenuFileExport(Context& ctx);
 bool MenuFileInformation(Context& ctx, MainWindowState& form, const ModalDialogs& dialogs);
 
 // Standard menu: "List &Selected Standards" (mode 1) and "List &All Standards" (mode 2),
-// each between showing and hiding the Status window.
+// each between showing and hiding the Status window. A standard that cannot be calculated
+// shows no box: the log names it with its reason, form.ListFailures keeps it, and the
+// listing closes with one summary of them all. A refusal of the command itself (no
+// standard failed) shows as its box.
 bool MenuStandardList(Context& ctx, MainWindowState& form, int mode);
+// The title of that command's boxes: "List Selected Standards" or "List All Standards".
+std::string StandardListTitle(int mode);
 
 // Double-click on the standards list: display the current entry's standard.
 bool ListAvailableStandardsDoubleClick(Context& ctx, MainWindowState& form);
@@ -99,6 +104,16 @@ bool ListAvailableStandardsDoubleClick(Context& ctx, MainWindowState& form);
 bool MenuAnalyticalZafSelections(Context& ctx, const ModalDialogs& dialogs);
 bool MenuAnalyticalOperatingConditions(Context& ctx, const ModalDialogs& dialogs);
 bool MenuAnalyticalEmpiricalMacs(Context& ctx, const ModalDialogs& dialogs);
+
+// The main window's status bar: what every calculation runs with, always in sight. Each
+// field opens its dialog (Analytical Conditions, Matrix Correction Methods, the MAC table).
+struct MainStatusTexts {
+  std::string Conditions;  // "15 keV, 40° take-off"
+  std::string Correction;  // the method, and the preset or absorption model it uses
+  std::string MacTable;    // "MACs: LINEMU"
+  std::string MacTableCaption;  // the table's full caption (the compilations it holds)
+};
+MainStatusTexts MainStatus(const Context& ctx);
 
 // Output, "&Save To Disk Log".
 bool MenuOutputSaveToDiskLog(Context& ctx);

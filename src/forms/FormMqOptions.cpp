@@ -8,6 +8,7 @@
 #include "core/Format.h"
 #include "core/PrivateProfile.h"
 #include "core/TextUtil.h"
+#include "forms/RangeText.h"
 #include "forms/StanForm.h"
 #include "mq/MqExtract.h"
 #include "mq/MqInput.h"
@@ -64,47 +65,59 @@ bool MqOptionsSave(Context& ctx, FormMqOptions& form) {
     o.UseMassZedDiffMax = form.UseMassZedDiffMax;
     // Numbers are read from the start of the text; text without one reads as 0 and fails.
     auto value = [&](MqBox box) { return LeadingNumber(form.Boxes[box]); };
-    auto refuse = [&](const char* text) {
+    auto refuse = [&](const std::string& text) {
       ctx.ui.warning("MqOptionsSave", text);
       return false;
     };
     double v = value(kMqBoxMinimumDifference);
-    if (!(v > 0.0 && v < 50.0)) return refuse("Mass-Zed minimum difference is out of range");
+    if (!(v > 0.0 && v < 50.0))
+      return refuse("Mass-Zed minimum difference is out of range." +
+                    AllowedRange(0, 50, false, false));
     o.MassZedDiffMin = static_cast<float>(v);
     v = value(kMqBoxMaximumDifference);
-    if (!(v > 0.0 && v < 50.0)) return refuse("Mass-Zed maximum difference is out of range");
+    if (!(v > 0.0 && v < 50.0))
+      return refuse("Mass-Zed maximum difference is out of range." +
+                    AllowedRange(0, 50, false, false));
     o.MassZedDiffMax = static_cast<float>(v);
     v = value(kMqBoxFilmDensity);
-    if (!(v > 0.1 && v <= 100.0)) return refuse("Film density is out of range");
+    if (!(v > 0.1 && v <= 100.0))
+      return refuse("Film density is out of range." + AllowedRange(0.1, 100, false));
     o.FilmDensity = static_cast<float>(v);
     v = value(kMqBoxFilmThickness);
-    if (!(v > 0.001 && v <= 1000000.0)) return refuse("Film thickness is out of range");
+    if (!(v > 0.001 && v <= 1000000.0))
+      return refuse("Film thickness is out of range." + AllowedRange(0.001, 1000000, false));
     o.FilmThickness = static_cast<float>(v);
     // Whole numbers are rounded before their check, so what is stored is what was checked.
     v = std::nearbyint(value(kMqBoxSubstrateAtomicNumber));
-    if (!(v > 2.0 && v <= 100.0)) return refuse("Substrate atomic number is out of range");
+    if (!(v > 2.0 && v <= 100.0))
+      return refuse("Substrate atomic number is out of range." + AllowedRange(2, 100, false));
     o.SubstrateAtomicNumber = static_cast<int16_t>(v);
     const std::string line = Trim(form.Boxes[kMqBoxSubstrateXrayLine]);
     if (line != "K" && line != "L" && line != "M") return refuse("Substrate x-ray line is invalid");
     o.SubstrateXrayLine = line;
     v = value(kMqBoxSubstrateDensity);
-    if (!(v > 0.1 && v <= 100.0)) return refuse("Substrate density is out of range");
+    if (!(v > 0.1 && v <= 100.0))
+      return refuse("Substrate density is out of range." + AllowedRange(0.1, 100, false));
     o.SubstrateDensity = static_cast<float>(v);
     v = value(kMqBoxSubstrateThickness);
-    if (!(v > 0.001 && v <= 1000000.0)) return refuse("Substrate thickness is out of range");
+    if (!(v > 0.001 && v <= 1000000.0))
+      return refuse("Substrate thickness is out of range." + AllowedRange(0.001, 1000000, false));
     o.SubstrateThickness = static_cast<float>(v);
     v = std::nearbyint(value(kMqBoxTrajectories));
-    if (!(v > 0.0 && v <= 10000000.0)) return refuse("Number of trajectories is out of range");
+    if (!(v > 0.0 && v <= 10000000.0))
+      return refuse("Number of trajectories is out of range." + AllowedRange(0, 10000000, false));
     o.NumberOfTrajectories = static_cast<int32_t>(v);
     v = value(kMqBoxHistogramRange);
-    if (!(v > 0.001 && v <= 1000.0)) return refuse("Histogram range is out of range");
+    if (!(v > 0.001 && v <= 1000.0))
+      return refuse("Histogram range is out of range." + AllowedRange(0.001, 1000, false));
     o.HistogramRange = static_cast<float>(v);
     // Checked against the kilovolts the dialog shows: after a change of the operating
     // voltage the next MqOptionsInit sets a new default anyway.
     const float kiloVolts = o.SecondaryEnergyKiloVolts > 0.0f ? o.SecondaryEnergyKiloVolts
                                                               : ctx.matrix.Conditions.KiloVolts;
     v = value(kMqBoxSecondaryEnergy);
-    if (!(v > 0.0 && v <= kiloVolts)) return refuse("Secondary energy is out of range");
+    if (!(v > 0.0 && v <= kiloVolts))
+      return refuse("Secondary energy is out of range." + AllowedRange(0, kiloVolts, false));
     o.SecondaryEnergy = static_cast<float>(v);
     return true;
   });

@@ -6,6 +6,7 @@
 #include "core/Hourglass.h"
 #include "core/PrivateProfile.h"
 #include "core/TextUtil.h"
+#include "forms/RangeText.h"
 
 namespace korvant {
 
@@ -16,7 +17,7 @@ constexpr float kDefaultStart = 9.8f, kDefaultStop = 10.1f;
 struct Limit {
   const std::string* text;
   float low, high;
-  const char* message;
+  std::string message;
 };
 
 }  // namespace
@@ -26,8 +27,9 @@ bool XrayGetDatabase(Context& ctx, FormXray& form) {
     XrayWindowSettings& w = ctx.xray.Window;
     if (w.StartAngstroms == 0.0f) w.StartAngstroms = kDefaultStart;
     if (w.StopAngstroms == 0.0f) w.StopAngstroms = kDefaultStop;
-    if (!XrayLoad(ctx, form, 2, w.AbsorptionEdges != 0, w.MinimumIntensity,
-                  ctx.matrix.Conditions.KiloVolts, w.StartAngstroms, w.StopAngstroms))
+    if (form.KiloVolts <= 0.0f) form.KiloVolts = ctx.matrix.Conditions.KiloVolts;
+    if (!XrayLoad(ctx, form, 2, w.AbsorptionEdges != 0, w.MinimumIntensity, form.KiloVolts,
+                  w.StartAngstroms, w.StopAngstroms))
       return false;
     form.Open = true;
     return true;
@@ -82,7 +84,8 @@ bool XrayLoadNewRange(Context& ctx, FormXray& form) {
       const double v = LeadingNumber(*limits[k].text);
       values[k] = static_cast<float>(v);
       if (!(values[k] >= limits[k].low && values[k] <= limits[k].high)) {
-        ctx.ui.warning("XrayLoadNewRange", limits[k].message);
+        ctx.ui.warning("XrayLoadNewRange",
+                       limits[k].message + "." + AllowedRange(limits[k].low, limits[k].high));
         return false;
       }
     }
@@ -91,8 +94,7 @@ bool XrayLoadNewRange(Context& ctx, FormXray& form) {
     w.StartAngstroms = values[2];
     w.StopAngstroms = values[3];
     w.AbsorptionEdges = form.AbsorptionEdges ? 1 : 0;
-    ctx.matrix.Conditions.KiloVolts = values[1];
-    ctx.matrix.FactorsNeedUpdate = true;
+    form.KiloVolts = values[1];
     return XrayLoad(ctx, form, form.Mode, form.AbsorptionEdges, values[0], values[1], values[2],
                     values[3]);
   });

@@ -25,6 +25,9 @@ struct FormXray {
   ListModel List{false};      // one entry per row, item data the atomic number
   std::vector<XrayRow> Rows;  // the records behind the entries
   float Threshold = 0.0f;     // the intensity threshold of the last load
+  // The window's own voltage: the analytical conditions' kilovolts when it first opens,
+  // then what Load New Range took. It never changes the analytical conditions.
+  float KiloVolts = 0.0f;
 };
 
 // "&Xray Database": start and stop 9.8 and 10.1 when still 0, the list loaded in mode 2
@@ -40,7 +43,7 @@ bool XrayLoadDatabase(Context& ctx, FormXray& form, bool edges, float minimumInt
                       float kiloVolts, float start, float stop);
 
 // "Load New Range": the four boxes checked in order (warnings titled "XrayLoadNewRange"),
-// then the settings and the default operating kilovolts updated and the list reloaded.
+// then the settings and the window's own kilovolts updated and the list reloaded.
 bool XrayLoadNewRange(Context& ctx, FormXray& form);
 
 // Selects the rows of the element typed or chosen in the element box.

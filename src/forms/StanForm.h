@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "chem/Summary.h"
 #include "chem/Zbars.h"
 #include "core/AnalysisRecord.h"
 #include "core/Sample.h"
+#include "core/Ui.h"
 #include "forms/OutputTables.h"
 #include "matrix/ZafState.h"
 #include "matrix/ZafStdResults.h"
@@ -61,6 +63,14 @@ struct MainMenuEnables {
   bool OptionsInterferences = false;
 };
 
+// A standard of List All or List Selected that could not be calculated, with the refusal
+// ("title: text" of its box).
+struct ListFailure {
+  int Number = 0;
+  std::string Name;
+  std::string Message;
+};
+
 // The main window as plain values; the list of standards is ctx.windows.StandardList. The
 // desktop draws its widgets from this record, korvant-cli reads it.
 struct MainWindowState {
@@ -71,6 +81,16 @@ struct MainWindowState {
   StanFormDisplay Display;
   // Called after each standard has been displayed (every standard of List All, too).
   std::function<void(const MainWindowState&)> OnDisplayed;
+  // The standards the last List All or List Selected of the menu could not calculate
+  // (Standard > Show Failures lists them).
+  std::vector<ListFailure> ListFailures;
+  // The question before an import replaces a standard, with Yes to All and No to All; the
+  // front end's box (a plain Yes/No/Cancel question without it).
+  std::function<Answer(const std::string& title, const std::string& text, bool& toAll)>
+      AskReplaceEach;
+  // Shows the closing summary of a listing with failures (title: the command, text: the
+  // count); without it the summary is one warning box.
+  std::function<void(const std::string& title, const std::string& text)> OnListSummary;
 };
 
 // Display standard number (list double-click, after New, Modify and Duplicate): read it,

@@ -207,7 +207,9 @@ bool StanFormListStandards(Context& ctx, MainWindowState& form, int mode,
   int total = 0;
   const bool completed = guard(ctx.ui, "StanFormListStandards", [&] {
     if (mode != 1 && !StandardIndexComplete(ctx, "StanFormListStandards", true)) return false;
-    if (!CurrentNumber(ctx)) return true;
+    // List Selected works on the selection; List All lists every standard whatever is
+    // selected or current (none is, after File Close and a new open).
+    if (mode == 1 && !CurrentNumber(ctx)) return true;
     StandardReadSession reading(ctx);  // one open file for every standard listed
     // A copy: displaying a standard does not change the list, but the loop must not depend
     // on that.

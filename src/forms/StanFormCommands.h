@@ -24,15 +24,8 @@ bool StanFormDeleteSingleStandard(Context& ctx, MainWindowState& form);
 bool StanFormDeleteSelected(Context& ctx, MainWindowState& form);
 // "&List Standard Names": the list texts to the log.
 bool StanFormListNames(Context& ctx);
-// A standard of List All or List Selected that could not be calculated, with the refusal
-// ("title: text" of its box).
-struct ListFailure {
-  int Number = 0;
-  std::string Name;
-  std::string Message;
-};
-
-// Display the selected standards (mode 1) or every standard (mode 2), in list order, with
+// Display the selected standards (mode 1; nothing without a current entry) or every
+// standard of the list (mode 2, whatever the selection), in list order, with
 // Status-window progress; Cancel stops before the next standard with the failure result.
 // A standard that cannot be calculated is reported (its box, and a log line in its place)
 // and the listing goes on; at the end one log line counts and names every such standard and

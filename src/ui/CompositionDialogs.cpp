@@ -33,7 +33,11 @@ static std::string S(const QString& s) {
 FormulaWindow::FormulaWindow(Context& ctx, FormulaDialog& dialog, Sample& record, QWidget* parent)
     : QDialog(parent), ctx_(ctx), dialog_(dialog), record_(record) {
   setObjectName(dialog.Kind == FormulaDialogKind::Formula ? "FormFORMULA" : "FormWEIGHT");
-  setWindowTitle(Q(dialog.Caption));
+  // The formula dialog's own caption is blank: the window is named by what it enters.
+  const QString caption = Q(dialog.Caption).trimmed();
+  setWindowTitle(!caption.isEmpty() ? caption
+                 : dialog.Kind == FormulaDialogKind::Formula ? QString("Formula Entry")
+                                                              : QString("Weight Percent Entry"));
   SetProgramIcon(this);
   auto* frame = new QGroupBox(
       Q(dialog.FrameCaption.empty() ? std::string(kWeightFrame) : dialog.FrameCaption), this);
@@ -202,6 +206,9 @@ CompositionWindow::CompositionWindow(Context& ctx, FormGetCmp& form, QWidget* pa
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
   grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+  // Rows are edited in the element dialog, never in a cell: Tab goes on to the next control
+  // instead of walking the cells.
+  grid_->setTabKeyNavigation(false);
   grid_->verticalHeader()->setVisible(false);
   QFont fixed("Courier New");
   fixed.setStyleHint(QFont::TypeWriter);

@@ -43,11 +43,12 @@ ConditionsWindow::ConditionsWindow(Context& ctx, FormCond& form, QWidget* parent
   postLabel_ = new QLabel(Q(form.PostAcquireLabel), this);
   for (QLineEdit* e : {kiloVolts_, takeoff_, beamCurrent_, beamSize_, column_, pre_, post_})
     SelectAllOnFocus(e);
+  for (QLineEdit* e : {kiloVolts_, takeoff_, beamCurrent_, beamSize_}) NumberBox(e);
   auto* boxes = new QFormLayout;
-  boxes->addRow("Kilovolts", kiloVolts_);
+  boxes->addRow("Kilovolts (keV)", kiloVolts_);
   boxes->addRow("Takeoff (degrees)", takeoff_);
   boxes->addRow("Beam Current (nA)", beamCurrent_);
-  boxes->addRow("Beam Size (um)", beamSize_);
+  boxes->addRow(QString::fromUtf8("Beam Size (\u00B5m)"), beamSize_);
   boxes->addRow(QString(), forceSize_);
   boxes->addRow("Column Condition", column_);
   boxes->addRow(preLabel_, pre_);

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QSvgGenerator>
 #include <QTableWidget>
@@ -62,6 +63,21 @@ QValueAxis* Axis(const QString& title, double low, double high) {
   auto* axis = new QValueAxis;
   axis->setTitleText(title);
   axis->setRange(low, high);
+  return axis;
+}
+
+// An axis of counts from 0 past top, its ticks on whole numbers: a step of 1, 2 or 5 times a
+// power of ten, at most eight steps (five ticks over 0..1.1 read 0, 0, 0, 0, 1).
+QValueAxis* CountAxis(const QString& title, int top) {
+  const int step = [top] {
+    for (int power = 1;; power *= 10)
+      for (int m : {1, 2, 5})
+        if (top / (m * power) <= 7) return m * power;
+  }();
+  const int high = (top / step + 1) * step;
+  QValueAxis* axis = Axis(title, 0, high);
+  axis->setTickCount(high / step + 1);
+  axis->setLabelFormat("%d");
   return axis;
 }
 
@@ -192,7 +208,11 @@ EvaluateWindow::EvaluateWindow(ToolHost& host, QWidget* parent) : QDialog(parent
   buttons->addStretch(1);
   buttons->addWidget(close);
 
-  auto* layout = new QVBoxLayout(this);
+  // Everything but the buttons scrolls, so that the window fits a small screen (1280 x 720)
+  // with Close and the exports always in reach.
+  auto* content = new QWidget(this);
+  auto* layout = new QVBoxLayout(content);
+  layout->setContentsMargins(0, 0, 0, 0);
   layout->addLayout(fileRow);
   layout->addWidget(setBox);
   layout->addWidget(table_, 2);
@@ -200,7 +220,14 @@ EvaluateWindow::EvaluateWindow(ToolHost& host, QWidget* parent) : QDialog(parent
   layout->addLayout(plots, 3);
   layout->addWidget(axisBox);
   layout->addWidget(worstBox, 1);
-  layout->addLayout(buttons);
+  auto* scroll = new QScrollArea(this);
+  scroll->setObjectName("ScrollContent");
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setWidget(content);
+  auto* outer = new QVBoxLayout(this);
+  outer->addWidget(scroll, 1);
+  outer->addLayout(buttons);
   resize(1100, 900);
 
   connect(browse, &QPushButton::clicked, this, [this] {
@@ -315,8 +342,7 @@ void EvaluateWindow::redrawPlots() {
   scale->attachAxis(x);
   int top = 1;
   for (int c : hist.Counts) top = std::max(top, c);
-  auto* y = Axis("Rows", 0, top * 1.1);
-  y->setLabelFormat("%d");
+  auto* y = CountAxis("Rows", top);
   h->addAxis(y, Qt::AlignLeft);
   bars->attachAxis(y);
   scale->attachAxis(y);
@@ -431,7 +457,7 @@ StandardPicturesWindow::StandardPicturesWindow(Context& ctx, const FormStandardP
     }
     xHigh = form_.ToKv;
   }
-  auto* x = depth ? Axis("Mass depth (ug/cm2)", 0, xHigh)
+  auto* x = depth ? Axis(QString::fromUtf8("Mass depth (\u00B5g/cm\u00B2)"), 0, xHigh)
                   : Axis("Beam energy (kV)", form_.FromKv, form_.ToKv);
   auto* y = Axis(depth ? "phi(rho z)" : "k-ratio", 0, yHigh > 0 ? yHigh * 1.08 : 1.0);
   if (depth) {

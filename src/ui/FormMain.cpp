@@ -16,6 +16,8 @@
 #include <QMessageBox>
 #include <QPrinter>
 #include <QScrollBar>
+#include <QStatusBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <filesystem>
 #include <set>
@@ -33,16 +35,20 @@
 #include "forms/GetCmp.h"
 #include "forms/StanForm.h"
 #include "forms/StanFormCommands.h"
+#include "forms/ZafDialogs.h"
 #include "matrix/ZafSetup.h"
 #include "ui/CompositionDialogs.h"
 #include "ui/ConditionsWindow.h"
 #include "ui/EmpWindow.h"
 #include "ui/FileInfoWindow.h"
+#include "ui/FormStatus.h"
 #include "ui/HelpWindows.h"
+#include "ui/ListFailuresWindow.h"
 #include "ui/LogPrint.h"
 #include "ui/LogView.h"
 #include "ui/MqWindow.h"
 #include "ui/QtUi.h"
+#include "ui/WindowRules.h"
 #include "ui/WindowUtil.h"
 #include "ui/ZafWindows.h"
 
@@ -56,11 +62,30 @@ FormMain::FormMain(Context& ctx, QtUi* qtUi, QWidget* parent)
   SetProgramIcon(this);
   buildMenus();
   buildBody();
+  // The log is read-only: nothing can be cut from it or pasted into it (a Cut used to empty
+  // the clipboard and cut nothing).
+  for (const char* path : {"Edit/Cu&t", "Edit/&Paste"})
+    action(path)->setEnabled(!log_->isReadOnly());
   wireCommands();
   timerLogWindow_.setInterval(500);
   connect(&timerLogWindow_, &QTimer::timeout, this, [this] { flushLog(); });
   resize(900, 680);
   qApp->installEventFilter(new HelpKeyFilter(ctx_, this));
+  if (qtUi_)
+    qtUi_->onBox = [this](const std::string& procedure, const std::string& text) {
+      // The disk log keeps every box with the procedure that raised it (for support).
+      if (!ctx_.app.DiskLogOpen || !ctx_.app.DiskLog) return;
+      ctx_.app.DiskLog << procedure << ": " << text << "\r\n";
+      ctx_.app.DiskLog.flush();
+    };
+  qApp->installEventFilter(new WindowRulesFilter(
+      this,
+      [this] {
+        if (!qtUi_ || !qtUi_->statusShown()) return false;
+        qtUi_->statusWindow()->cancel();
+        return true;
+      },
+      this));
 }
 
 FormMain::~FormMain() = default;
@@ -75,6 +100,7 @@ QPrinter& FormMain::printer() {
 enum class MenuEnabled {
   Always,
   DatabaseOpen,       // works on the open standard database
+  StandardsListed,    // works on standards of the open database (none in an empty one)
   NoDatabase,         // makes or opens one (File New, Open)
   StandardDisplayed,  // works on the standard on display
 };
@@ -202,18 +228,23 @@ void FormMain::buildMenus() {
       {"&Standard",
        "Standard",
        {item("&New", [this] { StanFormNew(ctx_, state_, dialogs_); }, E::DatabaseOpen),
-        item("&Modify", [this] { StanFormModify(ctx_, state_, dialogs_); }, E::DatabaseOpen),
-        item("&Duplicate", [this] { StanFormDuplicate(ctx_, state_, dialogs_); }, E::DatabaseOpen),
+        item("&Modify", [this] { StanFormModify(ctx_, state_, dialogs_); },
+             E::StandardsListed),
+        item("&Duplicate", [this] { StanFormDuplicate(ctx_, state_, dialogs_); },
+             E::StandardsListed),
         Separator(),
-        item("Dele&te", [this] { StanFormDeleteSingleStandard(ctx_, state_); }, E::DatabaseOpen),
+        item("Dele&te", [this] { StanFormDeleteSingleStandard(ctx_, state_); },
+             E::StandardsListed),
         item("Delete S&elected", [this] { StanFormDeleteSelected(ctx_, state_); },
-             E::DatabaseOpen),
+             E::StandardsListed),
         Separator(),
-        item("&List Standard Names", [this] { StanFormListNames(ctx_); }, E::DatabaseOpen),
+        item("&List Standard Names", [this] { StanFormListNames(ctx_); },
+             E::StandardsListed),
         item("List &Selected Standards", [this] { MenuStandardList(ctx_, state_, 1); },
-             E::DatabaseOpen),
+             E::StandardsListed),
         item("List &All Standards", [this] { MenuStandardList(ctx_, state_, 2); },
-             E::DatabaseOpen)}},
+             E::StandardsListed),
+        direct("Show &Failures...", [this] { showListFailures(); })}},
       {"&Options",
        "Options",
        {tool("&Search"), tool("&Find", E::DatabaseOpen), tool("&Match", E::DatabaseOpen),
@@ -285,7 +316,13 @@ void FormMain::buildMenus() {
       actions_[spec.Name + "/" + line.Text] = a;
       if (line.Enabled != E::Always) enableRules_.emplace_back(a, line.Enabled);
       if (line.Command)
-        connect(a, &QAction::triggered, this, [this, run = line.Command] { command(run); });
+        connect(a, &QAction::triggered, this, [this, a, run = line.Command] {
+          // The command's boxes carry its name: "List All Standards", "Operating Conditions".
+          const QString previous = qtUi_ ? qtUi_->commandTitle() : QString();
+          if (qtUi_) qtUi_->setCommandTitle(a->text().remove('&').remove("..."));
+          command(run);
+          if (qtUi_) qtUi_->setCommandTitle(previous);
+        });
       else if (line.Direct)
         connect(a, &QAction::triggered, this, line.Direct);
       else if (line.Flag)
@@ -327,9 +364,38 @@ void FormMain::wireCommands() {
     return w.saved();
   };
   dialogs_.ConditionsClosed = [this] { MqWindowsConditionsClosed(toolWindows_); };
+  state_.AskReplaceEach = [this](const std::string& title, const std::string& text,
+                                 bool& toAll) {
+    QWidget* owner = QApplication::activeModalWidget();
+    QMessageBox box(QMessageBox::Question, QString::fromStdString(title),
+                    QString::fromStdString(text),
+                    QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No |
+                        QMessageBox::NoToAll | QMessageBox::Cancel,
+                    owner ? owner : this);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::Cancel);
+    const int r = box.exec();
+    toAll = r == QMessageBox::YesToAll || r == QMessageBox::NoToAll;
+    if (r == QMessageBox::Yes || r == QMessageBox::YesToAll) return Answer::Yes;
+    if (r == QMessageBox::No || r == QMessageBox::NoToAll) return Answer::No;
+    return Answer::Cancel;
+  };
+  state_.OnListSummary = [this](const std::string& title, const std::string& text) {
+    listSummaryTitle_ = QString::fromStdString(title);
+    listSummary_ = QString::fromStdString(text);
+    showListFailures();
+  };
   connect(list_, &QListWidget::itemDoubleClicked, this,
           [this] { command([this] { ListAvailableStandardsDoubleClick(ctx_, state_); }); });
   WireToolMenus(*this, toolWindows_, [this](const QString& path) { return action(path); });
+}
+
+// The standards the last listing could not calculate, each listed again on request.
+void FormMain::showListFailures() {
+  if (state_.ListFailures.empty()) return;
+  ListFailuresWindow w(listSummaryTitle_, listSummary_, state_.ListFailures,
+                       [this](int number) { listStandard(static_cast<int16_t>(number)); }, this);
+  w.exec();
 }
 
 void FormMain::listStandard(int16_t number) {
@@ -432,6 +498,38 @@ void FormMain::buildBody() {
   layout->addLayout(top, 2);
   layout->addWidget(log_, 3);
   setCentralWidget(central);
+
+  // What every calculation runs with, always in sight; a click opens its dialog.
+  auto field = [this](const char* name, const QString& tip, std::function<void()> open) {
+    auto* b = new QToolButton(statusBar());
+    b->setObjectName(name);
+    b->setAutoRaise(true);
+    b->setToolTip(tip);
+    connect(b, &QToolButton::clicked, this, [this, run = std::move(open)] { command(run); });
+    statusBar()->addPermanentWidget(b);
+    return b;
+  };
+  statusConditions_ = field("StatusConditions", "Analytical conditions (click to change)",
+                            [this] { MenuAnalyticalOperatingConditions(ctx_, dialogs_); });
+  statusCorrection_ = field("StatusCorrection", "Matrix correction (click to change)",
+                            [this] { MenuAnalyticalZafSelections(ctx_, dialogs_); });
+  statusMacs_ = field("StatusMacTable", QString(), [this] {
+    FormMac form;
+    if (!GetZAFAllLoadMAC(ctx_, form)) return;
+    MacWindow w(ctx_, form, this);
+    CenterOnScreen(&w);
+    w.exec();
+  });
+  statusBar()->setSizeGripEnabled(true);
+}
+
+void FormMain::redrawStatusBar() {
+  const MainStatusTexts t = MainStatus(ctx_);
+  statusConditions_->setText(QString::fromStdString(t.Conditions));
+  statusCorrection_->setText(QString::fromStdString(t.Correction));
+  statusMacs_->setText(QString::fromStdString(t.MacTable));
+  statusMacs_->setToolTip(QString::fromStdString(t.MacTableCaption) +
+                          "\nMass absorption coefficient table (click to change)");
 }
 
 void FormMain::flushLog() {
@@ -489,6 +587,7 @@ void FormMain::redraw() {
                                  &state_.Summary.LabelCalculated, &state_.Summary.LabelExcess,
                                  &state_.Summary.LabelZbar,       &state_.Summary.LabelAtomic};
   for (int i = 0; i < 6; ++i) summary_[i]->setText(QString::fromStdString(*texts[i]));
+  redrawStatusBar();
   StanFormUpdate();
   syncMenuChecks();
 }
@@ -619,6 +718,9 @@ void FormMain::StanFormUpdate() {
       case MenuEnabled::DatabaseOpen:
         a->setEnabled(open);
         break;
+      case MenuEnabled::StandardsListed:
+        a->setEnabled(open && ctx_.windows.StandardList.count() > 0);
+        break;
       case MenuEnabled::NoDatabase:
         a->setEnabled(!open);
         break;
@@ -627,6 +729,7 @@ void FormMain::StanFormUpdate() {
         break;
     }
   }
+  action("Standard/Show &Failures...")->setEnabled(open && !state_.ListFailures.empty());
   setWindowTitle(QString::fromStdString(state_.Caption));
   if (open) AddRecentDatabase(ctx_.app.RecentDatabases, ctx_.db.DatabasePath);
   rebuildRecentMenu();
@@ -639,8 +742,11 @@ void FormMain::loadUserSettings() {
   const auto loaded = LoadUserSettings(settingsPath_, iniDefaults_);
   if (!loaded) return;
   ApplyUserSettings(ctx_, *loaded);
-  if (!loaded->WindowGeometry.empty())
+  if (!loaded->WindowGeometry.empty()) {
     restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(loaded->WindowGeometry)));
+    // Saved on another screen or another layout: the window comes back onto this one.
+    ClipToScreen(this);
+  }
 }
 
 void FormMain::saveUserSettings() {

@@ -22,6 +22,7 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class QPrinter;
+class QToolButton;
 
 namespace korvant {
 
@@ -96,6 +97,8 @@ class FormMain : public QMainWindow, public ToolHost {
   void loadUserSettings();
   void rebuildRecentMenu();
   void openRecentDatabase(const std::string& path);
+  void showListFailures();
+  void redrawStatusBar();
 
   Context& ctx_;
   QtUi* qtUi_;
@@ -121,6 +124,10 @@ class FormMain : public QMainWindow, public ToolHost {
   QMenu* fileMenu_ = nullptr;
   QAction* recentSeparator_ = nullptr;
   std::vector<QAction*> recent_;
+  QString listSummaryTitle_, listSummary_;  // the closing summary of the last listing
+  QToolButton* statusConditions_ = nullptr;  // the status bar's three fields
+  QToolButton* statusCorrection_ = nullptr;
+  QToolButton* statusMacs_ = nullptr;
 };
 
 }  // namespace korvant

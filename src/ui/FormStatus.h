@@ -17,6 +17,8 @@ class FormStatus : public QDialog {
   void open(bool alwaysOnTop);
   void setMessage(const QString& text);
   bool cancelled() const { return cancelled_; }
+  // As Cancel: the running operation stops at its next check.
+  void cancel() { cancelled_ = true; }
   QPushButton* cancelButton() const { return cancel_; }
 
  protected:

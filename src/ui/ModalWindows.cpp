@@ -184,6 +184,8 @@ ModalWindow::ModalWindow(Context& ctx, ToolHost& host, QWidget* parent)
   fileGrid->addWidget(makeButton("Output/Browse", "Browse"), 1, 2);
   inputFile_->setMinimumWidth(360);
   for (QLineEdit* e : {minimumTotal_, minimumVector_, inputFile_, outputFile_}) SelectAllOnFocus(e);
+  NumberBox(minimumTotal_);
+  NumberBox(minimumVector_);
 
   auto* start = makeButton("Start", "Start");
   auto* close = makeButton("Close", "Close");

@@ -22,11 +22,38 @@ static QString Q(const std::string& s) {
   return QString::fromStdString(s);
 }
 
+// A box belongs to the window that raised it: the modal dialog in front, else the active
+// window (a tool window), else the main window. Closing the box then returns to that window.
+QWidget* QtUi::boxParent() const {
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  QWidget* active = QApplication::activeWindow();
+  if (active && active != status_ && !(active->windowFlags() & Qt::Popup)) return active;
+  return parent_;
+}
+
+QString QtUi::boxTitle() const {
+  const QWidget* owner = boxParent();
+  if (owner && owner != parent_ && !owner->windowTitle().isEmpty()) return owner->windowTitle();
+  if (!commandTitle_.isEmpty()) return commandTitle_;
+  return "KORVANT";
+}
+
+namespace {
+
+// For support: the procedure that raised a box, in its details.
+void AddProcedure(QMessageBox& box, const std::string& procedure) {
+  if (!procedure.empty()) box.setDetailedText("Procedure: " + Q(procedure));
+}
+
+}  // namespace
+
 void QtUi::messageBox(BoxKind kind, const std::string& title, const std::string& text) {
   QMessageBox::Icon icon = kind == BoxKind::Error     ? QMessageBox::Critical
                            : kind == BoxKind::Warning ? QMessageBox::Warning
                                                       : QMessageBox::Information;
-  QMessageBox box(icon, Q(title), Q(text), QMessageBox::Ok, parent_);
+  QMessageBox box(icon, boxTitle(), Q(text), QMessageBox::Ok, boxParent());
+  AddProcedure(box, title);
+  if (onBox) onBox(title, text);
   box.exec();
 }
 
@@ -34,7 +61,8 @@ Answer QtUi::ask(const std::string& title, const std::string& text, Answer defau
                  bool allowCancel) {
   QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
   if (allowCancel) buttons |= QMessageBox::Cancel;
-  QMessageBox box(QMessageBox::Question, Q(title), Q(text), buttons, parent_);
+  QMessageBox box(QMessageBox::Question, boxTitle(), Q(text), buttons, boxParent());
+  AddProcedure(box, title);
   box.setDefaultButton(defaultButton == Answer::Yes  ? QMessageBox::Yes
                        : defaultButton == Answer::No ? QMessageBox::No
                                                      : QMessageBox::Cancel);
@@ -46,8 +74,9 @@ Answer QtUi::ask(const std::string& title, const std::string& text, Answer defau
 }
 
 bool QtUi::confirm(const std::string& title, const std::string& text, bool defaultOk) {
-  QMessageBox box(QMessageBox::Question, Q(title), Q(text), QMessageBox::Ok | QMessageBox::Cancel,
-                  parent_);
+  QMessageBox box(QMessageBox::Question, boxTitle(), Q(text), QMessageBox::Ok | QMessageBox::Cancel,
+                  boxParent());
+  AddProcedure(box, title);
   box.setDefaultButton(defaultOk ? QMessageBox::Ok : QMessageBox::Cancel);
   box.setEscapeButton(QMessageBox::Cancel);
   return box.exec() == QMessageBox::Ok;
@@ -56,8 +85,8 @@ bool QtUi::confirm(const std::string& title, const std::string& text, bool defau
 std::optional<std::string> QtUi::inputBox(const std::string& title, const std::string& prompt,
                                           const std::string& defaultText) {
   bool ok = false;
-  QString v =
-      QInputDialog::getText(parent_, Q(title), Q(prompt), QLineEdit::Normal, Q(defaultText), &ok);
+  QString v = QInputDialog::getText(boxParent(), Q(title), Q(prompt), QLineEdit::Normal,
+                                    Q(defaultText), &ok);
   if (!ok) return std::nullopt;
   return v.toStdString();
 }
@@ -86,7 +115,7 @@ QString QtFilterFromPipes(const std::string& filter) {
 }
 
 std::optional<std::string> QtUi::chooseFile(const FileRequest& r) {
-  QFileDialog dialog(parent_, Q(r.title), Q(r.startFolder));
+  QFileDialog dialog(boxParent(), Q(r.title), Q(r.startFolder));
   dialog.setNameFilter(QtFilterFromPipes(r.filter));
   dialog.setOption(QFileDialog::ReadOnly, false);
   if (!r.defaultExtension.empty()) dialog.setDefaultSuffix(Q(r.defaultExtension));
@@ -131,6 +160,9 @@ void QtUi::pumpEvents() {
   if (sincePump_.isValid() && sincePump_.elapsed() < kPumpInterval) return;
   QApplication::processEvents();
   sincePump_.start();
+}
+bool QtUi::statusShown() const {
+  return status_ && status_->isVisible();
 }
 bool QtUi::statusCancelled() {
   return status_ && status_->cancelled();

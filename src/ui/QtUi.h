@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
+#include <string>
 
 #include "core/Ui.h"
 
@@ -40,14 +42,29 @@ class QtUi : public Ui {
   std::string clipboardText() override;
   void setBusy(bool busy) override;
 
+  // The menu command running now ("List All Standards"), empty between commands: the title
+  // of the boxes it raises when no window of its own is in front.
+  void setCommandTitle(const QString& title) { commandTitle_ = title; }
+  const QString& commandTitle() const { return commandTitle_; }
+  // Called with each box's procedure and text as it shows (the disk log keeps them).
+  std::function<void(const std::string& procedure, const std::string& text)> onBox;
+  // A box's title: the window in front other than the main window, else the command, else
+  // the program's name. The procedure that raised it goes into the box's details.
+  QString boxTitle() const;
+
   FormStatus* statusWindow();
+  // The Status window is up: long work is running (Escape anywhere cancels it).
+  bool statusShown() const;
 
  private:
+  QWidget* boxParent() const;
+
   QPointer<QWidget> parent_;
   FormStatus* status_ = nullptr;
   bool statusOnTop_ = false;
   int busyDepth_ = 0;
   QElapsedTimer sincePump_;  // window events ran this long ago
+  QString commandTitle_;
 };
 
 // "Description (*.EXT)|*.EXT|All Files (*.*)|*.*|" -> "Description (*.EXT);;All Files (*)"

@@ -94,6 +94,8 @@ FindWindow::FindWindow(ToolHost& host, std::shared_ptr<SearchWindowsState> state
   high_ = new QLineEdit(range);
   high_->setObjectName("TextHigh");
   SelectAllOnFocus(low_);
+  NumberBox(low_);
+  NumberBox(high_);
   SelectAllOnFocus(high_);
   auto* rangeLayout = new QFormLayout(range);
   rangeLayout->addRow("Element", element_);
@@ -208,6 +210,7 @@ MatchWindow::MatchWindow(ToolHost& host, std::shared_ptr<SearchWindowsState> sta
   threshold_ = new QLineEdit(this);
   threshold_->setObjectName("TextMinimumVector");
   SelectAllOnFocus(threshold_);
+  NumberBox(threshold_);
   match_ = new QPushButton("Match Standards", this);
   match_->setObjectName("Command3");
   match_->setDefault(true);

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 
 class QAction;
 
@@ -42,15 +44,19 @@ class ToolHost {
 };
 
 // The open tool windows by key. show() raises the open one of that key or makes one with
-// make(); closeAll() closes every one (the main window is closing).
+// make(), at the size the last one of that key had when it closed (clipped to the screen);
+// closeAll() closes every one (the main window is closing).
 class ToolWindowRegistry {
  public:
+  ToolWindowRegistry();
   QWidget* show(const QString& key, const std::function<QWidget*()>& make);
   QWidget* find(const QString& key) const;
   void closeAll();
 
  private:
   std::map<QString, QPointer<QWidget>> open_;
+  // Shared with the windows, which write their size into it as they close.
+  std::shared_ptr<std::map<QString, QSize>> sizes_;
 };
 
 // The menu item of a caption path ("Options/&Find"), or null.

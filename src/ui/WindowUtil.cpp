@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
@@ -116,6 +118,13 @@ class SelectAllOnFocusFilter : public QObject {
 };
 }  // namespace
 
+void NumberBox(QWidget* control) {
+  auto* edit = qobject_cast<QLineEdit*>(control);
+  if (!edit) return;
+  const QRegularExpression kNumber(R"(\s*[-+]?[0-9]*\.?[0-9]*([eE][-+]?[0-9]*)?\s*)");
+  edit->setValidator(new QRegularExpressionValidator(kNumber, edit));
+}
+
 void SelectAllOnFocus(QWidget* control) {
   if (auto* edit = qobject_cast<QLineEdit*>(control))
     edit->installEventFilter(new SelectAllOnFocusFilter(edit));
@@ -129,6 +138,44 @@ constexpr int kFrameWidth = 16, kFrameHeight = 48;
 int AvailableScreenWidth(const QWidget* widget) {
   const QScreen* screen = widget->screen() ? widget->screen() : QGuiApplication::primaryScreen();
   return screen ? screen->availableGeometry().width() - kFrameWidth : 1 << 20;
+}
+
+void ClipToScreen(QWidget* window) {
+  if (!window) return;
+  const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  // A window's geometry is where it stands on the virtual desktop: keep it on the screen
+  // that holds most of it, the primary screen when none does.
+  for (const QScreen* s : QGuiApplication::screens())
+    if (s->availableGeometry().intersects(window->geometry()) &&
+        s->availableGeometry().contains(window->geometry().center()))
+      screen = s;
+  const QRect area = screen->availableGeometry();
+  // The frame around the client area: the window manager's once shown, an estimate before.
+  const bool framed = window->isVisible() && window->frameGeometry() != window->geometry();
+  const int frameW = framed ? window->frameGeometry().width() - window->width() : kFrameWidth;
+  const int frameH = framed ? window->frameGeometry().height() - window->height() : kFrameHeight;
+  const int maxW = std::max(area.width() - frameW, 100),
+            maxH = std::max(area.height() - frameH, 100);
+  const QSize minimum = window->minimumSize();
+  if (minimum.width() > maxW || minimum.height() > maxH)
+    window->setMinimumSize(std::min(minimum.width(), maxW), std::min(minimum.height(), maxH));
+  QRect g = window->geometry();
+  g.setSize(g.size().boundedTo(QSize(maxW, maxH)));
+  // A window never placed is placed by the window manager: only its size is kept within the
+  // screen.
+  if (!window->testAttribute(Qt::WA_Moved)) {
+    window->resize(g.size());
+    return;
+  }
+  // The client area's top left corner sits inside the frame.
+  const int left = framed ? window->geometry().x() - window->frameGeometry().x() : frameW / 2;
+  const int top =
+      framed ? window->geometry().y() - window->frameGeometry().y() : frameH - frameW / 2;
+  const int x = std::clamp(g.x(), area.left() + left, area.left() + left + maxW - g.width());
+  const int y = std::clamp(g.y(), area.top() + top, area.top() + top + maxH - g.height());
+  g.moveTo(x, y);
+  window->setGeometry(g);
 }
 
 void FitDialogToScreen(QDialog* dialog, QScrollArea* scroll) {

@@ -29,9 +29,18 @@ QDialogButtonBox* MakeOkCancelButtons(QDialog* dialog);
 // available area allows, no more than that area (less its window frame) otherwise, so that
 // its buttons stay on the screen and the content scrolls.
 void FitDialogToScreen(QDialog* dialog, QScrollArea* scroll);
+// Keep a window (its window-manager frame included) on the available area of its screen:
+// a size larger than that area shrinks to it, and a position partly off it moves on (a
+// geometry restored from another screen, a window that grew). The window's minimum size
+// gives way where it is larger than the screen.
+void ClipToScreen(QWidget* window);
 // The width a window of this widget's screen can take, its window-manager frame deducted.
 int AvailableScreenWidth(const QWidget* widget);
 // Select the whole text of a line edit when it receives the focus (installs a filter).
 void SelectAllOnFocus(QWidget* control);
+// A box for one decimal number: only digits, a sign, a point and an exponent can be typed
+// (blanks around it stay, as the program writes numbers with a leading blank); whether the
+// number is in range stays the controller's check.
+void NumberBox(QWidget* control);
 
 }  // namespace korvant

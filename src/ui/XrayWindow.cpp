@@ -49,6 +49,7 @@ XrayWindow::XrayWindow(Context& ctx, const FormXray& form, QWidget* parent)
     e->setObjectName(name);
     e->setMaximumWidth(90);
     SelectAllOnFocus(e);
+    NumberBox(e);
     return e;
   };
   minimum_ = box("TextMinimumIntensity");
@@ -157,8 +158,8 @@ void XrayWindow::redraw() {
 
 void XrayWindow::reloadFromSettings() {
   const XrayWindowSettings& w = ctx_.xray.Window;
-  if (XrayLoad(ctx_, form_, form_.Mode, w.AbsorptionEdges != 0, w.MinimumIntensity,
-               ctx_.matrix.Conditions.KiloVolts, w.StartAngstroms, w.StopAngstroms))
+  if (XrayLoad(ctx_, form_, form_.Mode, w.AbsorptionEdges != 0, w.MinimumIntensity, form_.KiloVolts,
+               w.StartAngstroms, w.StopAngstroms))
     redraw();
 }
 

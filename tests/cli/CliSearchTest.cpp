@@ -54,7 +54,9 @@ TEST_F(CliSearch, RefusedSearchesEndWithTheirMessage) {
   };
   for (const Case& c : std::vector<Case>{
            {"find fe 5 5", "FindStandards: Low weight limit equals high weight limit\n"},
-           {"find fe 0 150", "FindStandards: High weight limit of  150 is out of range\n"},
+           {"find fe 0 150",
+            "FindStandards: High weight limit of  150 is out of range. Must be between 0 and "
+            "100.\n"},
            {"find xx 0 100", "FindStandards: Element xx is not a valid element symbol\n"},
            {"find fe 60 40",
             "StandardFindStandard: No standards matching the element symbol and "

@@ -24,19 +24,19 @@ TEST(Conditions, RangeBoundariesAndMessages) {
   };
   const Case cases[] = {
       {"kv", "50", nullptr},
-      {"kv", "50.01", "50.01 kilovolts is out of range!"},
+      {"kv", "50.01", "50.01 kilovolts is out of range! Must be between 1 and 50."},
       {"kv", "1", nullptr},
-      {"kv", "0.99", "0.99 kilovolts is out of range!"},
-      {"kv", "", " kilovolts is out of range!"},
+      {"kv", "0.99", "0.99 kilovolts is out of range! Must be between 1 and 50."},
+      {"kv", "", " kilovolts is out of range! Must be between 1 and 50."},
       {"kv", "20kV", nullptr},  // the leading number counts
       {"to", "90", nullptr},
-      {"to", "90.5", "90.5 takeOff is out of range!"},
+      {"to", "90.5", "90.5 takeOff is out of range! Must be between 1 and 90."},
       {"bc", "0.01", nullptr},
-      {"bc", "0.0099", "Beam current is out of range!"},
+      {"bc", "0.0099", "Beam current is out of range! Must be between 0.01 and 1000."},
       {"bc", "1000", nullptr},
       {"bs", "0", nullptr},
-      {"bs", "-0.5", "Beam size is out of range!"},
-      {"bs", "500.1", "Beam size is out of range!"},
+      {"bs", "-0.5", "Beam size is out of range! Must be between 0 and 500."},
+      {"bs", "500.1", "Beam size is out of range! Must be between 0 and 500."},
   };
   for (const Case& c : cases) {
     MatrixFixture f;

@@ -81,10 +81,11 @@ TEST_F(Find, RefusalsNameTheValueAndSearchNothing) {
       {"xx", "0", "100", "Element xx is not a valid element symbol"},
       {"", "0", "100", "Element  is not a valid element symbol"},
       {"fe", "5", "5", "Low weight limit equals high weight limit"},
-      {"fe", "0", "150", "High weight limit of  150 is out of range"},
-      {"fe", "-1", "50", "Low weight limit of -1 is out of range"},
-      {"fe", "100.5", "50", "Low weight limit of  100.5 is out of range"},
-      {"fe", "0", "-.5", "High weight limit of -.5 is out of range"},
+      {"fe", "0", "150", "High weight limit of  150 is out of range. Must be between 0 and 100."},
+      {"fe", "-1", "50", "Low weight limit of -1 is out of range. Must be between 0 and 100."},
+      {"fe", "100.5", "50",
+       "Low weight limit of  100.5 is out of range. Must be between 0 and 100."},
+      {"fe", "0", "-.5", "High weight limit of -.5 is out of range. Must be between 0 and 100."},
   };
   for (const Case& c : cases) {
     p.ui.boxes.clear();

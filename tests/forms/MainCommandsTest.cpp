@@ -114,6 +114,9 @@ TEST(MainCommands, ExportAndImportThroughTheMenus) {
   ASSERT_TRUE(MenuFileExport(source.ctx)) << testing::PrintToString(source.ui.boxLines());
   EXPECT_FALSE(source.ui.statusVisible);
   ASSERT_TRUE(fs::exists(file));
+  // Export says how many standards went where.
+  EXPECT_EQ(source.ui.boxLines(),
+            std::vector<std::string>{"Export: 2 standards exported to " + file});
 
   MainProgram target;
   target.startWithNewDb();
@@ -130,6 +133,37 @@ TEST(MainCommands, ExportAndImportThroughTheMenus) {
   EXPECT_EQ(b.Description, "MgO");
   EXPECT_EQ(b.DisplayAsOxide, -1);
   EXPECT_EQ(a.WeightPercents, b.WeightPercents);
+
+  // Imported again, every standard exists: without the front end's Yes to All box one
+  // question each; with it, Yes to All or No to All answers the rest at once.
+  struct Case {
+    std::vector<Answer> answers;  // given in turn
+    bool toAll;                   // the last one given for all
+    std::size_t asked;
+  } cases[] = {{{Answer::No, Answer::No}, false, 2},
+               {{Answer::Yes}, true, 1},
+               {{Answer::No}, true, 1},
+               {{Answer::No, Answer::Yes}, true, 2}};
+  for (const Case& c : cases) {
+    std::size_t asked = 0;
+    target.form.AskReplaceEach = {};
+    if (c.toAll)
+      target.form.AskReplaceEach = [&](const std::string& title, const std::string& text,
+                                       bool& toAll) {
+        EXPECT_EQ(title, "StandardReplaceRecord");
+        EXPECT_NE(text.find("Are you sure that you want to"), std::string::npos);
+        const Answer given = c.answers.at(asked++);
+        toAll = asked == c.answers.size();
+        return given;
+      };
+    else
+      target.ui.answers.assign(c.answers.begin(), c.answers.end());
+    target.ui.questions.clear();
+    target.ui.files.push_back(file);
+    EXPECT_TRUE(MenuFileImport(target.ctx, target.form));
+    EXPECT_EQ(c.toAll ? asked : target.ui.questions.size(), c.asked);
+    EXPECT_EQ(target.ctx.db.StandardIndex.Count, 2);
+  }
 }
 
 TEST(MainCommands, ZafSelectionsAndOperatingConditionsThroughTheirDialogs) {

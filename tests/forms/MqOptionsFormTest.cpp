@@ -57,17 +57,27 @@ TEST_F(MqOptionsFormTest, EachBoxIsCheckedInOrderWithItsMessage) {
     const char* message;
   };
   const Case cases[] = {
-      {kMqBoxMinimumDifference, "50", "49.9", "Mass-Zed minimum difference is out of range"},
-      {kMqBoxMaximumDifference, "0", ".01", "Mass-Zed maximum difference is out of range"},
-      {kMqBoxFilmDensity, ".1", "100", "Film density is out of range"},
-      {kMqBoxFilmThickness, "1000001", ".002", "Film thickness is out of range"},
-      {kMqBoxSubstrateAtomicNumber, "2.4", "2.6", "Substrate atomic number is out of range"},
+      {kMqBoxMinimumDifference, "50", "49.9",
+       "Mass-Zed minimum difference is out of range. Must be above 0 and below 50."},
+      {kMqBoxMaximumDifference, "0", ".01",
+       "Mass-Zed maximum difference is out of range. Must be above 0 and below 50."},
+      {kMqBoxFilmDensity, ".1", "100",
+       "Film density is out of range. Must be above 0.1 and at most 100."},
+      {kMqBoxFilmThickness, "1000001", ".002",
+       "Film thickness is out of range. Must be above 0.001 and at most 1000000."},
+      {kMqBoxSubstrateAtomicNumber, "2.4", "2.6",
+       "Substrate atomic number is out of range. Must be above 2 and at most 100."},
       {kMqBoxSubstrateXrayLine, "k", "M", "Substrate x-ray line is invalid"},
-      {kMqBoxSubstrateDensity, "abc", "7.9", "Substrate density is out of range"},
-      {kMqBoxSubstrateThickness, ".001", "1000000", "Substrate thickness is out of range"},
-      {kMqBoxTrajectories, ".4", "10000000", "Number of trajectories is out of range"},
-      {kMqBoxHistogramRange, "1000.5", "1000", "Histogram range is out of range"},
-      {kMqBoxSecondaryEnergy, "15.1", "15", "Secondary energy is out of range"},
+      {kMqBoxSubstrateDensity, "abc", "7.9",
+       "Substrate density is out of range. Must be above 0.1 and at most 100."},
+      {kMqBoxSubstrateThickness, ".001", "1000000",
+       "Substrate thickness is out of range. Must be above 0.001 and at most 1000000."},
+      {kMqBoxTrajectories, ".4", "10000000",
+       "Number of trajectories is out of range. Must be above 0 and at most 10000000."},
+      {kMqBoxHistogramRange, "1000.5", "1000",
+       "Histogram range is out of range. Must be above 0.001 and at most 1000."},
+      {kMqBoxSecondaryEnergy, "15.1", "15",
+       "Secondary energy is out of range. Must be above 0 and at most 15."},
   };
   // Each box in turn: refused, then accepted and kept while the next box is tried.
   FormMqOptions typed = form;
@@ -187,7 +197,8 @@ TEST_F(MqOptionsFormTest, CancelStopsTheBinariesAndARefusedOptionStartsNone) {
   EXPECT_FALSE(MqOptionsCreateBinaries(p.ctx, form, p.form.Display));
   EXPECT_FALSE(MqOptionsCreateElements(p.ctx, form));
   EXPECT_TRUE(p.ui.statusTexts.empty());
-  EXPECT_EQ(p.ui.boxes.back().text, "Film density is out of range");
+  EXPECT_EQ(p.ui.boxes.back().text,
+            "Film density is out of range. Must be above 0.1 and at most 100.");
 }
 
 // A benchmark (ctest label benchmark): the time of the 4950 binaries (the target is 3 s),

@@ -277,7 +277,6 @@ TEST_F(StanFormTest, CommandsOnTheListDoNothingWithoutACurrentEntry) {
   EXPECT_TRUE(StanFormDeleteSingleStandard(p.ctx, p.form));
   EXPECT_TRUE(StanFormDeleteSelected(p.ctx, p.form));
   EXPECT_TRUE(StanFormListStandards(p.ctx, p.form, 1));
-  EXPECT_TRUE(StanFormListStandards(p.ctx, p.form, 2));
   EXPECT_TRUE(ListAvailableStandardsDoubleClick(p.ctx, p.form));
   EXPECT_EQ(p.takeLog(), "");
   EXPECT_TRUE(p.ui.boxes.empty());
@@ -287,6 +286,76 @@ TEST_F(StanFormTest, CommandsOnTheListDoNothingWithoutACurrentEntry) {
   // List Standard Names needs none.
   ASSERT_TRUE(StanFormListNames(p.ctx));
   EXPECT_EQ(p.takeLog(), "\r\n   3 Cu-Au alloy\r\n\r\n");
+}
+
+// List All needs no current entry: after File Close and a new open none is, and every
+// standard is listed all the same. List Selected still lists the selection only.
+TEST_F(StanFormTest, ListAllListsEveryStandardWhateverTheSelection) {
+  const std::string db = p.startWithNewDb();
+  for (int16_t n : {3, 12}) p.add(AlloyStandard(p.ctx, n));
+  ASSERT_TRUE(MenuFileClose(p.ctx, p.form));
+  p.ui.files.push_back(db);
+  ASSERT_TRUE(MenuFileOpen(p.ctx, p.form));
+  p.ctx.windows.StandardList.setCurrentIndex(-1);  // the window's list after an open
+  p.takeLog();
+
+  ASSERT_TRUE(MenuStandardList(p.ctx, p.form, 2)) << testing::PrintToString(p.ui.boxLines());
+  const std::string log = p.takeLog();
+  EXPECT_NE(log.find("St    3 Cu-Au alloy"), std::string::npos) << log;
+  EXPECT_NE(log.find("St   12 Cu-Au alloy"), std::string::npos) << log;
+  EXPECT_TRUE(MenuStandardList(p.ctx, p.form, 1));
+  EXPECT_EQ(p.takeLog(), "");
+  EXPECT_TRUE(p.ui.boxes.empty());
+}
+
+// Standards that cannot be calculated (Cu ka has no overvoltage at 5 kV) show no box each:
+// the log names each with its reason, the form keeps them for Show Failures, and one
+// summary box closes the listing; boxes show again after it. The front end's summary hook
+// takes the place of that box.
+TEST_F(StanFormTest, FailedStandardsOfAListingCloseWithOneSummary) {
+  p.startWithNewDb();
+  p.add(StandardOf(p.ctx, 1, "Silicon", {{"si", 100.0f}}));
+  for (int16_t n : {3, 12}) p.add(AlloyStandard(p.ctx, n));
+  p.ctx.matrix.Conditions.KiloVolts = 5.0f;
+  p.ctx.matrix.FactorsNeedUpdate = true;
+
+  EXPECT_FALSE(MenuStandardList(p.ctx, p.form, 2));
+  ASSERT_EQ(p.ui.boxLines(),
+            std::vector<std::string>{"List All Standards: 2 of 3 standards could not be "
+                                     "calculated. The log names each with its reason; "
+                                     "Standard > Show Failures lists them."});
+  ASSERT_EQ(p.form.ListFailures.size(), 2u);
+  EXPECT_EQ(p.form.ListFailures[0].Number, 3);
+  EXPECT_EQ(p.form.ListFailures[1].Name, "Cu-Au alloy");
+  const std::string reason = p.form.ListFailures[0].Message;
+  EXPECT_EQ(reason.rfind("ElementCheckXray: ", 0), 0u) << reason;
+  const std::string log = p.takeLog();
+  EXPECT_NE(log.find("St    1 Silicon"), std::string::npos);
+  EXPECT_NE(log.find("Standard  3 Cu-Au alloy could not be calculated: " + reason),
+            std::string::npos)
+      << log;
+
+  // The diversion ended with the listing: a single display shows its box again.
+  p.select({12});
+  EXPECT_FALSE(ListAvailableStandardsDoubleClick(p.ctx, p.form));
+  EXPECT_EQ(p.ui.boxes.size(), 2u);
+  EXPECT_EQ(p.ui.boxLines().back(), reason);
+
+  std::vector<std::string> summaries;
+  p.form.OnListSummary = [&](const std::string& title, const std::string& text) {
+    summaries.push_back(title + ": " + text);
+  };
+  p.select({1, 12});
+  EXPECT_FALSE(MenuStandardList(p.ctx, p.form, 1));
+  EXPECT_EQ(p.ui.boxes.size(), 2u);
+  ASSERT_EQ(summaries.size(), 1u);
+  EXPECT_EQ(summaries[0].rfind("List Selected Standards: 1 of 2 standards", 0), 0u);
+  ASSERT_EQ(p.form.ListFailures.size(), 1u);
+  EXPECT_EQ(p.form.ListFailures[0].Number, 12);
+
+  // A new database forgets them: their numbers were the old one's.
+  ASSERT_TRUE(MenuFileClose(p.ctx, p.form));
+  EXPECT_TRUE(p.form.ListFailures.empty());
 }
 
 TEST_F(StanFormTest, NewModifyAndDuplicateDisplayAndSelectTheirStandard) {

@@ -55,11 +55,15 @@ TEST_F(XrayWindow, NewRangeChecksItsBoxesInOrderAndKeepsTheListOnARefusal) {
   const struct {
     const char *minimum, *kev, *start, *stop, *message;
   } cases[] = {
-      {"0.001", "15", "9.8", "10.1", "Minimum KLM intensity out of range"},
-      {"abc", "15", "9.8", "10.1", "Minimum KLM intensity out of range"},
-      {"0.5", "51", "9.8", "10.1", "Kilovolts value is out of range"},
-      {"0.5", "15", "0.4", "10.1", "Minimum angstroms value is out of range"},
-      {"0.5", "15", "9.8", "200.5", "Maximum angstroms value is out of range"},
+      {"0.001", "15", "9.8", "10.1",
+       "Minimum KLM intensity out of range. Must be between 0.005 and 100."},
+      {"abc", "15", "9.8", "10.1",
+       "Minimum KLM intensity out of range. Must be between 0.005 and 100."},
+      {"0.5", "51", "9.8", "10.1", "Kilovolts value is out of range. Must be between 1 and 50."},
+      {"0.5", "15", "0.4", "10.1",
+       "Minimum angstroms value is out of range. Must be between 0.5 and 200."},
+      {"0.5", "15", "9.8", "200.5",
+       "Maximum angstroms value is out of range. Must be between 0.5 and 200."},
   };
   for (const auto& c : cases) {
     p.ui.boxes.clear();
@@ -75,13 +79,20 @@ TEST_F(XrayWindow, NewRangeChecksItsBoxesInOrderAndKeepsTheListOnARefusal) {
   }
 }
 
-TEST_F(XrayWindow, NewRangeSetsTheDefaultKilovoltsAndReversedRangeGivesTheSameList) {
+// The window keeps its own kilovolts: Load New Range leaves the analytical conditions (and
+// the listings' header) as they were, and the window opened again keeps its voltage.
+TEST_F(XrayWindow, NewRangeKeepsItsOwnKilovoltsAndReversedRangeGivesTheSameList) {
   form.TextMinimumIntensity = "1";
   form.TextKeV = "20";
   form.TextStartAngstroms = "10.1";
   form.TextStopAngstroms = "9.8";
+  p.ctx.matrix.FactorsNeedUpdate = false;
   ASSERT_TRUE(XrayLoadNewRange(p.ctx, form));
-  EXPECT_EQ(p.ctx.matrix.Conditions.KiloVolts, 20.0f);
+  EXPECT_EQ(p.ctx.matrix.Conditions.KiloVolts, 15.0f);
+  EXPECT_FALSE(p.ctx.matrix.FactorsNeedUpdate);
+  EXPECT_EQ(form.KiloVolts, 20.0f);
+  ASSERT_TRUE(XrayGetDatabase(p.ctx, form));
+  EXPECT_EQ(form.TextKeV, " 20");
   const auto reversed = Texts();
   form.TextStartAngstroms = "9.8";
   form.TextStopAngstroms = "10.1";

@@ -236,16 +236,10 @@ void ListAllBothWays(ListAllRun& run) {
     run.expected.replace(p, 2, "\n");
 
   // The window, with the real Status window.
-  QtUi qtUi;
-  Context desk(qtUi);
-  FormMain main(desk, &qtUi);
-  qtUi.setParent(&main);
-  main.setProgramFolder(folder.home());
-  test::ModalDriver<QFileDialog> databaseDialog([&](QFileDialog* d) {
-    d->selectFile(QString::fromStdString(database));
-    static_cast<QDialog*>(d)->accept();
-  });
-  ASSERT_TRUE(main.runStartupChain());
+  test::DesktopForm window;
+  Context& desk = window.ctx;
+  FormMain& main = window.main;
+  ASSERT_TRUE(window.start());
   main.show();
   main.standardsList()->setCurrentRow(0);
   main.action("Edit/Clear &All")->trigger();

@@ -16,6 +16,9 @@
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
+#include <QtCharts/QValueAxis>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -54,6 +57,23 @@ void ShowAWhile() {
   while (t.elapsed() < 1000 * std::atoi(seconds)) QApplication::processEvents();
 }
 
+// The count axis of a histogram ticks on whole numbers only, from 0 past its highest bar.
+void ExpectWholeNumberTicks(QChartView* view) {
+  const auto axes = view->chart()->axes(Qt::Vertical);
+  ASSERT_EQ(axes.size(), 1);
+  const auto* y = qobject_cast<QValueAxis*>(axes.at(0));
+  ASSERT_NE(y, nullptr);
+  double top = 0;
+  for (QBarSet* set : qobject_cast<QBarSeries*>(view->chart()->series().at(0))->barSets())
+    for (int b = 0; b < set->count(); ++b) top = std::max(top, set->at(b));
+  const double step = (y->max() - y->min()) / (y->tickCount() - 1);
+  EXPECT_EQ(y->min(), 0.0);
+  EXPECT_GT(y->max(), top);
+  EXPECT_GE(step, 1.0);
+  EXPECT_EQ(step, std::floor(step)) << y->max() << " in " << y->tickCount() << " ticks";
+  EXPECT_LE(y->tickCount(), 9);
+}
+
 TEST(EvaluateWindows, EvaluatesSortsPlotsListsAndExports) {
   OpenedForm f;
   ASSERT_TRUE(f.form.runStartupChain());
@@ -61,6 +81,7 @@ TEST(EvaluateWindows, EvaluatesSortsPlotsListsAndExports) {
   auto* w = qobject_cast<EvaluateWindow*>(f.form.toolWindows().find("FormEVALUATE"));
   ASSERT_NE(w, nullptr);
   EXPECT_TRUE(w->form().FilePath.ends_with("POUCHOU.DAT"));
+  ExpectWholeNumberTicks(w->histogramView());  // empty: no evaluation yet
   Child<QRadioButton>(w, "OptionSet1")->click();  // every preset
   Child<QPushButton>(w, "CommandEvaluate")->click();
   QTableWidget* table = w->table();
@@ -80,6 +101,7 @@ TEST(EvaluateWindows, EvaluatesSortsPlotsListsAndExports) {
 
   // The histogram holds every calculated row of the selected selection.
   table->setCurrentCell(3, 0);
+  ExpectWholeNumberTicks(w->histogramView());
   const EvaluationSummary& selected = w->form().Result.Summaries[w->form().Selected];
   auto* bars = qobject_cast<QBarSeries*>(w->histogramView()->chart()->series().at(0));
   ASSERT_NE(bars, nullptr);

@@ -71,7 +71,8 @@ TEST(FormMain, MenusKeepTheirItemsShortcutsAndCheckMarks) {
       {"&Standard",
        {shown("&New"), shown("&Modify"), shown("&Duplicate"), "-", shown("Dele&te"),
         shown("Delete S&elected"), "-", shown("&List Standard Names"),
-        shown("List &Selected Standards"), shown("List &All Standards")}},
+        shown("List &Selected Standards"), shown("List &All Standards"),
+        shown("Show &Failures...")}},
       {"&Options",
        {shown("&Search"), shown("&Find"), shown("&Match"), shown("Modal &Analysis"),
         shown("&Interferences")}},
@@ -93,6 +94,10 @@ TEST(FormMain, MenusKeepTheirItemsShortcutsAndCheckMarks) {
         shown("Standard &Phi(rho z) Curves"), shown("Standard &k-ratios against kV")}},
       {"&Help", {shown("&About KORVANT"), shown("&Help on KORVANT")}},
   };
+  // The log window is read-only: Cut and Paste stay off, Copy works.
+  EXPECT_FALSE(form.action("Edit/Cu&t")->isEnabled());
+  EXPECT_FALSE(form.action("Edit/&Paste")->isEnabled());
+  EXPECT_TRUE(form.action("Edit/&Copy")->isEnabled());
   const QList<QAction*> menus = form.menuBar()->actions();
   ASSERT_EQ(menus.size(), static_cast<qsizetype>(expected.size()));
   for (std::size_t m = 0; m < expected.size(); ++m) {

@@ -42,17 +42,25 @@ TEST(MqWindow, OkNamesEachValueOutOfRangeAndClosesOnGoodValues) {
   EXPECT_EQ(run->text(), "Run Monte Carlo on this batch");
 
   const std::pair<const char*, const char*> refused[] = {
-      {"TextMassZedDiffMin", "Mass-Zed minimum difference is out of range"},
-      {"TextMassZedDiffMax", "Mass-Zed maximum difference is out of range"},
-      {"TextFilmDensity", "Film density is out of range"},
-      {"TextFilmThickness", "Film thickness is out of range"},
-      {"TextSubstrateAtomicNumber", "Substrate atomic number is out of range"},
+      {"TextMassZedDiffMin",
+       "Mass-Zed minimum difference is out of range. Must be above 0 and below 50."},
+      {"TextMassZedDiffMax",
+       "Mass-Zed maximum difference is out of range. Must be above 0 and below 50."},
+      {"TextFilmDensity", "Film density is out of range. Must be above 0.1 and at most 100."},
+      {"TextFilmThickness",
+       "Film thickness is out of range. Must be above 0.001 and at most 1000000."},
+      {"TextSubstrateAtomicNumber",
+       "Substrate atomic number is out of range. Must be above 2 and at most 100."},
       {"TextSubstrateXrayLine", "Substrate x-ray line is invalid"},
-      {"TextSubstrateDensity", "Substrate density is out of range"},
-      {"TextSubstrateThickness", "Substrate thickness is out of range"},
-      {"TextNumberofTrajectories", "Number of trajectories is out of range"},
-      {"TextHistogramRange", "Histogram range is out of range"},
-      {"TextSecondaryEnergy", "Secondary energy is out of range"}};
+      {"TextSubstrateDensity",
+       "Substrate density is out of range. Must be above 0.1 and at most 100."},
+      {"TextSubstrateThickness",
+       "Substrate thickness is out of range. Must be above 0.001 and at most 1000000."},
+      {"TextNumberofTrajectories",
+       "Number of trajectories is out of range. Must be above 0 and at most 10000000."},
+      {"TextHistogramRange",
+       "Histogram range is out of range. Must be above 0.001 and at most 1000."},
+      {"TextSecondaryEnergy", "Secondary energy is out of range. Must be above 0 and at most 15."}};
   for (const auto& [box, message] : refused) {
     QLineEdit* e = Child<QLineEdit>(w, box);
     const QString good = e->text();

@@ -52,8 +52,10 @@ TEST_F(SearchWindows, FindListsTheStandardsAndADoubleClickListsOne) {
   // Refused: the box names the limit and the list stays empty.
   w->high()->setText("150");
   w->findButton()->click();
-  EXPECT_EQ(f.ui.boxLines(),
-            std::vector<std::string>{"FindStandards: High weight limit of  150 is out of range"});
+  EXPECT_EQ(
+      f.ui.boxLines(),
+      std::vector<std::string>{
+          "FindStandards: High weight limit of  150 is out of range. Must be between 0 and 100."});
   EXPECT_EQ(w->list()->count(), 0);
 
   w->high()->setText("100");

@@ -463,7 +463,7 @@ TEST_F(StandardCommands, CancelInTheStatusWindowStopsListAllStandards) {
   QListWidget* standards = main.standardsList();
   const int total = standards->count();
   ASSERT_GT(total, 10);
-  standards->setCurrentRow(0);  // List All does nothing without a current entry
+  standards->setCurrentRow(0);
   main.action("Edit/Clear &All")->trigger();
 
   FormStatus* status = qtUi.statusWindow();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -15,6 +16,7 @@
 #include "app/Context.h"
 #include "support/ScriptedUi.h"
 #include "ui/FormMain.h"
+#include "ui/QtUi.h"
 
 namespace korvant::test {
 
@@ -78,6 +80,27 @@ class ModalDriver {
   std::function<void(W*)> drive_;
   QTimer timer_;
   bool ran_ = false;
+};
+
+// The main window on the desktop's own Ui (its message boxes, file dialogs and Status
+// window) over a copy of the program folder. start() runs the start-up chain, choosing the
+// default database in its file dialog.
+struct DesktopForm {
+  ProgramFolder folder;
+  QtUi qtUi;
+  Context ctx{qtUi};
+  FormMain main{ctx, &qtUi};
+  DesktopForm() {
+    qtUi.setParent(&main);
+    main.setProgramFolder(folder.home());
+  }
+  bool start() {
+    ModalDriver<QFileDialog> database([this](QFileDialog* d) {
+      d->selectFile(QString::fromStdString(folder.home() + "STANDARD.MDB"));
+      static_cast<QDialog*>(d)->accept();  // the Open button
+    });
+    return main.runStartupChain() && database.ran();
+  }
 };
 
 }  // namespace korvant::test

@@ -50,7 +50,8 @@ TEST(XrayWindows, XrayDatabaseWindowLoadsHighlightsAndLoadsANewRange) {
   Child<QLineEdit>(w, "TextStartAngstroms")->setText("5.2");
   Child<QLineEdit>(w, "TextStopAngstroms")->setText("5.5");
   Child<QPushButton>(w, "CommandLoadNewRange")->click();
-  EXPECT_EQ(f.ctx.matrix.Conditions.KiloVolts, 20.0f);
+  EXPECT_EQ(f.ctx.matrix.Conditions.KiloVolts, 15.0f);  // the window's own voltage only
+  EXPECT_EQ(Child<QLineEdit>(w, "TextKeV")->text().trimmed(), "20");
   bool lead = false;
   for (int i = 0; i < list->count(); ++i) lead = lead || list->item(i)->text().startsWith("Pb Ma ");
   EXPECT_TRUE(lead);
@@ -58,7 +59,8 @@ TEST(XrayWindows, XrayDatabaseWindowLoadsHighlightsAndLoadsANewRange) {
   Child<QLineEdit>(w, "TextMinimumIntensity")->setText("0.001");
   const int before = list->count();
   Child<QPushButton>(w, "CommandLoadNewRange")->click();
-  EXPECT_TRUE(f.ui.hasBox("XrayLoadNewRange", "Minimum KLM intensity out of range"));
+  EXPECT_TRUE(f.ui.hasBox("XrayLoadNewRange",
+                          "Minimum KLM intensity out of range. Must be between 0.005 and 100."));
   EXPECT_EQ(list->count(), before);
 
   // The menu raises the one open window.
