@@ -254,7 +254,7 @@ bool StandardStoreRecords(const DbEnv& env, const std::vector<Sample>& samples,
       env.Out.progress("Importing Standard " + NumStr(sample.Number) + " " + sample.Name);
       if (env.Out.cancelled()) return false;
       if (const auto existing = FindStandard(db, sample.Number)) {
-        const Answer a = ask(procedure, "replace/modify", *existing, path);
+        const Answer a = ask("StandardReplaceRecord", "replace/modify", *existing, path);
         if (a == Answer::Cancel) return false;
         if (a == Answer::No) {
           ++done.Kept;
