@@ -122,7 +122,7 @@ struct MenuLine {
   bool RecentDatabases = false;
 };
 
-struct MenuSpec {
+struct MenuColumn {
   QString Title;  // the menu bar's text
   QString Name;   // the first part of the action paths ("File" of "File/&New")
   std::vector<MenuLine> Lines;
@@ -168,7 +168,7 @@ void FormMain::buildMenus() {
   MenuLine saveToDiskLog = item("&Save To Disk Log", [this] { MenuOutputSaveToDiskLog(ctx_); });
   saveToDiskLog.Checkable = true;
 
-  const std::vector<MenuSpec> menus = {
+  const std::vector<MenuColumn> menus = {
       {"&File",
        "File",
        {item("&New", [this] { MenuFileNew(ctx_, state_, dialogs_); }, E::NoDatabase),
@@ -301,10 +301,10 @@ void FormMain::buildMenus() {
         item("&Help on KORVANT", [this] { ShowHelp(ctx_, QString()); })}},
   };
 
-  for (const MenuSpec& spec : menus) {
-    QMenu* menu = menuBar()->addMenu(spec.Title);
-    if (spec.Name == "File") fileMenu_ = menu;
-    for (const MenuLine& line : spec.Lines) {
+  for (const MenuColumn& column : menus) {
+    QMenu* menu = menuBar()->addMenu(column.Title);
+    if (column.Name == "File") fileMenu_ = menu;
+    for (const MenuLine& line : column.Lines) {
       if (line.Text.isEmpty()) {
         QAction* separator = menu->addSeparator();
         if (line.RecentDatabases) recentSeparator_ = separator;
@@ -313,7 +313,7 @@ void FormMain::buildMenus() {
       QAction* a = menu->addAction(line.Text);
       if (line.Shortcut != K::UnknownKey) a->setShortcut(line.Shortcut);
       a->setCheckable(line.Checkable);
-      actions_[spec.Name + "/" + line.Text] = a;
+      actions_[column.Name + "/" + line.Text] = a;
       if (line.Enabled != E::Always) enableRules_.emplace_back(a, line.Enabled);
       if (line.Command)
         connect(a, &QAction::triggered, this, [this, a, run = line.Command] {
